@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+// Cells per board: 9 columns by 12 rows, held column by column.
+inline constexpr int board_columns = 9;
+inline constexpr int board_rows = 12;
+inline constexpr int board_cells = board_columns * board_rows;
+
+// One board of the game. Cell (x, y) is cells[x * 12 + y].
+struct Board {
+  std::uint8_t bonus_flags;
+  std::uint8_t reserved;
+  std::uint8_t cells[board_cells];
+  Board* next;
+  Board* prev;
+};
+
+// The one board set of the editor is reached through its current board.
+extern Board* current_board;
+
+inline constexpr const char* msg_board_alloc = "Error creating the board, chief.";
+
+// A blank board by the header-byte rule, not linked; null (after the
+// message) when it cannot be allocated.
+Board* make_board();
+// A new board before (insert) or after (append) the current one, made current.
+int insert_board();
+int append_board();
+// Removes the current board; the next, else the previous, else a fresh blank
+// board becomes current.
+void delete_board();
+void free_boards();
+Board* first_board();
+// Boards before b; with null (or a board not in the set), the board count.
+int board_index(const Board* b);
+
+// Lets tests reach the out-of-memory path: after `n` more successful
+// allocations every allocation fails; a negative n means never.
+void set_board_alloc_limit(long n);

@@ -1,0 +1,41 @@
+#pragma once
+// A backend for tests: answers come from queues that the test fills, and
+// everything shown is recorded in order.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class ScriptedBackend : public Backend {
+ public:
+  // Queued answers; an empty queue answers Cancel, a cancelled chooser and
+  // no PDB name block.
+  std::deque<Answer> prompt_answers;
+  std::deque<std::optional<FileChoice>> file_answers;
+  std::deque<std::optional<std::string>> pdb_answers;
+
+  // What was shown, in order: "error: TEXT", "prompt", "chooser", "pdbname".
+  std::vector<std::string> log;
+  std::vector<std::string> errors;
+  std::vector<FileRequest> requests;
+
+  std::string current_title = "Zelm-Ed";
+
+  void show_error(const std::string& text) override;
+  Answer ask_save_prompt() override;
+  std::optional<FileChoice> choose_file(const FileRequest& request) override;
+  std::optional<std::string> ask_pdb_name() override;
+  std::string title() override { return current_title; }
+  void set_title(const std::string& t) override { current_title = t; }
+
+  // Installs this backend for the lifetime of the object.
+  struct Scope {
+    explicit Scope(ScriptedBackend& b) { install(&b); }
+    ~Scope() { install(nullptr); }
+  };
+};
+
+}  // namespace platform

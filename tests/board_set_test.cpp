@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "board/board_set.h"
+TEST(BoardSet, Empty) { EXPECT_EQ(board_index(nullptr), 0); }
