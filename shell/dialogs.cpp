@@ -1,1 +1,152 @@
 #include "shell/dialogs.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <array>
+#include <cstdint>
+
+#include "board/board_set.h"
+#include "shell/document.h"
+
+QPointer<QDialog> flags_dialog;
+
+namespace {
+
+constexpr const char* flags_caption = "Bonus Flags";
+// One check box per bit of bonus_flags, bit 0 first.
+constexpr std::array<const char*, 8> flag_labels = {
+    "50 Points", "Decelerate", "Clone", "Permeate", "Enlarge Paddle", "Extra Life", "Extra Points", "Detonate",
+};
+constexpr const char* ok_label = "&OK";
+constexpr const char* cancel_label = "&Cancel";
+
+constexpr const char* pdb_name_caption = "Internal PDB Name?";
+
+constexpr const char* about_caption = "About Zelm-Ed";
+constexpr const char* about_group_title = "Zelm-Ed - The Zelmor Editor";
+constexpr const char* about_text =
+    "Create boards for The Zelmor for PalmOS devices.\n"
+    "\n"
+    "Comments and ideas are welcome:\n"
+    "please open an issue on the project's issue tracker.";
+
+// A modal dialog that Escape cannot end: it has nothing to cancel, only OK
+// and the close box end it.
+class NoEscapeDialog : public QDialog {
+ public:
+  using QDialog::QDialog;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+      e->accept();
+      return;
+    }
+    QDialog::keyPressEvent(e);
+  }
+};
+
+QPushButton* add_button(QBoxLayout* row, const char* label, const char* name) {
+  auto* b = new QPushButton(QString::fromLatin1(label));
+  b->setObjectName(QString::fromLatin1(name));
+  row->addWidget(b);
+  return b;
+}
+
+QDialog* make_flags_dialog(QWidget* owner) {
+  auto* dlg = new QDialog(owner);
+  dlg->setAttribute(Qt::WA_DeleteOnClose);
+  dlg->setWindowTitle(QString::fromLatin1(flags_caption));
+  auto* column = new QVBoxLayout(dlg);
+
+  // The dialog shows the board current when it opens and follows no later
+  // board change.
+  const std::uint8_t shown = current_board ? current_board->bonus_flags : 0;
+  std::array<QCheckBox*, 8> boxes{};
+  for (int i = 0; i < 8; ++i) {
+    boxes[i] = new QCheckBox(QString::fromLatin1(flag_labels[i]));
+    boxes[i]->setObjectName(QStringLiteral("flag%1").arg(i));
+    boxes[i]->setChecked(shown & (1u << i));
+    column->addWidget(boxes[i]);
+  }
+  auto* buttons = new QHBoxLayout;
+  column->addLayout(buttons);
+  QPushButton* ok = add_button(buttons, ok_label, "ok");
+  QPushButton* cancel = add_button(buttons, cancel_label, "cancel");
+  ok->setDefault(true);
+
+  // OK stores into whichever board is current at that moment.
+  QObject::connect(ok, &QPushButton::clicked, dlg, [dlg, boxes] {
+    std::uint8_t flags = 0;
+    for (int i = 0; i < 8; ++i)
+      if (boxes[i]->isChecked()) flags |= static_cast<std::uint8_t>(1u << i);
+    if (current_board && current_board->bonus_flags != flags) {
+      current_board->bonus_flags = flags;
+      mark_modified();
+    }
+    dlg->accept();
+  });
+  QObject::connect(cancel, &QPushButton::clicked, dlg, &QDialog::reject);
+  // OK, Cancel, Escape and the close box all end here.
+  QObject::connect(dlg, &QDialog::finished, dlg, [dlg] {
+    if (flags_dialog == dlg) flags_dialog = nullptr;
+  });
+
+  boxes[0]->setFocus();
+  return dlg;
+}
+
+}  // namespace
+
+void open_flags_dialog(QWidget* owner) {
+  if (!flags_dialog) {
+    flags_dialog = make_flags_dialog(owner);
+    flags_dialog->show();
+  }
+  flags_dialog->raise();
+  flags_dialog->activateWindow();
+}
+
+std::optional<std::string> run_pdb_name_dialog(QWidget* owner) {
+  NoEscapeDialog dlg(owner);
+  dlg.setWindowTitle(QString::fromLatin1(pdb_name_caption));
+  auto* column = new QVBoxLayout(&dlg);
+  auto* edit = new QLineEdit;
+  edit->setObjectName(QStringLiteral("pdbname"));
+  column->addWidget(edit);
+  auto* buttons = new QHBoxLayout;
+  column->addLayout(buttons);
+  buttons->addStretch();
+  QPushButton* ok = add_button(buttons, ok_label, "ok");
+  buttons->addStretch();
+  QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+
+  // OK and the close box both give the text: the export cannot be cancelled here.
+  dlg.exec();
+  return edit->text().toLatin1().toStdString();
+}
+
+void run_about_dialog(QWidget* owner) {
+  NoEscapeDialog dlg(owner);
+  dlg.setWindowTitle(QString::fromLatin1(about_caption));
+  auto* column = new QVBoxLayout(&dlg);
+  auto* group = new QGroupBox(QString::fromLatin1(about_group_title));
+  auto* inside = new QVBoxLayout(group);
+  auto* text = new QLabel(QString::fromLatin1(about_text));
+  text->setAlignment(Qt::AlignCenter);
+  inside->addWidget(text);
+  column->addWidget(group);
+  auto* ok = new QPushButton(QString::fromLatin1(ok_label));
+  ok->setObjectName(QStringLiteral("ok"));
+  ok->setDefault(true);
+  column->addWidget(ok);
+  QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+  dlg.exec();
+}

@@ -1,11 +1,11 @@
 #pragma once
 // The editor's own dialogs: Bonus Flags (modeless), Internal PDB Name? and
 // About Zelm-Ed (both modal).
+#include <QDialog>
 #include <QPointer>
 #include <optional>
 #include <string>
 
-class QDialog;
 class QWidget;
 
 // The open Bonus Flags dialog; null while it is closed.

@@ -1,10 +1,16 @@
+// The editor's entry: the main window runs its start-up inside its
+// constructor, the loop runs until the window closes, and the exit code is 0.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "platform/qt_platform.h"
+#include "shell/main_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("Zelm-Ed");
-  w.show();
-  return app.exec();
+  QApplication::setApplicationName("Zelm-Ed");
+  platform::install(&platform::qt_backend());
+  MainWindow window;
+  window.show();
+  app.exec();
+  return 0;
 }

@@ -1,1 +1,266 @@
-int main() { return 0; }
+// zelm-tool: the command-line companion of the editor. It reads board set
+// files exactly as the editor opens them and writes exactly what the editor's
+// Save and Export write.
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/board_set.h"
+#include "files/board_set_file.h"
+#include "files/pdb_export.h"
+#include "platform/console_platform.h"
+#include "tools/tool_files.h"
+#ifdef ZELM_HAVE_RENDER
+#include "tools/render_command.h"
+#endif
+
+namespace {
+
+constexpr int exit_ok = 0;
+constexpr int exit_failure = 1;
+constexpr int exit_usage = 2;
+
+constexpr const char* tool_name = "zelm-tool";
+constexpr const char* date_variable = "SOURCE_DATE_EPOCH";
+
+constexpr const char* usage_text =
+    "Usage: zelm-tool COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Commands:\n"
+    "  info FILE\n"
+    "      Show the board set that the editor would load from FILE. The first\n"
+    "      line is the board count (\"3 boards\"), then one line per board:\n"
+    "        INDEX flags=HH reserved=HH cells=N\n"
+    "      with the 0-based index, the bonus flags and the reserved byte in hex,\n"
+    "      and the number of cells that are not empty.\n"
+    "  export IN OUT [--name NAME] [--time SECONDS]\n"
+    "      Write the board set IN as OUT, in the format of OUT's extension:\n"
+    "        .bin  the very bytes the editor's Save writes\n"
+    "        .pdb  a Palm database for the handheld game\n"
+    "      OUT is replaced whole or left as it was. For .pdb only:\n"
+    "        --name NAME     database name, 1 to 31 bytes (default: IN's file\n"
+    "                        name without folder and extension, cut to 31 bytes)\n"
+    "        --time SECONDS  database date in seconds since 1970-01-01 UTC\n"
+    "                        (default: $SOURCE_DATE_EPOCH when set, else now)\n"
+#ifdef ZELM_HAVE_RENDER
+    "  render ARGUMENTS\n"
+    "      Draw boards as images (see 'zelm-tool render --help').\n"
+#endif
+    "  help, --help, -h\n"
+    "      Show this help.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
+    "2 on wrong arguments.\n";
+
+int usage_error(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", tool_name, why.c_str(), tool_name);
+  return exit_usage;
+}
+
+// One line on standard error that names the file and the reason.
+int file_error(const std::string& path, const std::string& why) {
+  std::fprintf(stderr, "%s: %s: %s\n", tool_name, path.c_str(), why.c_str());
+  return exit_failure;
+}
+
+// Standard output that could not be written (a full disk, a closed pipe) is
+// a failure, not a silent success.
+int finish_output() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "%s: cannot write to standard output\n", tool_name);
+    return exit_failure;
+  }
+  return exit_ok;
+}
+
+// Loads `path` into the board set as the editor's Open does. A rejected file
+// gets exactly one line on standard error: the reader's own message when it
+// showed one, else the tool's.
+bool load_board_set(const std::string& path) {
+  std::string bytes, why;
+  if (!read_whole_file(path, bytes, why)) {
+    file_error(path, why);
+    return false;
+  }
+  platform::ConsoleBackend& console = platform::console_backend();
+  console.prefix = std::string(tool_name) + ": " + path + ": ";
+  const int shown = console.messages;
+  std::istringstream in(std::move(bytes), std::ios::binary);
+  if (read_board_set(in)) return true;
+  if (console.messages == shown) file_error(path, "too short to hold a board count, not a board set file");
+  return false;
+}
+
+int run_info(const std::vector<std::string>& args) {
+  if (args.size() != 1) return usage_error(args.empty() ? "info: missing FILE" : "info: too many arguments");
+  if (!load_board_set(args[0])) return exit_failure;
+
+  const int count = board_index(nullptr);
+  std::printf("%d board%s\n", count, count == 1 ? "" : "s");
+  int index = 0;
+  for (const Board* b = first_board(); b; b = b->next, ++index) {
+    int cells = 0;
+    for (std::uint8_t c : b->cells) cells += c != 0xFF;
+    std::printf("%d flags=%02X reserved=%02X cells=%d\n", index, b->bonus_flags, b->reserved, cells);
+  }
+  free_boards();
+  return finish_output();
+}
+
+// Seconds since 1970 as a plain non-negative decimal number.
+std::optional<std::int64_t> parse_seconds(std::string_view text) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  auto [at, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || at != end || value < 0) return std::nullopt;
+  return value;
+}
+
+// The default database name: the file name without folder and extension, cut
+// to the field's 31 bytes without splitting a UTF-8 character.
+std::string default_pdb_name(const std::string& in_path) {
+  std::string name = std::filesystem::path(in_path).stem().string();
+  if (name.size() > static_cast<std::size_t>(pdb_name_max)) {
+    std::size_t cut = pdb_name_max;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return name;
+}
+
+// The clock that export_pdb reads: the date fixed before the export.
+std::int64_t export_seconds = 0;
+std::int64_t fixed_clock() { return export_seconds; }
+
+enum class Format { bin, pdb };
+
+std::optional<Format> format_of(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (ext == ".bin") return Format::bin;
+  if (ext == ".pdb") return Format::pdb;
+  return std::nullopt;
+}
+
+struct ExportArgs {
+  std::string in, out;
+  std::optional<std::string> name;
+  std::optional<std::string> time;
+};
+
+// Options may stand before, between or after the two files; "--" ends them.
+// Returns the usage error, or nothing when the arguments parse.
+std::optional<std::string> parse_export(const std::vector<std::string>& args, ExportArgs& parsed) {
+  std::vector<std::string> files;
+  bool options_done = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (options_done || a.size() < 2 || a[0] != '-') {
+      files.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      options_done = true;
+      continue;
+    }
+    std::optional<std::string>* target = nullptr;
+    std::string option = a, value;
+    bool has_value = false;
+    if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      option = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      has_value = true;
+    }
+    if (option == "--name") target = &parsed.name;
+    else if (option == "--time") target = &parsed.time;
+    else return "export: unknown option '" + option + "'";
+    if (!has_value) {
+      if (i + 1 == args.size()) return "export: " + option + " needs a value";
+      value = args[++i];
+    }
+    *target = value;
+  }
+  if (files.size() < 2) return "export: missing " + std::string(files.empty() ? "IN and OUT" : "OUT");
+  if (files.size() > 2) return "export: too many arguments";
+  parsed.in = files[0];
+  parsed.out = files[1];
+  return std::nullopt;
+}
+
+int run_export(const std::vector<std::string>& args) {
+  ExportArgs a;
+  if (auto bad = parse_export(args, a)) return usage_error(*bad);
+  const std::optional<Format> format = format_of(a.out);
+  if (!format) return usage_error("export: OUT must end in .bin or .pdb: " + a.out);
+
+  std::string name;
+  if (*format == Format::bin) {
+    if (a.name || a.time) return usage_error("export: --name and --time apply to .pdb only");
+  } else {
+    if (a.name) {
+      if (a.name->empty()) return usage_error("export: --name must not be empty");
+      if (a.name->size() > static_cast<std::size_t>(pdb_name_max))
+        return usage_error("export: --name is " + std::to_string(a.name->size()) + " bytes long, at most " +
+                           std::to_string(pdb_name_max) + " fit");
+      name = *a.name;
+    } else {
+      name = default_pdb_name(a.in);
+      if (name.empty()) return usage_error("export: IN has no file name to name the database; use --name");
+    }
+    if (a.time) {
+      auto seconds = parse_seconds(*a.time);
+      if (!seconds) return usage_error("export: --time needs seconds since 1970 as a non-negative integer: " + *a.time);
+      export_seconds = *seconds;
+    } else if (const char* env = std::getenv(date_variable)) {
+      auto seconds = parse_seconds(env);
+      if (!seconds) {
+        std::fprintf(stderr, "%s: %s is not a non-negative integer: '%s'\n", tool_name, date_variable, env);
+        return exit_failure;
+      }
+      export_seconds = *seconds;
+    } else {
+      export_seconds = system_clock_seconds();
+    }
+  }
+
+  // IN is read whole before OUT is touched, so IN may be OUT.
+  if (!load_board_set(a.in)) return exit_failure;
+  std::ostringstream bytes(std::ios::binary);
+  const bool built =
+      *format == Format::bin ? write_board_set(bytes) : export_pdb(bytes, make_pdb_name_block(name), fixed_clock);
+  free_boards();
+  if (!built) return file_error(a.out, "more than " + std::to_string(max_file_boards) + " boards do not fit a file");
+
+  std::string why;
+  if (!write_file_atomically(a.out, bytes.str(), why)) return file_error(a.out, why);
+  return exit_ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return usage_error("missing COMMAND");
+  const std::string command = args.front();
+  args.erase(args.begin());
+
+  if (command == "help" || command == "--help" || command == "-h") {
+    std::fputs(usage_text, stdout);
+    return finish_output();
+  }
+  if (command == "info") return run_info(args);
+  if (command == "export") return run_export(args);
+#ifdef ZELM_HAVE_RENDER
+  if (command == "render") return run_render(args);
+#endif
+  return usage_error("unknown command '" + command + "'");
+}

@@ -1,0 +1,108 @@
+#include "panes/board_drawing.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "board/board_set.h"
+#include "board/cell_codes.h"
+#include "panes/brick_images.h"
+#include "panes/selections.h"
+#include "shell/document.h"
+
+std::uint8_t zoom = 4;
+QImage board_image;
+
+namespace {
+bool image_fails = false;
+}
+
+void set_board_image_failure(bool fail) { image_fails = fail; }
+
+bool make_board_image(int z) {
+  if (image_fails) return false;
+  QImage img(36 * z, 24 * z, QImage::Format_RGB32);
+  if (img.isNull()) return false;
+  img.fill(Qt::white);
+  board_image = std::move(img);
+  return true;
+}
+
+void stretch_brick(QImage& target, int left, int top, const QImage& brick, int z) {
+  const int width = 4 * z;
+  if (z < 1 || z > 12 || brick.width() < brick_width || brick.height() < brick_height || left < 0 || top < 0 ||
+      left + width > target.width() || top + 2 * z > target.height() || target.format() != QImage::Format_RGB32)
+    return;
+  // Target column x shows source column x * 16 / (4z).
+  static int mapped_zoom = 0;
+  static std::uint8_t source_column[4 * 12];
+  if (mapped_zoom != z) {
+    for (int x = 0; x < width; ++x) source_column[x] = static_cast<std::uint8_t>(x * brick_width / width);
+    mapped_zoom = z;
+  }
+  QRgb colours[brick_width];
+  QRgb line[4 * 12];
+  const bool indexed = brick.format() == QImage::Format_Indexed8;
+  const QList<QRgb> table = indexed ? brick.colorTable() : QList<QRgb>();
+  const qsizetype table_size = table.size();
+  uchar* const bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  for (int sy = 0; sy < brick_height; ++sy) {
+    const uchar* src = brick.constScanLine(sy);
+    if (indexed) {
+      for (int sx = 0; sx < brick_width; ++sx) colours[sx] = src[sx] < table_size ? table[src[sx]] : qRgb(0, 0, 0);
+    } else {
+      const QRgb* px = reinterpret_cast<const QRgb*>(src);
+      for (int sx = 0; sx < brick_width; ++sx) colours[sx] = px[sx] | 0xFF000000u;
+    }
+    for (int x = 0; x < width; ++x) line[x] = colours[source_column[x]];
+    // Target line y shows source line y * 8 / (2z): a run of one to three
+    // lines for each source line.
+    const int first = (sy * z + 3) / 4;
+    const int end = ((sy + 1) * z + 3) / 4;
+    for (int y = first; y < end; ++y)
+      std::memcpy(reinterpret_cast<QRgb*>(bits + (top + y) * stride) + left, line, sizeof(QRgb) * static_cast<std::size_t>(width));
+  }
+}
+
+void draw_cell(int column, int row) {
+  if (board_image.isNull() || column < 0 || column >= board_columns || row < 0 || row >= board_rows) return;
+  const int z = zoom;
+  const QRect cell(column * 4 * z, row * 2 * z, 4 * z, 2 * z);
+
+  int slot = 0;
+  int palette = -1;
+  if (current_board) {
+    const DecodedCell d = decode_cell(current_board->cells[column * board_rows + row]);
+    slot = d.slot;
+    palette = d.palette;
+  }
+  // Palette nibbles 14 and 15 name palettes that do not exist: such a cell
+  // shows as empty, its code kept as it is.
+  if (palette >= palette_count) slot = 0;
+  const QImage& image = brick_images[static_cast<std::size_t>(slot)];
+  if (slot == 0 || image.isNull()) {
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      std::fill_n(reinterpret_cast<QRgb*>(board_image.scanLine(y)) + cell.left(), cell.width(), qRgb(255, 255, 255));
+    return;
+  }
+
+  // The one image of the kind lends itself to the cell's palette for this
+  // drawing only; nothing else draws from it before it is put back.
+  const bool borrowed = slot <= colourable_slots && palette >= 0 && palette != current_palette;
+  if (borrowed) recolour_bricks(palettes[static_cast<std::size_t>(palette)], slot - 1);
+  stretch_brick(board_image, cell.left(), cell.top(), image, z);
+  if (borrowed) recolour_bricks(palettes[current_palette], slot - 1);
+}
+
+int paint_cell(int column, int row, int entry) {
+  if (!current_board || column < 0 || column >= board_columns || row < 0 || row >= board_rows) return 0;
+  if (entry < 0 || entry >= picker_entries) return 0;
+  const CellCode code = code_for_entry(entry, current_palette);
+  CellCode& cell = current_board->cells[column * board_rows + row];
+  if (cell == code) return 0;
+  cell = code;
+  mark_modified();
+  draw_cell(column, row);
+  return 1;
+}

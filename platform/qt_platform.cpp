@@ -1,0 +1,80 @@
+#include "platform/qt_platform.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "shell/dialogs.h"
+
+namespace platform {
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Qt reads a filter's patterns from its last parentheses; the text keeps its own.
+QString name_filter(const FileFilter& f) { return q(f.text) + " (" + q(f.pattern) + ")"; }
+}  // namespace
+
+void QtBackend::show_error(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, error_caption, q(text), QMessageBox::Ok);
+  box.exec();
+}
+
+Answer QtBackend::ask_save_prompt() {
+  QMessageBox box(QMessageBox::NoIcon, save_prompt_caption, save_prompt_text,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
+  }
+}
+
+std::optional<FileChoice> QtBackend::choose_file(const FileRequest& request) {
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  const bool save = request.mode == FileRequest::Mode::Save;
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!request.title.empty()) dialog.setWindowTitle(q(request.title));
+  QStringList filters;
+  for (const FileFilter& f : request.filters) filters << name_filter(f);
+  dialog.setNameFilters(filters);
+  if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
+  if (!request.default_extension.empty()) dialog.setDefaultSuffix(q(request.default_extension));
+  if (!request.start.empty()) {
+    // The start is the current file or the program's folder; no name is proposed.
+    QFileInfo start(q(request.start));
+    dialog.setDirectory(start.isDir() ? start.absoluteFilePath() : start.absolutePath());
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  FileChoice choice;
+  choice.path = dialog.selectedFiles().first().toStdString();
+  choice.filter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  if (choice.filter < 1) choice.filter = 1;
+  return choice;
+}
+
+std::optional<std::string> QtBackend::ask_pdb_name() { return run_pdb_name_dialog(main_window); }
+
+std::string QtBackend::title() { return main_window ? main_window->windowTitle().toStdString() : std::string(); }
+
+void QtBackend::set_title(const std::string& title) {
+  if (main_window) main_window->setWindowTitle(q(title));
+}
+
+std::string QtBackend::display_name(const std::string& path) { return QFileInfo(q(path)).fileName().toStdString(); }
+
+QtBackend& qt_backend() {
+  static QtBackend b;
+  return b;
+}
+
+}  // namespace platform

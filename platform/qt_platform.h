@@ -1,0 +1,29 @@
+#pragma once
+// The Qt backend of the platform layer: message boxes without an owner, the
+// save prompt, Qt's own file dialog, the PDB name dialog and the main
+// window's title.
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class QtBackend : public Backend {
+ public:
+  // The window whose title is the document's title and which owns the PDB
+  // name dialog.
+  QPointer<QWidget> main_window;
+
+  void show_error(const std::string& text) override;
+  Answer ask_save_prompt() override;
+  std::optional<FileChoice> choose_file(const FileRequest& request) override;
+  std::optional<std::string> ask_pdb_name() override;
+  std::string title() override;
+  void set_title(const std::string& title) override;
+  std::string display_name(const std::string& path) override;
+};
+
+QtBackend& qt_backend();
+
+}  // namespace platform

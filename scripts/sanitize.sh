@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds everything, the GUI tests included, with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan and runs the tests there; leaks
+# are checked, apart from one-time allocations inside system libraries.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+build=${ZELM_ASAN_BUILD_DIR:-$root/build-asan}
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELM_SANITIZE=ON >"$log" 2>&1 \
+    || { cat "$log"; exit 1; }
+fi
+if ! cmake --build "$build" -j"$(nproc)" >"$log" 2>&1; then
+  cat "$log"
+  exit 1
+fi
+grep -i -E 'warning|error' "$log" || true
+
+cd "$build"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+ctest --output-on-failure -j"$(nproc)"

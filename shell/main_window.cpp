@@ -1,0 +1,178 @@
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "board/board_set.h"
+#include "panes/board_drawing.h"
+#include "panes/board_pane.h"
+#include "panes/brick_images.h"
+#include "panes/pickers.h"
+#include "platform/qt_platform.h"
+#include "shell/commands.h"
+#include "shell/dialogs.h"
+#include "shell/document.h"
+#include "shell/document_commands.h"
+#include "shell/settings.h"
+#include "shell/zoom.h"
+
+MainWindow* main_window = nullptr;
+
+namespace {
+
+struct MenuItem {
+  const char* text;  // null: a separator
+  int id;
+};
+
+void add_items(QMenu* menu, std::initializer_list<MenuItem> items) {
+  for (const MenuItem& item : items) {
+    if (!item.text) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* a = menu->addAction(QString::fromUtf8(item.text));
+    a->setData(item.id);
+    QObject::connect(a, &QAction::triggered, [id = item.id] { dispatch(id); });
+  }
+}
+
+QFrame* sunken_frame(QWidget* parent) {
+  auto* f = new QFrame(parent);
+  f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  f->setLineWidth(pane_edge);
+  f->setFocusPolicy(Qt::NoFocus);
+  return f;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+  main_window = this;
+  setObjectName("mainwc");
+  setWindowTitle(program_name);
+  setWindowIcon(QIcon(":/zelm-ed.png"));
+  platform::qt_backend().main_window = this;
+
+  create_menus();
+  load_bricks();
+  create_panes();
+  load_settings();
+  set_zoom(zoom);
+  update_board_menu();
+  update_status();
+  recolour_bricks(palettes[0], 255);
+  redraw_board();
+}
+
+MainWindow::~MainWindow() {
+  if (main_window == this) main_window = nullptr;
+}
+
+void MainWindow::create_menus() {
+  file_menu = menuBar()->addMenu("&File");
+  add_items(file_menu, {{"&New", IDM_NEW},
+                        {"&Open...", IDM_OPEN},
+                        {"&Reopen", IDM_REOPEN},
+                        {"&Save", IDM_SAVE},
+                        {"Save &As...", IDM_SAVEAS},
+                        {"&Export...", IDM_EXPORT},
+                        {nullptr, 0},
+                        {"E&xit", IDM_EXIT}});
+  board_menu = menuBar()->addMenu("&Board");
+  add_items(board_menu, {{"Next \t->", IDM_NEXT},
+                         {"Prev \t<-", IDM_PREV},
+                         {nullptr, 0},
+                         {"Insert \tF1", IDM_INSERT},
+                         {"Append \tF2", IDM_APPEND},
+                         {"Delete \tF3", IDM_DELETE},
+                         {nullptr, 0},
+                         {"Flags... \tF12", IDM_FLAGS}});
+  board_menu->actions().at(0)->setEnabled(false);
+  board_menu->actions().at(1)->setEnabled(false);
+  zoom_menu = menuBar()->addMenu("&Zoom");
+  add_items(zoom_menu, {{"More \t+", IDM_ZOOM_MORE}, {"Less \t-", IDM_ZOOM_LESS}, {nullptr, 0}});
+  static const char* const levels[] = {"100%", "125%", "150%", "175%", "200%", "225%", "250%", "275%", "300%"};
+  for (int k = 0; k < 9; ++k) {
+    add_items(zoom_menu, {{levels[k], IDM_ZOOM_100 + k}});
+    zoom_menu->actions().last()->setCheckable(true);
+  }
+  help_menu = menuBar()->addMenu("&Help");
+  add_items(help_menu, {{"&About...", IDM_ABOUT}});
+}
+
+void MainWindow::create_panes() {
+  client = new QWidget(this);
+  client->setFocusPolicy(Qt::NoFocus);
+  setCentralWidget(client);
+  board_frame = sunken_frame(client);
+  brick_frame = sunken_frame(client);
+  palette_frame = sunken_frame(client);
+  board_pane = new BoardPane(board_frame);
+  brick_picker = new BrickPicker(brick_frame);
+  palette_picker = new PalettePicker(palette_frame);
+  for (QWidget* pane : {static_cast<QWidget*>(board_pane), static_cast<QWidget*>(brick_picker),
+                        static_cast<QWidget*>(palette_picker)}) {
+    pane->setFocusPolicy(Qt::NoFocus);
+    pane->move(pane_edge, pane_edge);
+  }
+
+  status_part0 = new QLabel(this);
+  status_part1 = new QLabel(this);
+  status_part0->setFixedWidth(status_part0_width);
+  statusBar()->setSizeGripEnabled(false);
+  statusBar()->addWidget(status_part0);
+  statusBar()->addWidget(status_part1, 1);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // Keys with Alt stay with the menu bar.
+  if (event->modifiers() & Qt::AltModifier) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  if (auto id = command_for_key(event->key(), event->modifiers() & Qt::KeypadModifier)) {
+    dispatch(*id);
+    event->accept();
+    return;
+  }
+  event->accept();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!shut_down && ask_save() == platform::Answer::Cancel) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  shutdown_editor();
+}
+
+void shutdown_editor() {
+  if (!main_window || main_window->shut_down) return;
+  main_window->shut_down = true;
+  if (flags_dialog) flags_dialog->close();
+  save_settings();
+  free_boards();
+  free_bricks();
+}
+
+void update_status() {
+  // The real count, also past 32767 boards.
+  const int n = board_index(nullptr);
+  if (!main_window) return;
+  main_window->status_part1->setText(QString::number(n) + (n == 1 ? " Board Total" : " Boards Total"));
+  main_window->status_part0->setText("Board " + QString::number(board_index(current_board)));
+}
+
+void update_board_menu() {
+  if (!current_board || !main_window) return;
+  const QList<QAction*> items = main_window->board_menu->actions();
+  items.at(0)->setEnabled(current_board->next != nullptr);
+  items.at(1)->setEnabled(current_board->prev != nullptr);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The editor's only top-level window: menu bar, the three panes in their
+// sunken frames, and the two-part status bar.
+#include <QMainWindow>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class BoardPane;
+class BrickPicker;
+class PalettePicker;
+
+inline constexpr int status_part0_width = 60;
+inline constexpr int pane_edge = 2;  // the sunken edge around each pane
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Runs the whole start-up: bricks, panes, settings, zoom, Board menu,
+  // status, palette 0, the board.
+  MainWindow();
+  ~MainWindow() override;
+
+  QMenu* file_menu = nullptr;
+  QMenu* board_menu = nullptr;
+  QMenu* zoom_menu = nullptr;
+  QMenu* help_menu = nullptr;
+  QWidget* client = nullptr;  // holds the panes
+  QFrame* board_frame = nullptr;
+  QFrame* brick_frame = nullptr;
+  QFrame* palette_frame = nullptr;
+  BoardPane* board_pane = nullptr;
+  BrickPicker* brick_picker = nullptr;
+  PalettePicker* palette_picker = nullptr;
+  QLabel* status_part0 = nullptr;
+  QLabel* status_part1 = nullptr;
+  // Set once the shutdown has run, so that it runs once.
+  bool shut_down = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void create_menus();
+  void create_panes();
+};
+
+// The main window while it exists.
+extern MainWindow* main_window;
+
+void update_status();
+void update_board_menu();
+
+// Settings, boards and brick images released, in that order; the main
+// window calls it when it closes.
+void shutdown_editor();

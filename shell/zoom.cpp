@@ -1,0 +1,56 @@
+#include "shell/zoom.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLayout>
+#include <QMenu>
+#include <QStatusBar>
+
+#include "panes/board_pane.h"
+#include "panes/pickers.h"
+#include "shell/main_window.h"
+
+namespace {
+
+// Zoom z's item sits at position z - 1 of the Zoom menu.
+QAction* zoom_item(int z) {
+  const QList<QAction*> items = main_window->zoom_menu->actions();
+  return z - 1 >= 0 && z - 1 < items.size() ? items.at(z - 1) : nullptr;
+}
+
+// A pane's client area inside its sunken frame, the frame placed so that its
+// edge lies outside the client area at the left and top.
+void place(QFrame* frame, QWidget* pane, int x, int width, int height) {
+  pane->setFixedSize(width, height);
+  frame->setGeometry(x - pane_edge, -pane_edge, width + 2 * pane_edge, height + 2 * pane_edge);
+}
+
+}  // namespace
+
+void set_zoom(std::uint8_t z) {
+  if (static_cast<std::uint8_t>(z - min_zoom) > max_zoom - min_zoom) return;
+  if (!make_board_image(z)) return;
+  if (!main_window) {
+    zoom = z;
+    return;
+  }
+  if (QAction* old = zoom_item(zoom)) old->setChecked(false);
+  if (QAction* now = zoom_item(z)) now->setChecked(true);
+  zoom = z;
+
+  const int pane_height = 28 * z + 28;
+  const int board_width = 36 * z;
+  const int picker_width = 4 * z + 2;
+  MainWindow& w = *main_window;
+  place(w.board_frame, w.board_pane, 0, board_width, pane_height);
+  place(w.brick_frame, w.brick_picker, board_width + 2 * pane_edge, picker_width, pane_height);
+  place(w.palette_frame, w.palette_picker, board_width + picker_width + 3 * pane_edge, picker_width, pane_height);
+  // The palette picker's client area ends at the client area's right side.
+  w.client->setFixedSize(board_width + 2 * picker_width + 3 * pane_edge, pane_height + pane_edge);
+  w.layout()->setSizeConstraint(QLayout::SetFixedSize);
+  w.adjustSize();
+
+  redraw_board();
+  w.brick_picker->update();
+  w.palette_picker->update();
+}

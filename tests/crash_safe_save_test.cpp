@@ -1,0 +1,224 @@
+// Saving replaces the file whole or not at all: a save killed at any moment
+// leaves exactly the old bytes or exactly the new ones, and a save that runs
+// out of room says so, keeps the old file and the unsaved-changes mark. The
+// save runs in a child process (save_child) so that it can be killed and have
+// its file size capped.
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "board/board_set.h"
+#include "files/board_set_file.h"
+#include "shell/document_commands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::microseconds;
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void put_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string set_bytes() {
+  std::ostringstream out;
+  write_board_set(out);
+  free_boards();
+  return std::move(out).str();
+}
+
+// The file before the save: three boards, none like the child's.
+std::string old_file() {
+  free_boards();
+  for (std::uint8_t k = 0; k < 3; ++k) {
+    append_board();
+    current_board->bonus_flags = k;
+    current_board->cells[5] = 0x21;
+  }
+  return set_bytes();
+}
+
+// What save_child saves: 65535 boards, each told apart by its header bytes
+// and cells.
+std::string new_file() {
+  free_boards();
+  for (long k = 0; k < 65535; ++k) {
+    append_board();
+    current_board->reserved = static_cast<std::uint8_t>(k);
+    current_board->bonus_flags = static_cast<std::uint8_t>(k >> 8);
+    for (int i = 0; i < board_cells; ++i) current_board->cells[i] = static_cast<std::uint8_t>(k + i);
+  }
+  return set_bytes();
+}
+
+struct ChildRun {
+  bool reached_save = false;   // "R" arrived
+  bool finished = false;       // "D" arrived: the save returned
+  bool killed = false;
+  int exit_code = -1;
+  int result = -1;
+  int modified = -1;
+  long long save_us = 0;
+  std::vector<std::string> messages;
+};
+
+// Runs save_child on `path`; kills it `kill_after` after it starts saving,
+// and caps the size of the files it writes at `cap` bytes.
+ChildRun run_save_child(const std::string& path, std::optional<microseconds> kill_after,
+                        std::optional<unsigned long long> cap = std::nullopt) {
+  const std::string program = ZELM_SAVE_CHILD;
+  const std::string cap_text = cap ? std::to_string(*cap) : std::string();
+  std::vector<char*> args = {const_cast<char*>(program.c_str()), const_cast<char*>(path.c_str())};
+  if (cap) args.push_back(const_cast<char*>(cap_text.c_str()));
+  args.push_back(nullptr);
+
+  ChildRun run;
+  int fds[2];
+  if (pipe(fds) != 0) return run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    execv(program.c_str(), args.data());
+    _exit(127);
+  }
+  close(fds[1]);
+
+  std::string out;
+  char buf[512];
+  auto read_some = [&] {
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n > 0) out.append(buf, static_cast<std::size_t>(n));
+    return n > 0;
+  };
+  while (out.find("R\n") == std::string::npos && read_some()) {
+  }
+  if (kill_after && out.find("R\n") != std::string::npos) {
+    std::this_thread::sleep_for(*kill_after);
+    kill(pid, SIGKILL);
+  }
+  while (read_some()) {
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "R") run.reached_save = true;
+    if (line.rfind("D ", 0) == 0) {
+      run.finished = true;
+      std::istringstream(line.substr(2)) >> run.result >> run.modified >> run.save_us;
+    }
+    if (line.rfind("E ", 0) == 0) run.messages.push_back(line.substr(2));
+  }
+  return run;
+}
+
+// Files in the folder other than the target; removed after counting.
+int remove_strays(const QTemporaryDir& dir, const std::string& target) {
+  int strays = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path().toStdString())) {
+    if (entry.path() == fs::path(target)) continue;
+    ++strays;
+    fs::remove(entry.path());
+  }
+  return strays;
+}
+
+// A folder in memory when there is one: a kill needs no disk, and there the
+// save's flush to disk costs nothing, which keeps thirty saves quick.
+QString scratch_root() {
+  const QFileInfo shm("/dev/shm");
+  return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+}
+
+class CrashSafeSave : public ::testing::Test {
+ protected:
+  void TearDown() override { free_boards(); }
+
+  QTemporaryDir dir{scratch_root() + "/zelm-save-XXXXXX"};
+  const std::string path = dir.filePath("boards.zbd").toStdString();
+  const std::string old_bytes = old_file();
+  const std::string new_bytes = new_file();
+};
+
+TEST_F(CrashSafeSave, KilledSaveLeavesTheOldOrTheNewFile) {
+  ASSERT_TRUE(dir.isValid());
+  put_file(path, old_bytes);
+
+  // An undisturbed save gives the new file, and the time a save takes.
+  const ChildRun whole = run_save_child(path, std::nullopt);
+  ASSERT_TRUE(whole.finished);
+  EXPECT_EQ(whole.exit_code, 0);
+  EXPECT_EQ(whole.result, 1);
+  EXPECT_EQ(whole.modified, 0);
+  EXPECT_TRUE(whole.messages.empty());
+  ASSERT_EQ(file_bytes(path), new_bytes);
+  EXPECT_EQ(remove_strays(dir, path), 0);
+
+  // Kills spread from the start of the save to a little past its end.
+  constexpr int kills = 30;
+  const long long span = whole.save_us * 12 / 10;
+  int left_old = 0, left_new = 0, killed_saving = 0, strays = 0;
+  for (int i = 0; i < kills; ++i) {
+    put_file(path, old_bytes);
+    const microseconds delay(span * i / (kills - 1));
+    const ChildRun run = run_save_child(path, delay);
+    ASSERT_TRUE(run.reached_save) << "the child did not start saving";
+    const std::string bytes = file_bytes(path);
+    const bool is_old = bytes == old_bytes, is_new = bytes == new_bytes;
+    EXPECT_TRUE(is_old || is_new) << "killed " << delay.count() << " us into the save: " << bytes.size()
+                                  << " bytes, neither the old nor the new file";
+    left_old += is_old;
+    left_new += is_new;
+    killed_saving += run.killed && !run.finished;
+    strays += remove_strays(dir, path);
+  }
+  std::printf("save of %zu bytes took %lld us; %d kills up to %lld us: %d during the save, %d left the old "
+              "file, %d the new file, %d stray temporary files\n",
+              new_bytes.size(), whole.save_us, kills, span, killed_saving, left_old, left_new, strays);
+}
+
+// A disk that fills up before the file is whole, at the first byte, partway
+// through and at the very last byte.
+TEST_F(CrashSafeSave, FullDiskKeepsTheOldFileAndTheMark) {
+  ASSERT_TRUE(dir.isValid());
+  for (unsigned long long cap : {0ull, 65536ull, static_cast<unsigned long long>(new_bytes.size() - 1)}) {
+    SCOPED_TRACE("room for " + std::to_string(cap) + " bytes");
+    put_file(path, old_bytes);
+    const ChildRun run = run_save_child(path, std::nullopt, cap);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.modified, 1);
+    EXPECT_EQ(run.messages, std::vector<std::string>{msg_write_failed});
+    EXPECT_EQ(file_bytes(path), old_bytes);
+    EXPECT_EQ(remove_strays(dir, path), 0) << "a failed save left its temporary file";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// The Bonus Flags, PDB name and About dialogs on real widgets, driven with
+// mouse clicks and keys.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "board/board_set.h"
+#include "platform/scripted_platform.h"
+#include "shell/dialogs.h"
+#include "shell/document.h"
+
+namespace {
+
+const char* const flag_labels[8] = {"50 Points",      "Decelerate", "Clone",        "Permeate",
+                                    "Enlarge Paddle", "Extra Life", "Extra Points", "Detonate"};
+
+QPushButton* button(QWidget* dialog, const QString& text) {
+  for (QPushButton* b : dialog->findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+// Key presses for each character; QTest's helpers know ASCII only.
+void type(QWidget* w, const QString& text) {
+  for (const QChar ch : text) {
+    if (ch.unicode() < 0x80) {
+      QTest::keyClick(w, ch.toLatin1());
+    } else {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(w, &press);
+    }
+  }
+}
+
+// Runs `act` on the modal dialog that the coming call opens. A dialog the
+// action leaves open is ended with a failure, so that no test can hang.
+void on_modal(std::function<void(QDialog*)> act) {
+  QTimer::singleShot(0, [act] {
+    QPointer<QDialog> d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d) {
+      ADD_FAILURE() << "no modal dialog";
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* other = qobject_cast<QDialog*>(w); other && other->isVisible()) other->done(0);
+      return;
+    }
+    act(d);
+    if (d && d->isVisible()) {
+      ADD_FAILURE() << "the dialog stayed open";
+      d->done(0);
+    }
+  });
+}
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  platform::ScriptedBackend ui;
+  platform::ScriptedBackend::Scope scope{ui};
+  QWidget owner;
+
+  void SetUp() override {
+    free_boards();
+    reset_document();
+    owner.show();
+  }
+  void TearDown() override {
+    delete flags_dialog.data();
+    free_boards();
+    reset_document();
+  }
+
+  void board_with_flags(std::uint8_t flags) {
+    free_boards();
+    append_board();
+    current_board->bonus_flags = flags;
+  }
+  QCheckBox* box(int i) { return flags_dialog->findChild<QCheckBox*>(QStringLiteral("flag%1").arg(i)); }
+  // A click on the box itself, not on the empty room right of its label.
+  void click_box(int i) { QTest::mouseClick(box(i), Qt::LeftButton, {}, QPoint(6, box(i)->height() / 2)); }
+  std::uint8_t shown_flags() {
+    std::uint8_t f = 0;
+    for (int i = 0; i < 8; ++i)
+      if (box(i)->isChecked()) f |= static_cast<std::uint8_t>(1u << i);
+    return f;
+  }
+};
+
+// --- Bonus Flags ----------------------------------------------------------
+
+TEST_F(DialogsTest, FlagsDialogHasItsBoxesAndButtonsInTabOrder) {
+  board_with_flags(0);
+  open_flags_dialog(&owner);
+  ASSERT_TRUE(flags_dialog);
+  EXPECT_EQ(flags_dialog->windowTitle(), "Bonus Flags");
+  EXPECT_EQ(flags_dialog->parentWidget(), &owner);
+  EXPECT_FALSE(flags_dialog->isModal());
+  EXPECT_TRUE(flags_dialog->isVisible());
+
+  std::vector<QWidget*> expected;
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_NE(box(i), nullptr);
+    EXPECT_EQ(box(i)->text(), flag_labels[i]);
+    expected.push_back(box(i));
+  }
+  expected.push_back(button(flags_dialog, "&OK"));
+  expected.push_back(button(flags_dialog, "&Cancel"));
+  ASSERT_NE(expected[8], nullptr);
+  ASSERT_NE(expected[9], nullptr);
+  EXPECT_EQ(flags_dialog->focusWidget(), box(0));
+  for (std::size_t i = 0; i + 1 < expected.size(); ++i) EXPECT_EQ(expected[i]->nextInFocusChain(), expected[i + 1]) << i;
+}
+
+TEST_F(DialogsTest, FlagsDialogShowsEachSetBitAsACheckedBox) {
+  for (const int flags : {0xFF, 0x00, 0x21, 0x80}) {
+    SCOPED_TRACE(flags);
+    board_with_flags(static_cast<std::uint8_t>(flags));
+    open_flags_dialog(&owner);
+    EXPECT_EQ(shown_flags(), flags);
+    delete flags_dialog.data();
+  }
+}
+
+TEST_F(DialogsTest, FlagsOkStoresAChangeAndMarksTheDocument) {
+  board_with_flags(0x21);
+  open_flags_dialog(&owner);
+  QTest::mouseClick(button(flags_dialog, "&OK"), Qt::LeftButton);
+  EXPECT_TRUE(flags_dialog.isNull());
+  EXPECT_EQ(current_board->bonus_flags, 0x21);
+  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(ui.current_title, "Zelm-Ed");
+
+  open_flags_dialog(&owner);
+  click_box(0);  // 50 Points off
+  click_box(1);  // Decelerate on
+  EXPECT_EQ(shown_flags(), 0x22);
+  QTest::mouseClick(button(flags_dialog, "&OK"), Qt::LeftButton);
+  EXPECT_TRUE(flags_dialog.isNull());
+  EXPECT_EQ(current_board->bonus_flags, 0x22);
+  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(ui.current_title, "Zelm-Ed *");
+}
+
+TEST_F(DialogsTest, FlagsDialogClosedWithoutOkStoresNothing) {
+  const std::pair<const char*, std::function<void(QDialog*)>> ways[] = {
+      {"Cancel", [](QDialog* d) { QTest::mouseClick(button(d, "&Cancel"), Qt::LeftButton); }},
+      {"Escape", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+      {"close box", [](QDialog* d) { d->close(); }},
+  };
+  for (const auto& [name, close] : ways) {
+    SCOPED_TRACE(name);
+    board_with_flags(0x21);
+    open_flags_dialog(&owner);
+    click_box(7);
+    QPointer<QDialog> d = flags_dialog;
+    close(d);
+    EXPECT_TRUE(flags_dialog.isNull());
+    EXPECT_FALSE(d && d->isVisible());
+    EXPECT_EQ(current_board->bonus_flags, 0x21);
+    EXPECT_EQ(modified, 0);
+  }
+}
+
+TEST_F(DialogsTest, FlagsOkStoresIntoTheBoardCurrentWhenPressed) {
+  board_with_flags(0x00);
+  Board* first = current_board;
+  append_board();
+  current_board->bonus_flags = 0x0F;
+  current_board = first;
+  open_flags_dialog(&owner);
+  current_board = first->next;  // Next while the dialog is open
+  click_box(7);
+  QTest::mouseClick(button(flags_dialog, "&OK"), Qt::LeftButton);
+  EXPECT_EQ(first->bonus_flags, 0x00);
+  EXPECT_EQ(first->next->bonus_flags, 0x80);
+  EXPECT_EQ(modified, 1);
+}
+
+TEST_F(DialogsTest, FlagsDialogWithoutABoardShowsNothingSetAndStoresNothing) {
+  open_flags_dialog(&owner);
+  EXPECT_EQ(shown_flags(), 0);
+  click_box(2);
+  QTest::mouseClick(button(flags_dialog, "&OK"), Qt::LeftButton);
+  EXPECT_TRUE(flags_dialog.isNull());
+  EXPECT_EQ(current_board, nullptr);
+  EXPECT_EQ(modified, 0);
+}
+
+TEST_F(DialogsTest, OpeningTheFlagsDialogAgainKeepsTheOneThatIsOpen) {
+  board_with_flags(0x01);
+  open_flags_dialog(&owner);
+  QDialog* first = flags_dialog;
+  click_box(3);
+  open_flags_dialog(&owner);
+  EXPECT_EQ(flags_dialog, first);
+  EXPECT_EQ(owner.findChildren<QDialog*>().size(), 1);
+  EXPECT_EQ(shown_flags(), 0x09);  // the boxes as the user left them
+}
+
+// --- Internal PDB Name? ---------------------------------------------------
+
+TEST_F(DialogsTest, PdbNameDialogGivesTheTypedTextHoweverItEnds) {
+  struct Case {
+    const char* name;
+    QString typed;
+    std::function<void(QDialog*)> end;
+    std::string result;
+  };
+  const auto ok = [](QDialog* d) { QTest::mouseClick(button(d, "&OK"), Qt::LeftButton); };
+  const Case cases[] = {
+      {"OK", "Castle", ok, "Castle"},
+      {"close box", "Castle", [](QDialog* d) { d->close(); }, "Castle"},
+      {"Enter", "Castle", [](QDialog* d) { QTest::keyClick(d->findChild<QLineEdit*>(), Qt::Key_Return); }, "Castle"},
+      {"empty", "", ok, ""},
+      {"one byte per character", QString::fromUtf8("Ch\u00e2teau"), ok, "Ch\xe2teau"},
+      {"longer than a name", QString(40, 'n'), ok, std::string(40, 'n')},
+      {"Escape cannot cancel",
+       "Castle",
+       [](QDialog* d) {
+         QTest::keyClick(d->findChild<QLineEdit*>(), Qt::Key_Escape);
+         EXPECT_TRUE(d->isVisible());
+         QTest::mouseClick(button(d, "&OK"), Qt::LeftButton);
+       },
+       "Castle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    on_modal([&c](QDialog* d) {
+      EXPECT_EQ(d->windowTitle(), "Internal PDB Name?");
+      auto* edit = d->findChild<QLineEdit*>();
+      ASSERT_NE(edit, nullptr);
+      EXPECT_EQ(edit->text(), "");  // empty every time
+      type(edit, c.typed);
+      c.end(d);
+    });
+    EXPECT_EQ(run_pdb_name_dialog(&owner), c.result);
+  }
+}
+
+TEST_F(DialogsTest, PdbNameDialogIsOwnedByTheGivenWindow) {
+  on_modal([this](QDialog* d) {
+    EXPECT_EQ(d->parentWidget(), &owner);
+    EXPECT_TRUE(d->isModal());
+    d->close();
+  });
+  run_pdb_name_dialog(&owner);
+}
+
+// --- About Zelm-Ed ----------------------------------------------------------
+
+TEST_F(DialogsTest, AboutDialogShowsItsTextAndClosesWithOkEnterOrTheCloseBox) {
+  const std::pair<const char*, std::function<void(QDialog*)>> ways[] = {
+      {"OK", [](QDialog* d) { QTest::mouseClick(button(d, "&OK"), Qt::LeftButton); }},
+      {"Enter", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); }},
+      {"close box", [](QDialog* d) { d->close(); }},
+      {"Escape does nothing",
+       [](QDialog* d) {
+         QTest::keyClick(d, Qt::Key_Escape);
+         EXPECT_TRUE(d->isVisible());
+         d->close();
+       }},
+  };
+  for (const auto& [name, end] : ways) {
+    SCOPED_TRACE(name);
+    on_modal([this, &end](QDialog* d) {
+      EXPECT_EQ(d->windowTitle(), "About Zelm-Ed");
+      EXPECT_EQ(d->parentWidget(), &owner);
+      auto* group = d->findChild<QGroupBox*>();
+      ASSERT_NE(group, nullptr);
+      EXPECT_EQ(group->title(), "Zelm-Ed - The Zelmor Editor");
+      auto* label = group->findChild<QLabel*>();
+      ASSERT_NE(label, nullptr);
+      const QStringList lines = label->text().split('\n');
+      ASSERT_EQ(lines.size(), 4);
+      EXPECT_EQ(lines[0], "Create boards for The Zelmor for PalmOS devices.");
+      EXPECT_EQ(lines[1], "");
+      EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+      auto* ok = button(d, "&OK");
+      ASSERT_NE(ok, nullptr);
+      EXPECT_TRUE(ok->isDefault());
+      end(d);
+    });
+    run_about_dialog(&owner);
+  }
+}
+
+}  // namespace

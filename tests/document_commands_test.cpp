@@ -1,0 +1,604 @@
+// New, Open, Reopen, Save, Save As, Export and the save prompt, with the
+// choosers and prompts answered by the scripted backend and real files in a
+// temporary folder.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "board/board_set.h"
+#include "files/board_set_file.h"
+#include "platform/scripted_platform.h"
+#include "shell/document.h"
+#include "shell/document_commands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Answer;
+using platform::FileRequest;
+
+constexpr const char* write_failed = "Couldn't write the file, chief.";
+constexpr const char* too_many = "That's too many boards for one file, chief.";
+constexpr const char* bad_file = "That's not a good file, chief.";
+
+std::optional<std::string> file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void put_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The bytes a save of the current set gives.
+std::string set_bytes() {
+  std::ostringstream out;
+  write_board_set(out);
+  return out.str();
+}
+
+// A set of boards told apart by their flags and first cell; the last is current.
+void make_set(std::initializer_list<std::uint8_t> flags) {
+  free_boards();
+  std::uint8_t k = 0;
+  for (std::uint8_t f : flags) {
+    append_board();
+    current_board->bonus_flags = f;
+    current_board->cells[0] = k++;
+  }
+}
+
+bool is_blank_single_board() {
+  if (!current_board || current_board->prev || current_board->next) return false;
+  if (current_board->bonus_flags != 0xFF || current_board->reserved != 0xFF) return false;
+  for (std::uint8_t c : current_board->cells)
+    if (c != 0xFF) return false;
+  return true;
+}
+
+std::vector<std::string> folder_entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Lets writes to any file reach only `bytes` bytes, as a full disk would.
+struct FileSizeLimit {
+  rlimit old{};
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+};
+
+class DocumentCommandsTest : public ::testing::Test {
+ public:
+  platform::ScriptedBackend ui;
+  platform::ScriptedBackend::Scope scope{ui};
+  QTemporaryDir dir;
+  std::string folder;
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.path().toStdString() + "/";
+    set_program_dir_for_tests(folder);
+    set_board_alloc_limit(-1);
+    free_boards();
+    reset_document();
+  }
+  void TearDown() override {
+    free_boards();
+    reset_document();
+    set_program_dir_for_tests(std::nullopt);
+  }
+
+  std::string path(const std::string& name) { return folder + name; }
+  void choose(const std::string& p, int filter = 1) { ui.file_answers.push_back(platform::FileChoice{p, filter}); }
+
+  // A document saved as castle.zbd, then changed: its file holds two boards,
+  // the set in memory three.
+  std::string castle;
+  std::string castle_bytes;
+  void changed_document() {
+    castle = path("castle.zbd");
+    make_set({0x01, 0x02});
+    castle_bytes = set_bytes();
+    put_file(castle, castle_bytes);
+    set_document(castle);
+    append_board();
+    current_board->cells[5] = 0x23;
+    mark_modified();
+  }
+
+  void expect_document(const std::string& file, int mod, const std::string& title) {
+    EXPECT_EQ(current_file, file);
+    EXPECT_EQ(modified, mod);
+    EXPECT_EQ(ui.current_title, title);
+  }
+};
+
+// --- The choosers --------------------------------------------------------
+
+struct ChooserCase {
+  const char* name;
+  std::function<void()> run;
+  FileRequest::Mode mode;
+  std::vector<std::pair<std::string, std::string>> filters;
+  std::string extension;
+  std::string title;
+};
+
+TEST_F(DocumentCommandsTest, EachChooserAsksWithItsFiltersExtensionTitleAndStart) {
+  const std::vector<ChooserCase> cases = {
+      {"open", open_board_set, FileRequest::Mode::Open, {{"Zelmor Boards (.zbd)", "*.zbd"}}, "zbd", ""},
+      {"save as", [] { save_board_set_as(); }, FileRequest::Mode::Save, {{"Zelmor Boards (.zbd)", "*.zbd"}}, "zbd", ""},
+      {"save without file", [] { save_board_set(); }, FileRequest::Mode::Save, {{"Zelmor Boards (.zbd)", "*.zbd"}}, "zbd", ""},
+      {"export",
+       export_board_set,
+       FileRequest::Mode::Save,
+       {{"Binary File (.bin)", "*.bin"}, {"Palm Database (.pdb)", "*.pdb"}},
+       "bin",
+       "Export"},
+  };
+  for (const ChooserCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool no_program_dir : {false, true}) {
+      make_set({0});
+      reset_document();
+      ui.requests.clear();
+      set_program_dir_for_tests(no_program_dir ? "" : folder);
+      c.run();
+      ASSERT_EQ(ui.requests.size(), 1u);
+      const FileRequest& r = ui.requests[0];
+      EXPECT_EQ(r.mode, c.mode);
+      ASSERT_EQ(r.filters.size(), c.filters.size());
+      for (std::size_t i = 0; i < c.filters.size(); ++i) {
+        EXPECT_EQ(r.filters[i].text, c.filters[i].first);
+        EXPECT_EQ(r.filters[i].pattern, c.filters[i].second);
+      }
+      EXPECT_EQ(r.default_extension, c.extension);
+      EXPECT_EQ(r.title, c.title);
+      // Without a file the chooser starts in the program's folder, if any.
+      EXPECT_EQ(r.start, no_program_dir ? "" : folder);
+    }
+    set_program_dir_for_tests(folder);
+  }
+}
+
+TEST_F(DocumentCommandsTest, ChoosersStartAtTheDocumentsFile) {
+  changed_document();
+  const std::string gone = path("gone/castle.zbd");
+  set_document(gone);  // Save cannot open it and asks where instead
+  open_board_set();
+  save_board_set_as();
+  save_board_set();
+  export_board_set();
+  ASSERT_EQ(ui.requests.size(), 4u);
+  for (const FileRequest& r : ui.requests) EXPECT_EQ(r.start, gone);
+}
+
+TEST_F(DocumentCommandsTest, ProgramDirIsTheProgramsFolderWithItsSeparator) {
+  set_program_dir_for_tests(std::nullopt);
+  EXPECT_EQ(program_dir(), QCoreApplication::applicationDirPath().toStdString() + "/");
+}
+
+// --- New, Open, Reopen ---------------------------------------------------
+
+TEST_F(DocumentCommandsTest, NewGivesOneBlankBoardAndNoFile) {
+  changed_document();
+  new_board_set();
+  EXPECT_TRUE(is_blank_single_board());
+  expect_document("", 0, "Zelm-Ed");
+  EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(DocumentCommandsTest, OpenReadsTheChosenFileAndNamesTheDocument) {
+  changed_document();
+  const std::string other = path("other.zbd");
+  make_set({0x10, 0x20, 0x30});
+  const std::string bytes = set_bytes();
+  put_file(other, bytes);
+  make_set({0x00});
+  mark_modified();
+
+  choose(other);
+  open_board_set();
+  EXPECT_EQ(set_bytes(), bytes);
+  EXPECT_EQ(board_index(current_board), 2);  // the last board of the file
+  expect_document(other, 0, "Zelm-Ed  -  other.zbd");
+}
+
+TEST_F(DocumentCommandsTest, OpenThatEndsEarlyLeavesTheDocumentAsItWas) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> file_content;  // nullopt: no such file
+    bool cancel;
+  };
+  const Case cases[] = {
+      {"chooser cancelled", std::nullopt, true},
+      {"file cannot be opened", std::nullopt, false},
+      {"too short for the count", std::string("\x01", 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    changed_document();
+    const Board* before = current_board;
+    const std::string before_bytes = set_bytes();
+    const std::string target = path("target.zbd");
+    fs::remove(target);
+    if (c.file_content) put_file(target, *c.file_content);
+    if (c.cancel)
+      ui.file_answers.push_back(std::nullopt);
+    else
+      choose(target);
+    open_board_set();
+    EXPECT_EQ(current_board, before);
+    EXPECT_EQ(set_bytes(), before_bytes);
+    expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+    EXPECT_TRUE(ui.errors.empty());
+  }
+}
+
+TEST_F(DocumentCommandsTest, OpenOfACutFileLeavesOneBlankBoardAndNoFile) {
+  changed_document();
+  const std::string cut = path("cut.zbd");
+  put_file(cut, std::string("\x00\x02", 2) + std::string(board_block_size, '\x00'));
+  choose(cut);
+  open_board_set();
+  EXPECT_EQ(ui.errors, std::vector<std::string>{bad_file});
+  EXPECT_TRUE(is_blank_single_board());
+  expect_document("", 0, "Zelm-Ed");
+}
+
+TEST_F(DocumentCommandsTest, ReopenReloadsTheFileWithoutAPrompt) {
+  changed_document();
+  reopen_board_set();
+  EXPECT_EQ(set_bytes(), castle_bytes);
+  expect_document(castle, 0, "Zelm-Ed  -  castle.zbd");
+  EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(DocumentCommandsTest, ReopenWithoutItsFileAsksAndStartsBlank) {
+  struct Case {
+    const char* name;
+    bool had_file;
+    bool changed;
+    std::optional<Answer> answer;  // nullopt: no prompt expected
+    bool stays;
+  };
+  const Case cases[] = {
+      {"file deleted, changes, No", true, true, Answer::No, false},
+      {"file deleted, changes, Cancel", true, true, Answer::Cancel, true},
+      {"file deleted, no changes", true, false, std::nullopt, false},
+      {"no file, changes, No", false, true, Answer::No, false},
+      {"no file, no changes", false, false, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.log.clear();
+    changed_document();
+    fs::remove(castle);
+    if (!c.had_file) {
+      set_document("");
+      current_board->cells[7] = 1;
+      mark_modified();
+    }
+    if (!c.changed) clear_modified();
+    if (c.answer) ui.prompt_answers.push_back(*c.answer);
+    const std::string file_before = current_file;
+    const std::string title_before = ui.current_title;
+    const std::string bytes_before = set_bytes();
+
+    reopen_board_set();
+    EXPECT_EQ(ui.log, c.answer ? std::vector<std::string>{"prompt"} : std::vector<std::string>{});
+    if (c.stays) {
+      EXPECT_EQ(set_bytes(), bytes_before);
+      expect_document(file_before, 1, title_before);
+    } else {
+      EXPECT_TRUE(is_blank_single_board());
+      expect_document("", 0, "Zelm-Ed");
+    }
+    EXPECT_FALSE(fs::exists(castle));
+  }
+}
+
+TEST_F(DocumentCommandsTest, ReopenAnsweredYesSavesUnderTheSamePathThenStartsBlank) {
+  changed_document();
+  fs::remove(castle);
+  const std::string changed_bytes = set_bytes();
+  ui.prompt_answers.push_back(Answer::Yes);
+  reopen_board_set();
+  EXPECT_EQ(file_bytes(castle), changed_bytes);
+  EXPECT_TRUE(is_blank_single_board());
+  expect_document("", 0, "Zelm-Ed");
+}
+
+TEST_F(DocumentCommandsTest, ReopenStaysWhenTheSaveItAskedForDoesNotHappen) {
+  changed_document();
+  set_document(folder + "sub/castle.zbd");  // its folder is gone: Save asks where
+  mark_modified();
+  const std::string bytes = set_bytes();
+  ui.prompt_answers.push_back(Answer::Yes);
+  reopen_board_set();  // and the chooser is cancelled
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"prompt", "chooser"}));
+  EXPECT_EQ(set_bytes(), bytes);
+  expect_document(folder + "sub/castle.zbd", 1, "Zelm-Ed  -  castle.zbd *");
+}
+
+// --- Save, Save As -------------------------------------------------------
+
+TEST_F(DocumentCommandsTest, SaveWritesTheDocumentsFileAndClearsTheMark) {
+  changed_document();
+  const std::string bytes = set_bytes();
+  EXPECT_TRUE(save_board_set());
+  EXPECT_EQ(file_bytes(castle), bytes);
+  expect_document(castle, 0, "Zelm-Ed  -  castle.zbd");
+  EXPECT_TRUE(ui.log.empty());
+  EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"castle.zbd"});
+}
+
+TEST_F(DocumentCommandsTest, SaveWithoutAFileGoesToSaveAs) {
+  make_set({0x05});
+  mark_modified();
+  EXPECT_FALSE(save_board_set());  // chooser cancelled
+  EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
+  expect_document("", 1, "Zelm-Ed *");
+
+  const std::string target = path("new.zbd");
+  choose(target);
+  EXPECT_TRUE(save_board_set());
+  EXPECT_EQ(file_bytes(target), set_bytes());
+  expect_document(target, 0, "Zelm-Ed  -  new.zbd");
+}
+
+TEST_F(DocumentCommandsTest, SaveAsAdoptsTheChosenFileAndLeavesTheOldOne) {
+  changed_document();
+  const std::string target = path("copy.zbd");
+  choose(target);
+  EXPECT_TRUE(save_board_set_as());
+  EXPECT_EQ(file_bytes(target), set_bytes());
+  EXPECT_EQ(file_bytes(castle), castle_bytes);
+  expect_document(target, 0, "Zelm-Ed  -  copy.zbd");
+}
+
+TEST_F(DocumentCommandsTest, SaveAsThatCannotOpenItsFileEndsSilently) {
+  changed_document();
+  const std::string vanished = path("vanished/");
+  fs::create_directory(vanished);
+  fs::remove(vanished);
+  struct Case {
+    const char* name;
+    std::optional<std::string> target;
+  };
+  const Case cases[] = {{"chooser cancelled", std::nullopt},
+                        {"folder vanished", vanished + "x.zbd"},
+                        {"a folder by that name", folder}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.file_answers.push_back(c.target ? std::optional(platform::FileChoice{*c.target, 1}) : std::nullopt);
+    EXPECT_FALSE(save_board_set_as());
+    EXPECT_TRUE(ui.errors.empty());
+    expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+  }
+  EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"castle.zbd"});
+}
+
+// --- Export --------------------------------------------------------------
+
+TEST_F(DocumentCommandsTest, ExportWithTheBinaryFilterWritesWhatSaveWrites) {
+  changed_document();
+  const std::string target = path("out.pdb");  // the filter decides, not the name
+  choose(target, 1);
+  export_board_set();
+  EXPECT_EQ(file_bytes(target), set_bytes());
+  expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+  EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
+}
+
+TEST_F(DocumentCommandsTest, ExportWithThePalmFilterWritesADatabaseNamedAsTyped) {
+  changed_document();
+  const std::string target = path("out.bin");
+  choose(target, 2);
+  const std::string long_name(40, 'n');
+  ui.pdb_answers.push_back(long_name);
+  export_board_set();
+  const auto out = file_bytes(target);
+  ASSERT_TRUE(out);
+  const std::string board_set = set_bytes();
+  ASSERT_EQ(out->size(), 326 + board_set.size());
+  // The name is cut to 31 bytes and ends in a zero byte.
+  EXPECT_EQ(out->substr(0, 32), std::string(31, 'n') + '\0');
+  EXPECT_EQ(out->substr(60, 8), "ZbrdZlmr");
+  EXPECT_EQ(out->substr(326), board_set);
+  expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"chooser", "pdbname"}));
+}
+
+TEST_F(DocumentCommandsTest, ExportWithoutAPdbNameLeavesAnEmptyFile) {
+  changed_document();
+  const std::string target = path("out.pdb");
+  put_file(target, "old bytes");
+  choose(target, 2);
+  ui.pdb_answers.push_back(std::nullopt);
+  export_board_set();
+  EXPECT_EQ(file_bytes(target), "");
+  expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+}
+
+TEST_F(DocumentCommandsTest, ExportThatEndsEarlyWritesNothing) {
+  changed_document();
+  export_board_set();  // chooser cancelled
+  choose(path("vanished/out.bin"));
+  export_board_set();
+  choose(path("vanished/out.pdb"), 2);
+  export_board_set();  // no name is asked for a file that cannot be opened
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"chooser", "chooser", "chooser"}));
+  EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"castle.zbd"});
+  expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+}
+
+// --- The save prompt -----------------------------------------------------
+
+TEST_F(DocumentCommandsTest, AskSaveAnswersAndSaves) {
+  struct Case {
+    const char* name;
+    bool changed;
+    bool has_file;
+    std::optional<Answer> answer;          // nullopt: no prompt expected
+    std::optional<std::string> save_as;    // the Save As chooser's answer
+    Answer result;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"no changes", false, true, std::nullopt, std::nullopt, Answer::No, false},
+      {"No", true, true, Answer::No, std::nullopt, Answer::No, false},
+      {"Cancel", true, true, Answer::Cancel, std::nullopt, Answer::Cancel, false},
+      {"Yes with a file", true, true, Answer::Yes, std::nullopt, Answer::Yes, true},
+      {"Yes, Save As answered", true, false, Answer::Yes, "named.zbd", Answer::Yes, true},
+      // The save did not happen, so whatever asked must stop.
+      {"Yes, Save As cancelled", true, false, Answer::Yes, std::nullopt, Answer::Cancel, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.log.clear();
+    fs::remove(path("named.zbd"));
+    changed_document();
+    if (!c.has_file) {
+      set_document("");
+      mark_modified();
+    }
+    if (!c.changed) clear_modified();
+    if (c.answer) ui.prompt_answers.push_back(*c.answer);
+    if (!c.has_file && c.answer == Answer::Yes) {
+      if (c.save_as)
+        choose(path(*c.save_as));
+      else
+        ui.file_answers.push_back(std::nullopt);
+    }
+    const std::string file_before = current_file;
+    const std::string bytes = set_bytes();
+
+    EXPECT_EQ(ask_save(), c.result);
+    EXPECT_EQ(ui.log.empty(), !c.answer);
+    EXPECT_EQ(modified, c.changed && !c.saved);
+    const std::string written = c.save_as ? path(*c.save_as) : castle;
+    if (c.saved) {
+      EXPECT_EQ(file_bytes(written), bytes);
+      EXPECT_EQ(current_file, written);
+    } else {
+      EXPECT_EQ(current_file, file_before);
+      if (c.has_file) {
+        EXPECT_EQ(file_bytes(castle), castle_bytes);
+      }
+    }
+  }
+}
+
+// --- Saving never loses a board -------------------------------------------
+
+struct FailingSave {
+  const char* name;
+  std::function<void(DocumentCommandsTest&)> run;
+  const char* target;  // the file the save aims at, existing with old bytes
+};
+
+TEST_F(DocumentCommandsTest, AWriteThatFailsKeepsTheOldFileAndTheChanges) {
+  const FailingSave cases[] = {
+      {"save", [](DocumentCommandsTest&) { EXPECT_FALSE(save_board_set()); }, "castle.zbd"},
+      {"save as",
+       [](DocumentCommandsTest& t) {
+         t.choose(t.path("other.zbd"));
+         EXPECT_FALSE(save_board_set_as());
+       },
+       "other.zbd"},
+      {"export bin",
+       [](DocumentCommandsTest& t) {
+         t.choose(t.path("other.zbd"), 1);
+         export_board_set();
+       },
+       "other.zbd"},
+      {"export pdb",
+       [](DocumentCommandsTest& t) {
+         t.choose(t.path("other.zbd"), 2);
+         t.ui.pdb_answers.push_back("name");
+         export_board_set();
+       },
+       "other.zbd"},
+      {"prompt answered Yes",
+       [](DocumentCommandsTest& t) {
+         t.ui.prompt_answers.push_back(Answer::Yes);
+         EXPECT_EQ(ask_save(), Answer::Cancel);
+       },
+       "castle.zbd"},
+  };
+  for (const FailingSave& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.errors.clear();
+    changed_document();
+    // Three more boards than the old file: the new bytes cannot fit under the limit.
+    append_board();
+    append_board();
+    append_board();
+    put_file(path("other.zbd"), castle_bytes);
+    {
+      FileSizeLimit limit(castle_bytes.size() + 20);
+      c.run(*this);
+    }
+    EXPECT_EQ(ui.errors, std::vector<std::string>{write_failed});
+    EXPECT_EQ(file_bytes(path(c.target)), castle_bytes);
+    expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+    // No half-written file is left beside the target.
+    EXPECT_EQ(folder_entries(folder), (std::vector<std::string>{"castle.zbd", "other.zbd"}));
+  }
+}
+
+TEST_F(DocumentCommandsTest, ASetTooLargeForTheFileIsNeverWritten) {
+  const std::pair<const char*, std::function<void(DocumentCommandsTest&)>> cases[] = {
+      {"save", [](DocumentCommandsTest&) { EXPECT_FALSE(save_board_set()); }},
+      {"save as", [](DocumentCommandsTest&) { EXPECT_FALSE(save_board_set_as()); }},
+      {"export", [](DocumentCommandsTest&) { export_board_set(); }},
+      {"prompt answered Yes",
+       [](DocumentCommandsTest& t) {
+         t.ui.prompt_answers.push_back(Answer::Yes);
+         EXPECT_EQ(ask_save(), Answer::Cancel);
+       }},
+  };
+  changed_document();
+  for (long i = board_index(nullptr); i <= max_file_boards; ++i) append_board();
+  ASSERT_EQ(board_index(nullptr), max_file_boards + 1);
+  for (const auto& [name, run] : cases) {
+    SCOPED_TRACE(name);
+    ui.log.clear();
+    ui.file_answers.push_back(platform::FileChoice{path("other.zbd"), 1});
+    run(*this);
+    ui.file_answers.clear();
+    const std::string message = std::string("error: ") + too_many;
+    if (std::string(name) == "prompt answered Yes")
+      EXPECT_EQ(ui.log, (std::vector<std::string>{"prompt", message}));
+    else
+      EXPECT_EQ(ui.log, std::vector<std::string>{message});
+    EXPECT_EQ(file_bytes(castle), castle_bytes);
+    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"castle.zbd"});
+    expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+  }
+}
+
+}  // namespace

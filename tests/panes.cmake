@@ -1,0 +1,11 @@
+zelm_add_test(panes_tests GUI
+  SOURCES panes_images_test.cpp panes_board_test.cpp panes_pickers_test.cpp panes_render_test.cpp
+          ${PROJECT_SOURCE_DIR}/tools/render_command.cpp
+  LIBS zelm_panes)
+
+# The checked-in bitmaps and icon are the ones the text grids of
+# tools/brickgen.py make.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME brickgen_check COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/brickgen.py --check)
+endif()

@@ -1,0 +1,264 @@
+// The board pane on a real widget: drawing cells in their own palettes,
+// painting with the mouse and the hit test at several zooms.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+#include "board/board_set.h"
+#include "board/cell_codes.h"
+#include "panes/board_drawing.h"
+#include "panes/board_pane.h"
+#include "panes/brick_images.h"
+#include "panes/selections.h"
+#include "platform/scripted_platform.h"
+#include "shell/document.h"
+
+namespace {
+
+// Counts the paints a widget receives.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// The colour pixel (x, y) of a brick shows in a palette.
+QRgb brick_colour(int slot, int palette, int x, int y) {
+  const QImage& img = brick_images[static_cast<std::size_t>(slot)];
+  if (slot > colourable_slots) return img.pixel(x, y) | 0xFF000000u;
+  const int i = img.pixelIndex(x, y);
+  return i == 4 ? qRgb(0, 0, 0) : rgb_of(palettes[static_cast<std::size_t>(palette)][static_cast<std::size_t>(i)]);
+}
+
+struct BoardPaneTest : ::testing::Test {
+  platform::ScriptedBackend ui;
+  platform::ScriptedBackend::Scope scope{ui};
+  std::unique_ptr<BoardPane> pane;
+
+  void SetUp() override {
+    free_boards();
+    reset_document();
+    reset_selections();
+    board_image_failed = false;
+    set_brick_resource_prefix(default_brick_prefix);
+    load_bricks();
+    recolour_bricks(palettes[0], 255);
+    pane = std::make_unique<BoardPane>();
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    current_board = make_board();
+    use_zoom(4);
+  }
+  void TearDown() override {
+    pane.reset();
+    free_boards();
+    reset_document();
+    reset_selections();
+    free_bricks();
+    set_board_image_failure(false);
+    zoom = 4;
+  }
+
+  void use_zoom(int z) {
+    zoom = static_cast<std::uint8_t>(z);
+    ASSERT_TRUE(make_board_image(z));
+    pane->setFixedSize(36 * z, 28 * z + 28);
+    redraw_board();
+  }
+
+  std::array<CellCode, board_cells> cells() const {
+    std::array<CellCode, board_cells> c{};
+    std::copy(std::begin(current_board->cells), std::end(current_board->cells), c.begin());
+    return c;
+  }
+
+  void move(QPoint at, Qt::MouseButtons held) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(at), pane->mapToGlobal(QPointF(at)), Qt::NoButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane.get(), &e);
+  }
+
+  // Expects every pixel of cell (column, row) to show `slot` in `palette`.
+  void expect_cell(int column, int row, int slot, int palette) {
+    const int z = zoom;
+    for (int y = 0; y < 2 * z; ++y)
+      for (int x = 0; x < 4 * z; ++x) {
+        const QRgb want = slot ? brick_colour(slot, palette, x * 4 / z, y * 4 / z) : qRgb(255, 255, 255);
+        ASSERT_EQ(board_image.pixel(column * 4 * z + x, row * 2 * z + y), want)
+            << "cell " << column << "," << row << " pixel " << x << "," << y;
+      }
+  }
+};
+
+}  // namespace
+
+TEST_F(BoardPaneTest, PressHitsTheCellUnderThePointer) {
+  struct Case {
+    int zoom, x, y;
+    int column, row;  // -1: no cell
+  };
+  const Case cases[] = {
+      {4, 128, 88, 8, 11}, {4, 143, 95, 8, 11}, {4, 0, 1, 0, 0},      {4, 128, 96, -1, -1}, {4, 139, 139, -1, -1},
+      {12, 47, 23, 0, 0},  {12, 48, 24, 1, 1},  {12, 431, 287, 8, 11}, {12, 200, 288, -1, -1}, {5, 19, 9, 0, 0},
+      {5, 20, 10, 1, 1},   {7, 251, 167, 8, 11},
+  };
+  // (0, 0) would be taken for "no position" and sent to the middle.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " at " << c.x << "," << c.y);
+    free_boards();
+    current_board = make_board();
+    use_zoom(c.zoom);
+    QTest::mousePress(pane.get(), Qt::LeftButton, {}, QPoint(c.x, c.y));
+    QTest::mouseRelease(pane.get(), Qt::LeftButton, {}, QPoint(c.x, c.y));
+    const auto after = cells();
+    for (int i = 0; i < board_cells; ++i) {
+      const bool hit = c.column >= 0 && i == c.column * board_rows + c.row;
+      EXPECT_EQ(after[static_cast<std::size_t>(i)], hit ? code_for_entry(1, 0) : empty_cell) << "cell " << i;
+    }
+  }
+}
+
+TEST_F(BoardPaneTest, ButtonsPaintTheirBricksAndLeftWinsInAMove) {
+  left_brick = 3;
+  right_brick = 10;
+  current_palette = 2;
+  recolour_bricks(palettes[2], 255);
+  QTest::mousePress(pane.get(), Qt::RightButton, {}, QPoint(1, 1));
+  EXPECT_EQ(current_board->cells[0], 0x08);
+  move(QPoint(17, 1), Qt::LeftButton | Qt::RightButton);
+  EXPECT_EQ(current_board->cells[1 * board_rows], 0x12 + 16 * 2);
+  move(QPoint(33, 1), Qt::RightButton);
+  EXPECT_EQ(current_board->cells[2 * board_rows], 0x08);
+  move(QPoint(49, 1), Qt::NoButton);
+  EXPECT_EQ(current_board->cells[3 * board_rows], empty_cell);
+  QTest::mousePress(pane.get(), Qt::MiddleButton, {}, QPoint(65, 1));
+  EXPECT_EQ(current_board->cells[4 * board_rows], empty_cell);
+}
+
+TEST_F(BoardPaneTest, ADragLeavingThePaneNeverWrapsOntoTheGrid) {
+  const auto before = cells();
+  for (QPoint at : {QPoint(-1, 5), QPoint(5, -1), QPoint(-65536 + 5, 5), QPoint(5, -65536 + 5), QPoint(65536 + 5, 5)})
+    move(at, Qt::LeftButton);
+  EXPECT_EQ(cells(), before);
+  EXPECT_EQ(modified, 0);
+}
+
+TEST_F(BoardPaneTest, AChangeMarksTheDocumentOnceAndShowsAtOnce) {
+  PaintCounter counter;
+  pane->installEventFilter(&counter);
+  // The eraser over an empty cell changes nothing.
+  QTest::mousePress(pane.get(), Qt::RightButton, {}, QPoint(5, 5));
+  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(ui.current_title, "Zelm-Ed");
+  EXPECT_EQ(counter.paints, 0);
+
+  QTest::mousePress(pane.get(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(counter.paints, 1);  // shown before any event is processed
+  move(QPoint(20, 5), Qt::LeftButton);
+  move(QPoint(20, 6), Qt::LeftButton);  // same cell, same code: nothing drawn
+  EXPECT_EQ(counter.paints, 2);
+  EXPECT_EQ(ui.current_title, "Zelm-Ed *");
+  pane->removeEventFilter(&counter);
+  EXPECT_EQ(pane->grab().toImage().pixel(16, 0), brick_colour(1, 0, 0, 0));
+}
+
+TEST_F(BoardPaneTest, PaintCellCountsOnlyRealChanges) {
+  current_board->cells[0] = 0x01;  // no image, yet a different code
+  EXPECT_EQ(paint_cell(0, 0, 0), 1);
+  EXPECT_EQ(current_board->cells[0], empty_cell);
+  current_palette = 4;
+  current_board->cells[1] = 0x10 + 16 * 3;  // the same kind in another palette
+  EXPECT_EQ(paint_cell(0, 1, 1), 1);
+  EXPECT_EQ(current_board->cells[1], 0x10 + 16 * 4);
+  EXPECT_EQ(paint_cell(0, 1, 1), 0);
+  current_palette = 12;
+  EXPECT_EQ(paint_cell(0, 2, 8), 1);
+  EXPECT_EQ(current_board->cells[2], 0xDA);
+  EXPECT_EQ(paint_cell(9, 0, 1), 0);
+  EXPECT_EQ(paint_cell(0, 12, 1), 0);
+  EXPECT_EQ(paint_cell(-1, 0, 1), 0);
+  EXPECT_EQ(ui.current_title, "Zelm-Ed *");
+}
+
+TEST_F(BoardPaneTest, CellsShowTheirOwnPaletteAndTheImagesComeBack) {
+  // At 125% and 175% some source lines and columns repeat more than others.
+  for (int z : {4, 5, 7, 12}) {
+    SCOPED_TRACE(z);
+    current_board->cells[0 * board_rows] = 0x11 + 16 * 2;   // slot 2, palette 2
+    current_board->cells[1 * board_rows] = 0x18 + 16 * 3;   // slot 6, palette 3
+    current_board->cells[2 * board_rows] = 0x1A + 16 * 12;  // slot 8, palette 12
+    current_board->cells[3 * board_rows] = 0x10 + 16 * 7;   // slot 1, the current palette
+    current_board->cells[4 * board_rows] = 0x0C;            // slot 13, fixed colours
+    current_board->cells[5 * board_rows] = 0xE1;            // palette 13 names none: empty
+    current_board->cells[6 * board_rows] = 0xFA;            // palette 14 likewise
+    current_board->cells[7 * board_rows] = 0x05;            // colourless without image
+    current_board->cells[8 * board_rows] = 0x35;            // kind without image
+    current_palette = 7;
+    recolour_bricks(palettes[7], 255);
+    use_zoom(z);
+    expect_cell(0, 0, 2, 2);
+    expect_cell(1, 0, 6, 3);
+    expect_cell(2, 0, 8, 12);
+    expect_cell(3, 0, 1, 7);
+    expect_cell(4, 0, 13, -1);
+    for (int column = 5; column <= 8; ++column) expect_cell(column, 0, 0, 0);
+    for (int slot = 1; slot <= 8; ++slot)
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(brick_images[static_cast<std::size_t>(slot)].color(i), rgb_of(palettes[7][static_cast<std::size_t>(i)]));
+    EXPECT_EQ(current_board->cells[5 * board_rows], 0xE1);
+  }
+}
+
+TEST_F(BoardPaneTest, PaneShowsTheImageAndTheBackgroundBelowIt) {
+  use_zoom(6);
+  paint_cell(8, 11, 9);
+  const QImage shown = pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), QSize(216, 196));
+  EXPECT_EQ(shown.copy(0, 0, 216, 144), board_image);
+  const QRgb background = pane->palette().color(QPalette::Base).rgb();
+  EXPECT_EQ(shown.pixel(0, 144), background);
+  EXPECT_EQ(shown.pixel(215, 195), background);
+}
+
+TEST_F(BoardPaneTest, WithoutABoardEverythingIsWhiteAndNothingPaints) {
+  current_board->cells[0] = 0x10;
+  redraw_board();
+  free_boards();
+  redraw_board();
+  QImage white(board_image.size(), QImage::Format_RGB32);
+  white.fill(Qt::white);
+  EXPECT_EQ(board_image, white);
+  QTest::mousePress(pane.get(), Qt::LeftButton, {}, QPoint(5, 5));
+  move(QPoint(25, 5), Qt::LeftButton);
+  EXPECT_EQ(board_image, white);
+  EXPECT_EQ(modified, 0);
+}
+
+TEST_F(BoardPaneTest, AFailedImageKeepsTheOldOne) {
+  set_board_image_failure(true);
+  EXPECT_FALSE(make_board_image(8));
+  EXPECT_EQ(board_image.size(), QSize(144, 96));
+}
+
+TEST_F(BoardPaneTest, NoImageAtCreationTellsTheUserAndEndsTheLoop) {
+  set_board_image_failure(true);
+  board_image = QImage();
+  BoardPane failed;
+  EXPECT_EQ(ui.errors, std::vector<std::string>{msg_out_of_memory});
+  EXPECT_TRUE(board_image_failed);
+  QEventLoop loop;
+  QTimer::singleShot(5000, &loop, [&] { loop.exit(7); });
+  EXPECT_EQ(loop.exec(), 0);
+  // Drawing and painting find no image and do nothing.
+  redraw_board();
+  EXPECT_EQ(paint_cell(0, 0, 1), 1);
+  EXPECT_TRUE(board_image.isNull());
+}

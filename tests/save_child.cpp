@@ -1,0 +1,66 @@
+// A process that saves a full board set to the file named on its command line,
+// for tests that kill it partway through the save or cap the size of the files
+// it may write.
+//   save_child PATH [MAX_FILE_BYTES]
+// Standard output: "R" just before the save starts, then
+// "D <result> <modified> <microseconds>" and one "E <message>" per message.
+#include <QCoreApplication>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "board/board_set.h"
+#include "platform/scripted_platform.h"
+#include "shell/document.h"
+#include "shell/document_commands.h"
+
+namespace {
+
+// The largest set the file holds; board k is told apart by its header bytes
+// and cells.
+void make_full_set() {
+  free_boards();
+  for (long k = 0; k < 65535; ++k) {
+    if (!append_board()) std::exit(3);
+    current_board->reserved = static_cast<std::uint8_t>(k);
+    current_board->bonus_flags = static_cast<std::uint8_t>(k >> 8);
+    for (int i = 0; i < board_cells; ++i) current_board->cells[i] = static_cast<std::uint8_t>(k + i);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  QCoreApplication app(argc, argv);
+  platform::ScriptedBackend shown;
+  platform::ScriptedBackend::Scope scope(shown);
+
+  make_full_set();
+  reset_document();
+  current_file = argv[1];
+  mark_modified();
+
+  if (argc > 2) {
+    // A full disk: writes past the cap fail with EFBIG instead of the signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t cap = std::strtoull(argv[2], nullptr, 10);
+    const rlimit limit{cap, cap};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 4;
+  }
+
+  if (write(STDOUT_FILENO, "R\n", 2) != 2) return 5;
+  const auto start = std::chrono::steady_clock::now();
+  const bool saved = save_board_set();
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+  std::printf("D %d %d %lld\n", saved ? 1 : 0, modified, static_cast<long long>(took.count()));
+  for (const std::string& e : shown.errors) std::printf("E %s\n", e.c_str());
+  std::fflush(stdout);
+  free_boards();
+  return 0;
+}

@@ -1,0 +1,343 @@
+// The main window on real widgets: menus, status bar, keys, commands, zoom
+// and layout. Prompts and choosers go through the scripted backend.
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "board/board_set.h"
+#include "panes/board_drawing.h"
+#include "panes/board_pane.h"
+#include "panes/pickers.h"
+#include "panes/selections.h"
+#include "platform/scripted_platform.h"
+#include "shell/commands.h"
+#include "shell/dialogs.h"
+#include "shell/document.h"
+#include "shell/document_commands.h"
+#include "shell/main_window.h"
+#include "shell/zoom.h"
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  platform::ScriptedBackend script;
+  std::optional<platform::ScriptedBackend::Scope> scope;
+  QTemporaryDir dir;
+  std::unique_ptr<MainWindow> w;
+
+  void SetUp() override {
+    scope.emplace(script);
+    set_program_dir_for_tests(dir.path().toStdString() + "/");
+    free_boards();
+    reset_document();
+    reset_selections();
+    zoom = 4;
+    start();
+  }
+  void TearDown() override {
+    if (w) w->shut_down = true;
+    w.reset();
+    free_boards();
+    reset_document();
+    set_program_dir_for_tests("");
+  }
+  void start() {
+    w = std::make_unique<MainWindow>();
+    w->show();
+  }
+  QAction* item(QMenu* menu, int pos) { return menu->actions().at(pos); }
+  QString status0() { return w->status_part0->text(); }
+  QString status1() { return w->status_part1->text(); }
+  void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(w.get(), k, mods); }
+  int count() { return board_index(nullptr); }
+  int position() { return board_index(current_board); }
+};
+
+struct MenuRow {
+  int bar;
+  int pos;
+  const char* text;  // null: a separator
+  int id;
+};
+
+TEST_F(MainWindowTest, MenuBarHasEveryItemAtItsPosition) {
+  const QList<QAction*> bar = w->menuBar()->actions();
+  ASSERT_EQ(bar.size(), 4);
+  EXPECT_EQ(bar[0]->text(), "&File");
+  EXPECT_EQ(bar[1]->text(), "&Board");
+  EXPECT_EQ(bar[2]->text(), "&Zoom");
+  EXPECT_EQ(bar[3]->text(), "&Help");
+  const MenuRow rows[] = {
+      {0, 0, "&New", IDM_NEW},          {0, 1, "&Open...", IDM_OPEN},      {0, 2, "&Reopen", IDM_REOPEN},
+      {0, 3, "&Save", IDM_SAVE},        {0, 4, "Save &As...", IDM_SAVEAS}, {0, 5, "&Export...", IDM_EXPORT},
+      {0, 6, nullptr, 0},               {0, 7, "E&xit", IDM_EXIT},         {1, 0, "Next \t->", IDM_NEXT},
+      {1, 1, "Prev \t<-", IDM_PREV},    {1, 2, nullptr, 0},                {1, 3, "Insert \tF1", IDM_INSERT},
+      {1, 4, "Append \tF2", IDM_APPEND}, {1, 5, "Delete \tF3", IDM_DELETE}, {1, 6, nullptr, 0},
+      {1, 7, "Flags... \tF12", IDM_FLAGS}, {2, 0, "More \t+", IDM_ZOOM_MORE}, {2, 1, "Less \t-", IDM_ZOOM_LESS},
+      {2, 2, nullptr, 0},               {2, 3, "100%", 2201},              {2, 4, "125%", 2202},
+      {2, 5, "150%", 2203},             {2, 6, "175%", 2204},              {2, 7, "200%", 2205},
+      {2, 8, "225%", 2206},             {2, 9, "250%", 2207},              {2, 10, "275%", 2208},
+      {2, 11, "300%", 2209},            {3, 0, "&About...", IDM_ABOUT},
+  };
+  const int sizes[] = {8, 8, 12, 1};
+  for (int m = 0; m < 4; ++m) EXPECT_EQ(bar[m]->menu()->actions().size(), sizes[m]) << m;
+  for (const MenuRow& r : rows) {
+    QAction* a = bar[r.bar]->menu()->actions().at(r.pos);
+    if (!r.text) {
+      EXPECT_TRUE(a->isSeparator()) << r.bar << "/" << r.pos;
+      continue;
+    }
+    EXPECT_EQ(a->text(), QString(r.text)) << r.bar << "/" << r.pos;
+    EXPECT_EQ(a->data().toInt(), r.id) << r.text;
+    EXPECT_TRUE(a->shortcut().isEmpty()) << r.text;
+  }
+}
+
+TEST_F(MainWindowTest, StartsWithOneBlankBoardAtZoom100AndNextPrevGrayed) {
+  EXPECT_EQ(w->objectName(), "mainwc");
+  EXPECT_EQ(w->windowTitle(), "Zelm-Ed");
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(status0(), "Board 0");
+  EXPECT_EQ(status1(), "1 Board Total");
+  EXPECT_FALSE(item(w->board_menu, 0)->isEnabled());
+  EXPECT_FALSE(item(w->board_menu, 1)->isEnabled());
+  for (int pos = 3; pos <= 11; ++pos) EXPECT_EQ(item(w->zoom_menu, pos)->isChecked(), pos == 3) << pos;
+  EXPECT_EQ(w->status_part0->width(), status_part0_width);
+}
+
+TEST_F(MainWindowTest, StatusAndBoardMenuFollowTheCurrentBoard) {
+  key(Qt::Key_F2);
+  key(Qt::Key_F2);
+  EXPECT_EQ(status0(), "Board 2");
+  EXPECT_EQ(status1(), "3 Boards Total");
+  EXPECT_TRUE(item(w->board_menu, 1)->isEnabled());
+  EXPECT_FALSE(item(w->board_menu, 0)->isEnabled());
+  key(Qt::Key_Left);
+  key(Qt::Key_Left);
+  EXPECT_EQ(status0(), "Board 0");
+  EXPECT_TRUE(item(w->board_menu, 0)->isEnabled());
+  EXPECT_FALSE(item(w->board_menu, 1)->isEnabled());
+  // Prev on the first board does nothing, not even the refresh.
+  w->status_part0->setText("untouched");
+  key(Qt::Key_Left);
+  EXPECT_EQ(status0(), "untouched");
+  EXPECT_EQ(position(), 0);
+}
+
+TEST_F(MainWindowTest, NoBoardLeavesTheMenuAndCountsZero) {
+  key(Qt::Key_F2);  // two boards, the second current: Prev enabled
+  free_boards();
+  refresh();
+  EXPECT_EQ(status0(), "Board 0");
+  EXPECT_EQ(status1(), "0 Boards Total");
+  EXPECT_TRUE(item(w->board_menu, 1)->isEnabled());
+}
+
+struct KeyCase {
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+  int boards_after;  // from two boards, the second current
+  int position_after;
+  int zoom_after;    // from zoom 6
+};
+
+TEST_F(MainWindowTest, TheTenKeysWithAnyModifier) {
+  const KeyCase cases[] = {
+      {Qt::Key_Left, Qt::NoModifier, 2, 0, 6},
+      {Qt::Key_Left, Qt::ShiftModifier, 2, 0, 6},
+      {Qt::Key_Right, Qt::ControlModifier, 2, 1, 6},
+      {Qt::Key_Plus, Qt::KeypadModifier, 2, 1, 7},
+      {Qt::Key_Equal, Qt::NoModifier, 2, 1, 7},
+      {Qt::Key_Plus, Qt::ShiftModifier, 2, 1, 7},
+      {Qt::Key_Minus, Qt::KeypadModifier, 2, 1, 5},
+      {Qt::Key_Minus, Qt::NoModifier, 2, 1, 5},
+      {Qt::Key_Underscore, Qt::ShiftModifier, 2, 1, 5},
+      {Qt::Key_F1, Qt::NoModifier, 3, 1, 6},
+      {Qt::Key_F2, Qt::ShiftModifier, 3, 2, 6},
+      {Qt::Key_F3, Qt::NoModifier, 1, 0, 6},
+      {Qt::Key_A, Qt::NoModifier, 2, 1, 6},
+      {Qt::Key_Up, Qt::NoModifier, 2, 1, 6},
+      {Qt::Key_F4, Qt::NoModifier, 2, 1, 6},
+  };
+  for (const KeyCase& c : cases) {
+    free_boards();
+    current_board = make_board();
+    append_board();
+    set_zoom(6);
+    refresh();
+    key(c.key, c.mods);
+    EXPECT_EQ(count(), c.boards_after) << c.key;
+    EXPECT_EQ(position(), c.position_after) << c.key;
+    EXPECT_EQ(zoom, c.zoom_after) << c.key;
+    EXPECT_EQ(status0(), QString("Board %1").arg(c.position_after)) << c.key;
+  }
+}
+
+TEST_F(MainWindowTest, RepeatedF1InsertsOneBoardPerRepeatAndMarksModified) {
+  for (int i = 0; i < 5; ++i) QTest::keyPress(w.get(), Qt::Key_F1, Qt::NoModifier);
+  EXPECT_EQ(count(), 6);
+  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(w->windowTitle(), "Zelm-Ed");  // the scripted backend holds the title
+  EXPECT_EQ(script.current_title, "Zelm-Ed *");
+}
+
+TEST_F(MainWindowTest, DeleteOnTheOnlyBoardLeavesOneBlankBoardMarked) {
+  current_board->bonus_flags = 0x21;
+  current_board->cells[5] = 0x10;
+  dispatch(IDM_DELETE);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(current_board->bonus_flags, 0x21);
+  EXPECT_EQ(current_board->cells[5], 0xFF);
+  EXPECT_EQ(script.current_title, "Zelm-Ed *");
+}
+
+TEST_F(MainWindowTest, CommandIdsAreDispatchedByTheirLow16Bits) {
+  dispatch(0x10000 | IDM_APPEND);
+  EXPECT_EQ(count(), 2);
+  dispatch(9999);
+  EXPECT_EQ(count(), 2);
+}
+
+TEST_F(MainWindowTest, NewCancelledKeepsEverythingNewAnsweredNoGivesABlankSet) {
+  dispatch(IDM_APPEND);
+  script.prompt_answers = {platform::Answer::Cancel};
+  dispatch(IDM_NEW);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(script.current_title, "Zelm-Ed *");
+  script.prompt_answers = {platform::Answer::No};
+  dispatch(IDM_NEW);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(script.current_title, "Zelm-Ed");
+  EXPECT_EQ(status0(), "Board 0");
+  EXPECT_EQ(status1(), "1 Board Total");
+}
+
+TEST_F(MainWindowTest, OpenCancelledInTheChooserStillRefreshes) {
+  dispatch(IDM_APPEND);
+  script.prompt_answers = {platform::Answer::No};
+  w->status_part1->setText("stale");
+  dispatch(IDM_OPEN);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(status1(), "2 Boards Total");
+  ASSERT_EQ(script.log.size(), 2u);
+  EXPECT_EQ(script.log[1], "chooser");
+}
+
+struct ZoomCase {
+  int z;
+};
+
+TEST_F(MainWindowTest, EveryZoomLaysOutThePanesExactly) {
+  for (int z = 4; z <= 12; ++z) {
+    dispatch(IDM_ZOOM_100 + (z - 4));
+    ASSERT_EQ(zoom, z);
+    EXPECT_EQ(board_image.size(), QSize(36 * z, 24 * z)) << z;
+    EXPECT_EQ(w->board_pane->size(), QSize(36 * z, 28 * z + 28)) << z;
+    EXPECT_EQ(w->brick_picker->size(), QSize(4 * z + 2, 28 * z + 28)) << z;
+    EXPECT_EQ(w->palette_picker->size(), QSize(4 * z + 2, 28 * z + 28)) << z;
+    // Client areas in the main window's client coordinates.
+    EXPECT_EQ(w->board_pane->mapTo(w->client, QPoint(0, 0)), QPoint(0, 0)) << z;
+    EXPECT_EQ(w->brick_picker->mapTo(w->client, QPoint(0, 0)), QPoint(36 * z + 4, 0)) << z;
+    EXPECT_EQ(w->palette_picker->mapTo(w->client, QPoint(0, 0)), QPoint(40 * z + 8, 0)) << z;
+    EXPECT_EQ(w->client->size(), QSize(44 * z + 10, 28 * z + 30)) << z;
+    EXPECT_EQ(w->board_frame->geometry(), QRect(-2, -2, 36 * z + 4, 28 * z + 32)) << z;
+    EXPECT_EQ(w->brick_frame->geometry(), QRect(36 * z + 2, -2, 4 * z + 6, 28 * z + 32)) << z;
+    EXPECT_EQ(w->palette_frame->geometry(), QRect(40 * z + 6, -2, 4 * z + 6, 28 * z + 32)) << z;
+    EXPECT_EQ(w->width(), 44 * z + 10) << z;
+    EXPECT_EQ(w->height(), w->menuBar()->height() + 28 * z + 30 + w->statusBar()->height()) << z;
+    int checked = 0;
+    for (QAction* a : w->zoom_menu->actions()) checked += a->isChecked();
+    EXPECT_EQ(checked, 1) << z;
+    EXPECT_TRUE(item(w->zoom_menu, z - 1)->isChecked()) << z;
+  }
+}
+
+TEST_F(MainWindowTest, ZoomOutsideTheRangeChangesNothing) {
+  set_zoom(6);
+  const QSize size = w->size();
+  const ZoomCase ignored[] = {{0}, {3}, {13}, {255}};
+  for (const ZoomCase& c : ignored) {
+    set_zoom(static_cast<std::uint8_t>(c.z));
+    EXPECT_EQ(zoom, 6) << c.z;
+    EXPECT_EQ(w->size(), size) << c.z;
+    EXPECT_TRUE(item(w->zoom_menu, 5)->isChecked()) << c.z;
+  }
+  set_zoom(12);
+  dispatch(IDM_ZOOM_MORE);
+  EXPECT_EQ(zoom, 12);
+  set_zoom(4);
+  dispatch(IDM_ZOOM_LESS);
+  EXPECT_EQ(zoom, 4);
+  // The same zoom again keeps its item checked.
+  dispatch(IDM_ZOOM_100);
+  EXPECT_TRUE(item(w->zoom_menu, 3)->isChecked());
+}
+
+TEST_F(MainWindowTest, ZoomKeepsTheTopLeftCorner) {
+  w->move(40, 30);
+  const QPoint corner = w->pos();
+  set_zoom(10);
+  EXPECT_EQ(w->pos(), corner);
+}
+
+TEST_F(MainWindowTest, PanesNeverTakeTheFocus) {
+  for (QWidget* pane : {static_cast<QWidget*>(w->board_pane), static_cast<QWidget*>(w->brick_picker),
+                        static_cast<QWidget*>(w->palette_picker)})
+    EXPECT_EQ(pane->focusPolicy(), Qt::NoFocus);
+  QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(w->board_pane->hasFocus());
+}
+
+TEST_F(MainWindowTest, CloseAsksAndCancelKeepsTheWindow) {
+  dispatch(IDM_APPEND);
+  script.prompt_answers = {platform::Answer::Cancel};
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(count(), 2);
+  EXPECT_FALSE(w->shut_down);
+  script.prompt_answers = {platform::Answer::No};
+  EXPECT_TRUE(w->close());
+  EXPECT_TRUE(w->shut_down);
+  EXPECT_EQ(current_board, nullptr);
+  // The settings are written on every normal close.
+  EXPECT_TRUE(QFile::exists(dir.filePath("zelm-ed.ini")));
+}
+
+TEST_F(MainWindowTest, StartsWithNoBoardWhenTheRememberedFileIsTooShort) {
+  w->shut_down = true;
+  w.reset();
+  QFile f(dir.filePath("short.zbd"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("\x01", 1);
+  f.close();
+  QFile ini(dir.filePath("zelm-ed.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write(("[general]\ncurfile=" + f.fileName().toStdString() + "\nzoom=8\n").c_str());
+  ini.close();
+  free_boards();
+  reset_document();
+  start();
+  EXPECT_EQ(current_board, nullptr);
+  EXPECT_EQ(zoom, 8);
+  EXPECT_EQ(status0(), "Board 0");
+  EXPECT_EQ(status1(), "0 Boards Total");
+  EXPECT_FALSE(item(w->board_menu, 0)->isEnabled());
+  // Painting and the commands that need a board do nothing.
+  QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(modified, 0);
+  dispatch(IDM_NEXT);
+  EXPECT_EQ(current_board, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Makes the README's pictures of the editor: a sample board set painted
+// through the board pane's own painting, shown at 100% and 300%, offscreen.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "board/board_set.h"
+#include "board/cell_codes.h"
+#include "panes/board_drawing.h"
+#include "panes/board_pane.h"
+#include "panes/selections.h"
+#include "platform/qt_platform.h"
+#include "shell/commands.h"
+#include "shell/document.h"
+#include "shell/document_commands.h"
+#include "shell/main_window.h"
+#include "shell/zoom.h"
+
+namespace {
+
+// One sample board, row by row: '.' empty, '1'..'9' and 'a'..'d' picker
+// entries; the palette of each row follows after the bar.
+const char* const sample[board_rows] = {
+    ".........|0", "dd.....dd|0", "d.b...b.d|0", "111111111|2",  "222222222|4", "343434343|6",
+    "555565555|8", "777777777|10", "888888888|12", "9.a.c.a.9|0", ".........|0", "....1....|5",
+};
+
+int entry_of(char c) { return c >= 'a' ? 10 + (c - 'a') : c - '0'; }
+
+void paint_sample() {
+  for (int y = 0; y < board_rows; ++y) {
+    const std::string row = sample[y];
+    current_palette = static_cast<std::uint8_t>(std::stoi(row.substr(10)));
+    for (int x = 0; x < board_columns; ++x)
+      if (row[x] != '.') paint_cell(x, y, entry_of(row[x]));
+  }
+  current_palette = 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: zelm-screenshot OUTDIR\n");
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  QTemporaryDir folder;
+  set_program_dir_for_tests(folder.path().toStdString() + "/");
+  platform::install(&platform::qt_backend());
+  MainWindow w;
+  w.show();
+  paint_sample();
+  dispatch(IDM_APPEND);
+  dispatch(IDM_PREV);
+  set_document(folder.filePath("castle.zbd").toStdString());
+  mark_modified();
+  left_brick = 4;
+  right_brick = 0;
+  for (int z : {4, 12}) {
+    set_zoom(static_cast<std::uint8_t>(z));
+    app.processEvents();
+    const QString out = QString::fromLocal8Bit(argv[1]) + QString("/editor-%1.png").arg(z * 25);
+    if (!w.grab().save(out)) {
+      std::fprintf(stderr, "zelm-screenshot: cannot write %s\n", out.toLocal8Bit().constData());
+      return 1;
+    }
+  }
+  w.shut_down = true;
+  return 0;
+}
