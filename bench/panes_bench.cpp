@@ -16,6 +16,7 @@
 #include "panes/board_drawing.h"
 #include "panes/board_pane.h"
 #include "panes/brick_images.h"
+#include "panes/pickers.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
 
@@ -99,6 +100,11 @@ int main(int argc, char** argv) {
   make_board_image(z);
   pane->setFixedSize(36 * z, 28 * z + 28);
   pane->show();
+  // The brick picker is there as in the editor: every borrowed image asks it
+  // to repaint.
+  BrickPicker picker;
+  picker.setFixedSize(4 * z + 2, 28 * z + 28);
+  picker.show();
   QCoreApplication::processEvents();
 
   RatioReporter reporter;

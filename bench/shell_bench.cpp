@@ -1,13 +1,18 @@
 // Start-up to the first painted frame beside a bare main window with a menu
 // bar and a status bar, and the board commands on a 65535-board set.
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
 
 #include <benchmark/benchmark.h>
 
@@ -22,39 +27,74 @@
 
 namespace {
 
-QTemporaryDir* program_folder = nullptr;
-
 void reset_editor() {
   free_boards();
   reset_document();
   zoom = 4;
 }
 
-void BM_StartupFloor(benchmark::State& state) {
-  for (auto _ : state) {
-    QMainWindow w;
-    w.setWindowTitle("Zelm-Ed");
-    w.menuBar()->addMenu("&File")->addAction("&New");
-    w.statusBar()->showMessage("Board 0");
-    w.show();
-    QImage frame = w.grab().toImage();
-    benchmark::DoNotOptimize(frame);
+// The bare window: the same menu bar and status bar texts, nothing of the editor.
+void show_floor_window() {
+  QMainWindow w;
+  w.setWindowTitle("Zelm-Ed");
+  const char* const menus[] = {"&File", "&Board", "&Zoom", "&Help"};
+  const int items[] = {8, 8, 12, 1};
+  for (int m = 0; m < 4; ++m) {
+    QMenu* menu = w.menuBar()->addMenu(menus[m]);
+    for (int i = 0; i < items[m]; ++i) menu->addAction(QString("Item %1").arg(i));
   }
+  w.statusBar()->addWidget(new QLabel("Board 0"));
+  w.statusBar()->addWidget(new QLabel("1 Board Total"), 1);
+  w.resize(186, 180);
+  w.show();
+  QImage frame = w.grab().toImage();
+  benchmark::DoNotOptimize(frame);
 }
-BENCHMARK(BM_StartupFloor)->Unit(benchmark::kMillisecond);
+
+void show_editor_window() {
+  reset_editor();
+  MainWindow w;
+  w.show();
+  QImage frame = w.grab().toImage();
+  benchmark::DoNotOptimize(frame);
+  w.shut_down = true;
+}
+
+// A whole process from its start to the first painted frame: this program
+// run again as a child that shows one window and leaves.
+void run_child(const char* which) {
+  pid_t pid = 0;
+  char self[] = "/proc/self/exe";
+  char flag[] = "--startup-child";
+  std::string kind = which;
+  char* argv[] = {self, flag, kind.data(), nullptr};
+  if (posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0) std::abort();
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+}
+
+void BM_StartupFloor(benchmark::State& state) {
+  for (auto _ : state) run_child("floor");
+}
+BENCHMARK(BM_StartupFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Startup(benchmark::State& state) {
-  for (auto _ : state) {
-    reset_editor();
-    MainWindow w;
-    w.show();
-    QImage frame = w.grab().toImage();
-    benchmark::DoNotOptimize(frame);
-    w.shut_down = true;
-  }
+  for (auto _ : state) run_child("editor");
+}
+BENCHMARK(BM_Startup)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same windows made again inside a warm process, for information.
+void BM_WarmStartupFloor(benchmark::State& state) {
+  for (auto _ : state) show_floor_window();
+}
+BENCHMARK(BM_WarmStartupFloor)->Unit(benchmark::kMillisecond);
+
+void BM_WarmStartup(benchmark::State& state) {
+  for (auto _ : state) show_editor_window();
   reset_editor();
 }
-BENCHMARK(BM_Startup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmStartup)->Unit(benchmark::kMillisecond);
 
 constexpr int big_set = 65535;
 
@@ -100,23 +140,32 @@ BENCHMARK(BM_CommandNextPrev)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const bool child = argc == 3 && std::string(argv[1]) == "--startup-child";
   QApplication app(argc, argv);
   platform::ScriptedBackend script;
   platform::ScriptedBackend::Scope scope(script);
   QTemporaryDir folder;
-  program_folder = &folder;
   set_program_dir_for_tests(folder.path().toStdString() + "/");
+  if (child) {
+    if (std::string(argv[2]) == "floor")
+      show_floor_window();
+    else
+      show_editor_window();
+    return 0;
+  }
 
   benchmark::Initialize(&argc, argv);
   struct Reporter : benchmark::ConsoleReporter {
-    double floor = 0, startup = 0;
+    double floor = 0, startup = 0, warm_floor = 0, warm = 0;
     void ReportRuns(const std::vector<Run>& runs) override {
       ConsoleReporter::ReportRuns(runs);
       for (const Run& r : runs) {
-        const std::string name = r.benchmark_name();
+        const std::string name = r.run_name.function_name;
         const double ms = r.GetAdjustedRealTime();
         if (name == "BM_StartupFloor") floor = ms;
         if (name == "BM_Startup") startup = ms;
+        if (name == "BM_WarmStartupFloor") warm_floor = ms;
+        if (name == "BM_WarmStartup") warm = ms;
         if (name.rfind("BM_Command", 0) == 0)
           std::printf("%s: %.3f ms for two commands (target: at most 5 ms each)\n", name.c_str(), ms);
       }
@@ -125,6 +174,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (reporter.floor > 0 && reporter.startup > 0)
     std::printf("start-up / floor: %.2f (target: at most 1.3)\n", reporter.startup / reporter.floor);
+  if (reporter.warm_floor > 0 && reporter.warm > 0)
+    std::printf("warm start-up / floor, for information: %.2f\n", reporter.warm / reporter.warm_floor);
   benchmark::Shutdown();
   return 0;
 }

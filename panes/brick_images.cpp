@@ -19,7 +19,8 @@ std::string prefix = default_brick_prefix;
 constexpr int first_bitmap = 999;  // slot n comes from bitmap 999 + n
 
 QImage load_bitmap(int slot) {
-  return QImage(QString::fromStdString(prefix + std::to_string(first_bitmap + slot) + ".bmp"));
+  // Naming the format spares the reader its probing of every image plugin.
+  return QImage(QString::fromStdString(prefix + std::to_string(first_bitmap + slot) + ".bmp"), "BMP");
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "shell/main_window.h"
 
 int main(int argc, char** argv) {
+  // Whole device pixels per logical pixel keep the pixel art crisp on
+  // fractional screen scales.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Zelm-Ed");
   platform::install(&platform::qt_backend());

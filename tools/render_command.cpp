@@ -119,6 +119,10 @@ void draw_board() {
 }  // namespace
 
 int run_render(const std::vector<std::string>& args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::printf("%s\n", render_usage);
+    return 0;
+  }
   const std::optional<RenderRequest> request = parse_args(args);
   if (!request) {
     std::fprintf(stderr, "%s\n", render_usage);
@@ -208,7 +212,7 @@ int run_render(const std::vector<std::string>& args) {
 
   // Written whole or not at all.
   QSaveFile file(QString::fromStdString(r.out));
-  if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.flush() || !file.commit()) {
     const QString why = file.errorString();
     fail(r.out, "cannot write: " + (why.isEmpty() ? std::string("write failed") : why.toStdString()));
     return 1;

@@ -11,7 +11,8 @@ inline constexpr const char* render_usage =
     "  between them, at zoom Z (4..12, default 4; a cell is 4Z x 2Z pixels)\n"
     "  with palette P (0..12, default 0) chosen";
 
-// `args` are the words after "render". Returns 0 when OUT was written, 1 when
+// `args` are the words after "render". Returns 0 when OUT was written (or the
+// usage was asked for with --help, on standard output), 1 when
 // the file cannot be read or drawn or OUT cannot be written (one line on
 // standard error naming the file), 2 on wrong arguments (the usage on
 // standard error).

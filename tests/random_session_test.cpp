@@ -1,0 +1,892 @@
+// A long, seeded run of random user actions on the real main window: presses
+// and drags on the board pane, presses on both pickers, the ten keys, every
+// menu command with random answers to the prompts and choosers, the Bonus
+// Flags dialog, About, and Exit followed by a fresh start. A model of the
+// document follows every action and the editor is checked against it after
+// each one.
+//
+// ZELM_SESSION_ACTIONS sets the number of actions, ZELM_SESSION_SEED the seed;
+// a failure names both and the action, so that it can be replayed.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "board/board_set.h"
+#include "board/cell_codes.h"
+#include "files/board_set_file.h"
+#include "panes/board_drawing.h"
+#include "panes/board_pane.h"
+#include "panes/brick_images.h"
+#include "panes/pickers.h"
+#include "panes/selections.h"
+#include "platform/scripted_platform.h"
+#include "shell/commands.h"
+#include "shell/dialogs.h"
+#include "shell/document.h"
+#include "shell/document_commands.h"
+#include "shell/main_window.h"
+#include "shell/zoom.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Answer;
+using platform::FileChoice;
+
+// Small enough for the CI run; scripts/long_session.sh asks for many more.
+constexpr unsigned long long default_actions = 5000;
+constexpr unsigned long long default_seed = 20240611;
+constexpr std::size_t history_length = 16;
+
+unsigned long long env_number(const char* name, unsigned long long fallback) {
+  const char* text = std::getenv(name);
+  if (!text || !*text) return fallback;
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(text, &end, 0);
+  return end && *end == '\0' ? n : fallback;
+}
+
+// What reading a file as a board set would do, found from its bytes.
+struct ReadOutcome {
+  enum Kind { Missing, Short, Good, Bad, Unknown } kind = Missing;
+  int boards = 0;  // Good: the count field
+  bool operator==(const ReadOutcome&) const = default;
+};
+
+ReadOutcome outcome_on_disk(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return {};
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 2) return {ReadOutcome::Short, 0};
+  const int n = static_cast<std::uint8_t>(bytes[0]) * 256 + static_cast<std::uint8_t>(bytes[1]);
+  if (n == 0 || bytes.size() >= 2 + static_cast<std::size_t>(board_block_size) * n) return {ReadOutcome::Good, n};
+  return {ReadOutcome::Bad, 0};
+}
+
+// The answers queued for one action; the session hands a copy to the
+// scripted backend and the model consumes its own copy in the same order.
+struct Answers {
+  std::deque<Answer> prompts;
+  std::deque<std::optional<FileChoice>> files;
+  std::deque<std::optional<std::string>> names;
+};
+
+// What the document and the editor should look like.
+struct Model {
+  int count = 1;
+  int position = 0;
+  std::string file;
+  int modified = 0;
+  // Start-up read a remembered file too short to hold a count: the file is
+  // named but the title still shows the bare program name.
+  bool title_without_file = false;
+  int zoom = 4;
+  int left = 1, right = 0, palette = 0;
+
+  // Per action: the answers left, the files written and the errors expected.
+  Answers answers;
+  std::map<std::string, ReadOutcome> written;
+  std::vector<std::string> errors;
+
+  template <class T>
+  std::optional<T> pop(std::deque<T>& q) {
+    if (q.empty()) return std::nullopt;
+    T v = std::move(q.front());
+    q.pop_front();
+    return v;
+  }
+
+  static bool writable(const std::string& path) {
+    return !path.empty() && fs::is_directory(fs::path(path).parent_path()) && !fs::is_directory(path);
+  }
+  ReadOutcome outcome(const std::string& path) {
+    auto it = written.find(path);
+    return it != written.end() ? it->second : outcome_on_disk(path);
+  }
+
+  void name_document(const std::string& path) {
+    file = path;
+    modified = 0;
+    title_without_file = false;
+  }
+  void one_blank_board() {
+    count = 1;
+    position = 0;
+    name_document("");
+  }
+
+  bool save_as() {
+    const auto choice = pop(answers.files).value_or(std::nullopt);
+    if (!choice || !writable(choice->path)) return false;
+    written[choice->path] = {ReadOutcome::Good, count};
+    name_document(choice->path);
+    return true;
+  }
+  bool save() {
+    if (!writable(file)) return save_as();
+    written[file] = {ReadOutcome::Good, count};
+    modified = 0;
+    return true;
+  }
+  // A Yes whose save does not complete counts as Cancel.
+  Answer ask_save() {
+    if (!modified) return Answer::No;
+    const Answer a = pop(answers.prompts).value_or(Answer::Cancel);
+    if (a == Answer::Yes && !save()) return Answer::Cancel;
+    return a;
+  }
+  void read(const std::string& path, ReadOutcome o) {
+    if (o.kind == ReadOutcome::Good) {
+      count = o.boards == 0 ? 1 : o.boards;
+      position = count - 1;  // the last board of the file is current
+      name_document(path);
+    } else if (o.kind == ReadOutcome::Bad) {
+      errors.push_back(msg_bad_file);
+      one_blank_board();
+    }
+  }
+
+  void new_set() {
+    if (ask_save() != Answer::Cancel) one_blank_board();
+  }
+  void open() {
+    if (ask_save() == Answer::Cancel) return;
+    const auto choice = pop(answers.files).value_or(std::nullopt);
+    if (choice) read(choice->path, outcome(choice->path));
+  }
+  void reopen() {
+    const ReadOutcome o = file.empty() ? ReadOutcome{} : outcome(file);
+    if (o.kind != ReadOutcome::Missing) {
+      read(file, o);
+      return;
+    }
+    if (ask_save() != Answer::Cancel) one_blank_board();
+  }
+  void export_set() {
+    const auto choice = pop(answers.files).value_or(std::nullopt);
+    if (!choice || !writable(choice->path)) return;
+    if (choice->filter == 2) {
+      const auto name = pop(answers.names).value_or(std::nullopt);
+      // Without a name the file is left empty.
+      written[choice->path] = name ? ReadOutcome{ReadOutcome::Unknown, 0} : ReadOutcome{ReadOutcome::Short, 0};
+    } else {
+      written[choice->path] = {ReadOutcome::Good, count};
+    }
+  }
+  void insert() {
+    if (count == 0) position = 0;
+    ++count;
+    modified = 1;
+  }
+  void append() {
+    if (count > 0) ++position;
+    ++count;
+    modified = 1;
+  }
+  void remove() {
+    modified = 1;
+    if (count == 0) return;
+    if (position < count - 1) {
+      --count;
+    } else if (position > 0) {
+      --count;
+      --position;
+    }
+  }
+  void set_zoom_to(int z) {
+    if (z >= min_zoom && z <= max_zoom) zoom = z;
+  }
+  // Whether the main window goes away.
+  bool close() { return ask_save() != Answer::Cancel; }
+  // A fresh start after the settings were written.
+  void start_again() {
+    count = 0;
+    position = 0;
+    modified = 0;
+    left = 1;
+    right = 0;
+    palette = 0;
+    title_without_file = !file.empty();
+    if (file.empty())
+      count = 1;
+    else
+      reopen();
+  }
+
+  void command(int id) {
+    switch (id & 0xFFFF) {
+      case IDM_NEW: new_set(); break;
+      case IDM_OPEN: open(); break;
+      case IDM_REOPEN: reopen(); break;
+      case IDM_SAVE: save(); break;
+      case IDM_SAVEAS: save_as(); break;
+      case IDM_EXPORT: export_set(); break;
+      case IDM_NEXT: if (position < count - 1) ++position; break;
+      case IDM_PREV: if (position > 0) --position; break;
+      case IDM_INSERT: insert(); break;
+      case IDM_APPEND: append(); break;
+      case IDM_DELETE: remove(); break;
+      case IDM_ZOOM_MORE: set_zoom_to(zoom + 1); break;
+      case IDM_ZOOM_LESS: set_zoom_to(zoom - 1); break;
+      default:
+        if ((id & 0xFFFF) >= IDM_ZOOM_100 && (id & 0xFFFF) <= IDM_ZOOM_300) set_zoom_to(4 + (id & 0xFFFF) - IDM_ZOOM_100);
+        break;
+    }
+  }
+};
+
+struct KeyRow {
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+  int command;  // 0: none
+  const char* name;
+};
+
+// The ten keys, and a few that give no command.
+const KeyRow keys[] = {
+    {Qt::Key_Left, Qt::NoModifier, IDM_PREV, "Left"},
+    {Qt::Key_Right, Qt::NoModifier, IDM_NEXT, "Right"},
+    {Qt::Key_Plus, Qt::KeypadModifier, IDM_ZOOM_MORE, "keypad +"},
+    {Qt::Key_Equal, Qt::NoModifier, IDM_ZOOM_MORE, "="},
+    {Qt::Key_Minus, Qt::KeypadModifier, IDM_ZOOM_LESS, "keypad -"},
+    {Qt::Key_Minus, Qt::NoModifier, IDM_ZOOM_LESS, "-"},
+    {Qt::Key_F1, Qt::NoModifier, IDM_INSERT, "F1"},
+    {Qt::Key_F2, Qt::NoModifier, IDM_APPEND, "F2"},
+    {Qt::Key_F3, Qt::NoModifier, IDM_DELETE, "F3"},
+    {Qt::Key_F12, Qt::NoModifier, IDM_FLAGS, "F12"},
+    {Qt::Key_A, Qt::NoModifier, 0, "A"},
+    {Qt::Key_Up, Qt::NoModifier, 0, "Up"},
+    {Qt::Key_F4, Qt::NoModifier, 0, "F4"},
+};
+
+std::string button_name(Qt::MouseButton b) {
+  return b == Qt::LeftButton ? "L" : b == Qt::RightButton ? "R" : "M";
+}
+
+std::string point_text(QPoint p) { return "(" + std::to_string(p.x()) + "," + std::to_string(p.y()) + ")"; }
+
+// Closes the modal dialog that is about to run, once its loop has started.
+void close_modal_soon(int tries = 50) {
+  QTimer::singleShot(0, [tries] {
+    if (QWidget* m = QApplication::activeModalWidget())
+      m->close();
+    else if (tries > 0)
+      close_modal_soon(tries - 1);
+  });
+}
+
+class Session {
+ public:
+  Session(unsigned long long seed, unsigned long long actions) : seed_(seed), actions_(actions), rng_(seed) {}
+
+  void run() {
+    ASSERT_TRUE(dir_.isValid());
+    base_ = dir_.path().toStdString();
+    pool_ = {base_ + "/a.zbd", base_ + "/b.zbd", base_ + "/c.bin", base_ + "/d.pdb", base_ + "/e"};
+    missing_ = base_ + "/missing/f.zbd";
+
+    QApplication::setQuitOnLastWindowClosed(false);
+    set_program_dir_for_tests(base_ + "/");
+    free_boards();
+    reset_document();
+    reset_selections();
+    zoom = 4;
+    start();
+    check("start-up");
+
+    for (action_ = 1; action_ <= actions_ && failures_.empty(); ++action_) {
+      one_action();
+      check(history_.empty() ? std::string() : history_.back());
+    }
+    if (!failures_.empty()) report();
+
+    if (w_) w_->shut_down = true;
+    w_.reset();
+    free_boards();
+    reset_document();
+    reset_selections();
+    set_program_dir_for_tests(std::nullopt);
+    QApplication::setQuitOnLastWindowClosed(true);
+  }
+
+ private:
+  unsigned long long seed_, actions_, action_ = 0;
+  std::mt19937_64 rng_;
+  platform::ScriptedBackend script_;
+  platform::ScriptedBackend::Scope scope_{script_};
+  QTemporaryDir dir_;
+  std::string base_, missing_;
+  std::vector<std::string> pool_;
+  std::unique_ptr<MainWindow> w_;
+  Model model_;
+  std::deque<std::string> history_;
+  std::vector<std::string> failures_;
+  std::size_t errors_before_ = 0;
+  // Cells of the current board as the mouse actions should leave them.
+  std::optional<std::array<std::uint8_t, board_cells>> expected_cells_;
+  std::optional<std::uint8_t> expected_flags_;
+  bool restarted_ = false;
+
+  int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+  bool chance(int percent) { return pick(100) < percent; }
+
+  void start() {
+    w_ = std::make_unique<MainWindow>();
+    w_->show();
+    QCoreApplication::processEvents();
+  }
+
+  // A fresh start as a new process would make it.
+  void restart() {
+    w_.reset();
+    reset_document();
+    script_.current_title = program_name;
+    reset_selections();
+    zoom = 4;
+    start();
+  }
+
+  void note(const std::string& what) {
+    history_.push_back("#" + std::to_string(action_) + " " + what);
+    if (history_.size() > history_length) history_.pop_front();
+  }
+  void fail(const std::string& what) { failures_.push_back(what); }
+
+  void report() {
+    std::ostringstream out;
+    out << "session failed: ZELM_SESSION_SEED=" << seed_ << " ZELM_SESSION_ACTIONS=" << actions_ << ", at action "
+        << action_ << "\nlast actions:\n";
+    for (const std::string& h : history_) out << "  " << h << "\n";
+    out << "wrong:\n";
+    for (const std::string& f : failures_) out << "  " << f << "\n";
+    ADD_FAILURE() << out.str();
+    std::fprintf(stderr, "%s", out.str().c_str());
+  }
+
+  // --- answers for the prompts and choosers -------------------------------
+
+  std::string random_path() {
+    const int r = pick(100);
+    if (r < 10) return missing_;
+    return pool_[static_cast<std::size_t>(pick(static_cast<int>(pool_.size())))];
+  }
+
+  std::string random_name() {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_.";
+    const int length = chance(20) ? 0 : 1 + pick(40);
+    std::string s;
+    for (int i = 0; i < length; ++i) s += letters[pick(static_cast<int>(sizeof letters) - 1)];
+    return s;
+  }
+
+  Answers random_answers() {
+    Answers a;
+    for (int i = pick(3); i > 0; --i) {
+      const int r = pick(3);
+      a.prompts.push_back(r == 0 ? Answer::Yes : r == 1 ? Answer::No : Answer::Cancel);
+    }
+    for (int i = pick(3); i > 0; --i) {
+      if (chance(25))
+        a.files.push_back(std::nullopt);
+      else
+        a.files.push_back(FileChoice{random_path(), 1 + pick(2)});
+    }
+    for (int i = pick(2); i > 0; --i) {
+      if (chance(15))
+        a.names.push_back(std::nullopt);
+      else
+        a.names.push_back(random_name());
+    }
+    return a;
+  }
+
+  std::string answers_text(const Answers& a) {
+    std::string s = " [prompts";
+    for (Answer p : a.prompts) s += p == Answer::Yes ? " Yes" : p == Answer::No ? " No" : " Cancel";
+    s += "; files";
+    for (const auto& f : a.files)
+      s += f ? " " + fs::path(f->path).parent_path().filename().string() + "/" + fs::path(f->path).filename().string() +
+                   ":" + std::to_string(f->filter)
+             : " cancel";
+    s += "; names";
+    for (const auto& n : a.names) s += n ? " \"" + *n + "\"" : " none";
+    return s + "]";
+  }
+
+  // --- one action ---------------------------------------------------------
+
+  void one_action() {
+    model_.answers = random_answers();
+    model_.written.clear();
+    model_.errors.clear();
+    expected_cells_.reset();
+    expected_flags_.reset();
+    restarted_ = false;
+    script_.prompt_answers = model_.answers.prompts;
+    script_.file_answers = model_.answers.files;
+    script_.pdb_answers = model_.answers.names;
+    errors_before_ = script_.errors.size();
+    const std::string answers = answers_text(model_.answers);
+
+    const int r = pick(1000);
+    if (r < 280)
+      board_drag();
+    else if (r < 370)
+      brick_picker_press();
+    else if (r < 440)
+      palette_picker_press();
+    else if (r < 640)
+      key_press();
+    else if (r < 880)
+      menu_command();
+    else if (r < 970)
+      flags_dialog_action();
+    else if (r < 976)
+      delete_a_file();
+    else if (r < 978)
+      about();
+    else
+      exit_editor();
+
+    history_.back() += answers;
+    QCoreApplication::processEvents();
+  }
+
+  QPoint random_point(int width, int height, int outside) {
+    return QPoint(pick(width + 2 * outside) - outside, pick(height + 2 * outside) - outside);
+  }
+
+  // A press that also reaches the widget at its origin (QTest reads a null
+  // point as the widget's centre).
+  void press(QWidget* widget, Qt::MouseButton b, QPoint p) {
+    if (!p.isNull()) {
+      QTest::mousePress(widget, b, Qt::NoModifier, p);
+      return;
+    }
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), widget->mapToGlobal(QPointF(p)), b, b, Qt::NoModifier);
+    QApplication::sendEvent(widget, &e);
+  }
+  void move(QWidget* widget, Qt::MouseButtons held, QPoint p) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(p), widget->mapToGlobal(QPointF(p)), Qt::NoButton, held,
+                  Qt::NoModifier);
+    QApplication::sendEvent(widget, &e);
+  }
+
+  // Paints into the expected cells what a press or a move at p should paint.
+  void expect_paint(QPoint p, int entry) {
+    if (entry < 0 || !expected_cells_ || p.x() < 0 || p.y() < 0) return;
+    const int column = p.x() / (4 * zoom);
+    const int row = p.y() / (2 * zoom);
+    if (column >= board_columns || row >= board_rows) return;
+    (*expected_cells_)[static_cast<std::size_t>(column * board_rows + row)] =
+        code_for_entry(entry, model_.palette);
+  }
+  int entry_of_button(Qt::MouseButton b) { return b == Qt::LeftButton ? model_.left : b == Qt::RightButton ? model_.right : -1; }
+  int entry_of_held(Qt::MouseButtons held) {
+    if (held & Qt::LeftButton) return model_.left;
+    if (held & Qt::RightButton) return model_.right;
+    return -1;
+  }
+
+  void board_drag() {
+    QWidget* pane = w_->board_pane;
+    const int width = 36 * zoom, height = 28 * zoom + 28;
+    std::array<std::uint8_t, board_cells> before{};
+    if (current_board) {
+      std::copy(std::begin(current_board->cells), std::end(current_board->cells), before.begin());
+      expected_cells_ = before;
+    }
+    std::string text = "board";
+    // A move with no button held paints nothing.
+    if (chance(10)) {
+      const QPoint p = random_point(width, height, 0);
+      move(pane, Qt::NoButton, p);
+      text += " hover" + point_text(p);
+    }
+    const int r = pick(100);
+    const Qt::MouseButton first = r < 60 ? Qt::LeftButton : r < 95 ? Qt::RightButton : Qt::MiddleButton;
+    // Mostly on the grid, sometimes on the strip below it.
+    const QPoint start = chance(75) ? random_point(width, 24 * zoom, 0) : random_point(width, height, 0);
+    press(pane, first, start);
+    expect_paint(start, entry_of_button(first));
+    text += " press " + button_name(first) + point_text(start);
+    Qt::MouseButtons held = first;
+    for (int i = pick(8); i > 0; --i) {
+      if (chance(10)) {
+        const Qt::MouseButton second = held & Qt::LeftButton ? Qt::RightButton : Qt::LeftButton;
+        if (!(held & second)) {
+          const QPoint p = random_point(width, height, 0);
+          press(pane, second, p);
+          expect_paint(p, entry_of_button(second));
+          held |= second;
+          text += " press " + button_name(second) + point_text(p);
+        }
+      }
+      // A drag may leave the pane.
+      const QPoint p = chance(80) ? random_point(width, 24 * zoom, 0) : random_point(width, height, 24);
+      move(pane, held, p);
+      expect_paint(p, entry_of_held(held));
+      text += " move" + point_text(p);
+    }
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+      if (held & b) QTest::mouseRelease(pane, b, Qt::NoModifier, start.isNull() ? QPoint(1, 1) : start);
+    note(text);
+    if (expected_cells_ && *expected_cells_ != before) model_.modified = 1;
+  }
+
+  void keep_cells() {
+    if (!current_board) return;
+    std::array<std::uint8_t, board_cells> cells{};
+    std::copy(std::begin(current_board->cells), std::end(current_board->cells), cells.begin());
+    expected_cells_ = cells;
+  }
+
+  void brick_picker_press() {
+    keep_cells();
+    const int h = 2 * zoom + 2;
+    const QPoint p = random_point(4 * zoom + 2, 14 * h, 0);
+    const Qt::MouseButton b = chance(50) ? Qt::LeftButton : chance(95) ? Qt::RightButton : Qt::MiddleButton;
+    press(w_->brick_picker, b, p);
+    QTest::mouseRelease(w_->brick_picker, b, Qt::NoModifier, p.isNull() ? QPoint(1, 1) : p);
+    if (b == Qt::LeftButton) model_.left = p.y() / h;
+    if (b == Qt::RightButton) model_.right = p.y() / h;
+    note("brick picker " + button_name(b) + point_text(p) + " row " + std::to_string(p.y() / h));
+  }
+
+  void palette_picker_press() {
+    keep_cells();
+    const int h = 2 * zoom + 2;
+    // Row 13 is empty; a press there changes nothing.
+    const QPoint p = chance(10) ? QPoint(pick(4 * zoom + 2), 13 * h + pick(h)) : random_point(4 * zoom + 2, 14 * h, 0);
+    const Qt::MouseButton b = chance(80) ? Qt::LeftButton : Qt::RightButton;
+    press(w_->palette_picker, b, p);
+    QTest::mouseRelease(w_->palette_picker, b, Qt::NoModifier, p.isNull() ? QPoint(1, 1) : p);
+    if (b == Qt::LeftButton && p.y() / h < palette_count) model_.palette = p.y() / h;
+    note("palette picker " + button_name(b) + point_text(p) + " row " + std::to_string(p.y() / h));
+  }
+
+  void key_press() {
+    const KeyRow& k = keys[pick(static_cast<int>(std::size(keys)))];
+    Qt::KeyboardModifiers mods = k.mods;
+    if (chance(20)) mods |= Qt::ShiftModifier;
+    if (chance(20)) mods |= Qt::ControlModifier;
+    std::string text = std::string("key ") + k.name;
+    if (mods & Qt::ShiftModifier) text += " +Shift";
+    if (mods & Qt::ControlModifier) text += " +Ctrl";
+    note(text);
+    before_command(k.command);
+    QTest::keyClick(w_.get(), k.key, mods);
+    after_command(k.command);
+  }
+
+  void menu_command() {
+    QMenu* menus[] = {w_->file_menu, w_->board_menu, w_->zoom_menu};
+    const int m = pick(3);
+    const QList<QAction*> items = menus[m]->actions();
+    int pos = pick(static_cast<int>(items.size()));
+    // Exit has an action of its own.
+    if (m == 0 && pos == 7) pos = 0;
+    QAction* a = items.at(pos);
+    const int id = a->data().toInt();
+    const bool by_trigger = chance(70);
+    note("menu " + menus[m]->title().toStdString() + "/" + std::to_string(pos) + " " +
+         a->text().toStdString() + (by_trigger ? " (trigger)" : " (dispatch)"));
+    // A grayed item does nothing when chosen.
+    const int command = a->isSeparator() || (by_trigger && !a->isEnabled()) ? 0 : id;
+    before_command(command);
+    if (by_trigger)
+      a->trigger();
+    else
+      dispatch(id | (chance(10) ? 0x10000 * (1 + pick(0x7FFF)) : 0));
+    after_command(command);
+  }
+
+  void before_command(int id) {
+    if (id != IDM_FLAGS) model_.command(id);
+  }
+  void after_command(int id) {
+    if (id == IDM_FLAGS) dialog_opened();
+  }
+
+  std::array<QCheckBox*, 8> flag_boxes() {
+    std::array<QCheckBox*, 8> boxes{};
+    for (int i = 0; i < 8; ++i) boxes[i] = flags_dialog->findChild<QCheckBox*>(QStringLiteral("flag%1").arg(i));
+    return boxes;
+  }
+
+  // The boxes show the flags of the board current when the dialog opened.
+  bool dialog_was_closed_ = true;
+  void dialog_opened() {
+    if (!flags_dialog) {
+      fail("Flags gave no Bonus Flags dialog");
+      return;
+    }
+    if (!dialog_was_closed_ || !current_board) return;
+    const auto boxes = flag_boxes();
+    for (int i = 0; i < 8; ++i)
+      if (!boxes[i] || boxes[i]->isChecked() != bool(current_board->bonus_flags & (1u << i)))
+        fail("Bonus Flags box " + std::to_string(i) + " does not show the board's flag");
+  }
+
+  void flags_dialog_action() {
+    if (!flags_dialog) {
+      note("key F12 (open the Bonus Flags dialog)");
+      QTest::keyClick(w_.get(), Qt::Key_F12);
+      dialog_opened();
+      return;
+    }
+    const auto boxes = flag_boxes();
+    const int r = pick(100);
+    if (r < 45) {
+      const int i = pick(8);
+      note("Bonus Flags: click box " + std::to_string(i));
+      QTest::mouseClick(boxes[i], Qt::LeftButton, Qt::NoModifier, QPoint(6, boxes[i]->height() / 2));
+      return;
+    }
+    std::uint8_t shown = 0;
+    for (int i = 0; i < 8; ++i)
+      if (boxes[i]->isChecked()) shown |= static_cast<std::uint8_t>(1u << i);
+    if (current_board) expected_flags_ = current_board->bonus_flags;
+    if (r < 70) {
+      note("Bonus Flags: OK with " + std::to_string(shown));
+      if (current_board && current_board->bonus_flags != shown) {
+        expected_flags_ = shown;
+        model_.modified = 1;
+      }
+      QTest::mouseClick(flags_dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    } else if (r < 85) {
+      note("Bonus Flags: Cancel");
+      QTest::mouseClick(flags_dialog->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    } else if (r < 93) {
+      note("Bonus Flags: Escape");
+      QTest::keyClick(flags_dialog.data(), Qt::Key_Escape);
+    } else {
+      note("Bonus Flags: close box");
+      flags_dialog->close();
+    }
+    if (flags_dialog) fail("the Bonus Flags dialog stayed open");
+  }
+
+  void delete_a_file() {
+    const std::string& path = pool_[static_cast<std::size_t>(pick(static_cast<int>(pool_.size())))];
+    note("delete " + fs::path(path).filename().string());
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+
+  void about() {
+    note("About");
+    close_modal_soon();
+    if (chance(50))
+      w_->help_menu->actions().at(0)->trigger();
+    else
+      dispatch(IDM_ABOUT);
+    if (QApplication::activeModalWidget()) fail("the About dialog is still open");
+  }
+
+  void exit_editor() {
+    const int how = pick(3);
+    note(how == 0 ? "File/Exit (trigger)" : how == 1 ? "dispatch IDM_EXIT" : "close box");
+    const bool closes = model_.close();
+    if (how == 0)
+      w_->file_menu->actions().at(7)->trigger();
+    else if (how == 1)
+      dispatch(IDM_EXIT);
+    else
+      w_->close();
+    QCoreApplication::processEvents();
+    if (w_->shut_down != closes) {
+      fail(closes ? "the main window did not close" : "the main window closed after Cancel");
+      return;
+    }
+    if (!closes) return;
+    if (current_board) fail("boards are left after the shutdown");
+    // The settings of this session meet the next start.
+    check_queues();
+    model_.answers = {};
+    script_.prompt_answers.clear();
+    script_.file_answers.clear();
+    script_.pdb_answers.clear();
+    model_.start_again();
+    restart();
+    restarted_ = true;
+  }
+
+  // --- checks after every action ------------------------------------------
+
+  void check_queues() {
+    if (script_.prompt_answers.size() != model_.answers.prompts.size())
+      fail("prompts shown: " + std::to_string(model_.answers.prompts.size() - script_.prompt_answers.size()) +
+           " more than expected (answers left " + std::to_string(script_.prompt_answers.size()) + ", expected " +
+           std::to_string(model_.answers.prompts.size()) + ")");
+    if (script_.file_answers.size() != model_.answers.files.size())
+      fail("choosers left " + std::to_string(script_.file_answers.size()) + ", expected " +
+           std::to_string(model_.answers.files.size()));
+    if (script_.pdb_answers.size() != model_.answers.names.size())
+      fail("PDB names left " + std::to_string(script_.pdb_answers.size()) + ", expected " +
+           std::to_string(model_.answers.names.size()));
+  }
+
+  void check(const std::string& what) {
+    (void)what;
+    if (!w_) return;
+    if (!restarted_) check_queues();
+    script_.prompt_answers.clear();
+    script_.file_answers.clear();
+    script_.pdb_answers.clear();
+
+    // Messages shown.
+    const std::vector<std::string> shown(script_.errors.begin() + static_cast<long>(errors_before_),
+                                         script_.errors.end());
+    if (shown != model_.errors) {
+      std::string s = "messages shown:";
+      for (const auto& e : shown) s += " \"" + e + "\"";
+      s += "; expected:";
+      for (const auto& e : model_.errors) s += " \"" + e + "\"";
+      fail(s);
+    }
+
+    // Files written whole.
+    for (const auto& [path, o] : model_.written) {
+      if (o.kind == ReadOutcome::Unknown) continue;
+      const ReadOutcome on_disk = outcome_on_disk(path);
+      if (!(on_disk == o))
+        fail("file " + fs::path(path).filename().string() + " holds " + std::to_string(on_disk.boards) +
+             " boards (kind " + std::to_string(on_disk.kind) + "), expected " + std::to_string(o.boards) + " (kind " +
+             std::to_string(o.kind) + ")");
+    }
+
+    check_chain();
+    check_window();
+    check_document();
+
+    if (expected_cells_ && current_board &&
+        !std::equal(expected_cells_->begin(), expected_cells_->end(), std::begin(current_board->cells))) {
+      std::string s = "cells differ from the painted ones at";
+      for (int i = 0; i < board_cells; ++i)
+        if ((*expected_cells_)[static_cast<std::size_t>(i)] != current_board->cells[i])
+          s += " (" + std::to_string(i / board_rows) + "," + std::to_string(i % board_rows) + ")=" +
+               std::to_string(current_board->cells[i]) + " not " +
+               std::to_string((*expected_cells_)[static_cast<std::size_t>(i)]);
+      fail(s);
+    }
+    if (expected_flags_ && current_board && current_board->bonus_flags != *expected_flags_)
+      fail("bonus flags " + std::to_string(current_board->bonus_flags) + ", expected " +
+           std::to_string(*expected_flags_));
+    dialog_was_closed_ = !flags_dialog;
+  }
+
+  void check_chain() {
+    const Board* first = first_board();
+    if (first && first->prev) fail("the first board has a previous board");
+    int n = 0, position = -1;
+    const Board* prev = nullptr;
+    for (const Board* b = first; b; prev = b, b = b->next, ++n) {
+      if (b->prev != prev) fail("board " + std::to_string(n) + ": prev does not point back");
+      if (prev && prev->next != b) fail("board " + std::to_string(n) + ": next of its prev is another board");
+      if (b == current_board) position = n;
+      if (n > 10'000'000) {
+        fail("the chain does not end");
+        return;
+      }
+    }
+    if (prev && prev->next) fail("the last board has a next board");
+    if (current_board && position < 0) fail("current_board is not in the chain");
+    if (board_index(nullptr) != n) fail("board_index(nullptr) is not the walked count");
+    if (current_board && board_index(current_board) != position) fail("board_index(current_board) is wrong");
+    if (n == 0 && model_.count != 0) fail("the set holds no board");
+    if (n != model_.count) fail("count " + std::to_string(n) + ", expected " + std::to_string(model_.count));
+    if (position >= 0 && position != model_.position)
+      fail("position " + std::to_string(position) + ", expected " + std::to_string(model_.position));
+  }
+
+  void check_window() {
+    const int n = board_index(nullptr);
+    const QString part0 = "Board " + QString::number(board_index(current_board));
+    const QString part1 = QString::number(n) + (n == 1 ? " Board Total" : " Boards Total");
+    if (w_->status_part0->text() != part0)
+      fail("status part 0 \"" + w_->status_part0->text().toStdString() + "\", expected \"" + part0.toStdString() + "\"");
+    if (w_->status_part1->text() != part1)
+      fail("status part 1 \"" + w_->status_part1->text().toStdString() + "\", expected \"" + part1.toStdString() + "\"");
+
+    if (current_board) {
+      const QList<QAction*> items = w_->board_menu->actions();
+      if (items.at(0)->isEnabled() != (current_board->next != nullptr)) fail("Next enabled state is wrong");
+      if (items.at(1)->isEnabled() != (current_board->prev != nullptr)) fail("Prev enabled state is wrong");
+    }
+
+    const int z = zoom;
+    if (z < min_zoom || z > max_zoom) fail("zoom " + std::to_string(z) + " out of range");
+    if (z != model_.zoom) fail("zoom " + std::to_string(z) + ", expected " + std::to_string(model_.zoom));
+    if (w_->board_pane->size() != QSize(36 * z, 28 * z + 28)) fail("board pane size is not the zoom's");
+    if (w_->brick_picker->size() != QSize(4 * z + 2, 28 * z + 28)) fail("brick picker size is not the zoom's");
+    if (w_->palette_picker->size() != QSize(4 * z + 2, 28 * z + 28)) fail("palette picker size is not the zoom's");
+    if (board_image.size() != QSize(36 * z, 24 * z)) fail("board image size is not the zoom's");
+    const QList<QAction*> zoom_items = w_->zoom_menu->actions();
+    int checked = 0;
+    for (QAction* a : zoom_items) checked += a->isChecked();
+    if (checked != 1 || !zoom_items.at(z - 1)->isChecked())
+      fail(std::to_string(checked) + " zoom items checked; the item at " + std::to_string(z - 1) + " should be alone");
+
+    if (left_brick != model_.left || right_brick != model_.right || current_palette != model_.palette)
+      fail("selections " + std::to_string(left_brick) + "/" + std::to_string(right_brick) + "/" +
+           std::to_string(current_palette) + ", expected " + std::to_string(model_.left) + "/" +
+           std::to_string(model_.right) + "/" + std::to_string(model_.palette));
+    const Palette& p = palettes[current_palette < palette_count ? current_palette : 0];
+    for (int slot = 1; slot <= colourable_slots; ++slot) {
+      const QImage& img = brick_images[static_cast<std::size_t>(slot)];
+      for (int i = 0; i < 4; ++i)
+        if (img.colorCount() <= i || img.color(i) != rgb_of(p[static_cast<std::size_t>(i)])) {
+          fail("brick image " + std::to_string(slot) + " is not in the current palette");
+          break;
+        }
+    }
+  }
+
+  void check_document() {
+    if (modified != model_.modified)
+      fail("modified " + std::to_string(modified) + ", expected " + std::to_string(model_.modified));
+    if (current_file != model_.file) fail("current_file \"" + current_file + "\", expected \"" + model_.file + "\"");
+    const std::string& title = script_.current_title;
+    const bool marked = title.size() >= 2 && title.compare(title.size() - 2, 2, modified_mark) == 0;
+    if (marked != (modified == 1)) fail("title \"" + title + "\" and modified " + std::to_string(modified) + " disagree");
+    std::string expected = program_name;
+    if (!current_file.empty() && !model_.title_without_file)
+      expected += std::string(title_separator) + fs::path(current_file).filename().string();
+    if (modified) expected += modified_mark;
+    if (title != expected) fail("title \"" + title + "\", expected \"" + expected + "\"");
+  }
+};
+
+TEST(RandomSession, EveryActionKeepsTheEditorConsistent) {
+  const unsigned long long seed = env_number("ZELM_SESSION_SEED", default_seed);
+  const unsigned long long actions = env_number("ZELM_SESSION_ACTIONS", default_actions);
+  std::printf("random session: ZELM_SESSION_SEED=%llu ZELM_SESSION_ACTIONS=%llu\n", seed, actions);
+  Session(seed, actions).run();
+}
+
+}  // namespace
