@@ -57,8 +57,11 @@ std::optional<FileChoice> QtBackend::choose_file(const FileRequest& request) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   FileChoice choice;
   choice.path = dialog.selectedFiles().first().toStdString();
-  choice.filter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-  if (choice.filter < 1) choice.filter = 1;
+  // With the patterns hidden the dialog names the chosen filter by its text alone.
+  const QString chosen = dialog.selectedNameFilter();
+  for (std::size_t i = 0; i < request.filters.size(); ++i)
+    if (chosen == filters.at(static_cast<qsizetype>(i)) || chosen == q(request.filters[i].text))
+      choice.filter = static_cast<int>(i) + 1;
   return choice;
 }
 

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -338,6 +339,26 @@ TEST_F(MainWindowTest, StartsWithNoBoardWhenTheRememberedFileIsTooShort) {
   EXPECT_EQ(modified, 0);
   dispatch(IDM_NEXT);
   EXPECT_EQ(current_board, nullptr);
+}
+
+TEST_F(MainWindowTest, NoBoardImageEndsTheLoopWithCodeZeroWithoutClosing) {
+  w->shut_down = true;
+  w.reset();
+  free_boards();
+  reset_document();
+  script.log.clear();
+  set_board_image_failure(true);
+  start();
+  set_board_image_failure(false);
+  EXPECT_EQ(script.log, (std::vector<std::string>{std::string("error: ") + msg_out_of_memory}));
+  // Start-up ran to its end, then the loop ends by itself with code 0.
+  EXPECT_EQ(count(), 1);
+  QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_FALSE(w->shut_down);
+  EXPECT_EQ(script.log.size(), 1u);
+  EXPECT_FALSE(QFile::exists(dir.filePath("zelm-ed.ini")));
+  board_image_failed = false;
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+// The Qt backend of the platform layer, driven through its real dialogs: a
+// zero-delay timer inspects the modal widget and answers it.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "platform/qt_platform.h"
+
+namespace {
+
+// Runs `answer` on the modal widget once it is up.
+void when_modal(std::function<void(QWidget*)> answer) {
+  QTimer::singleShot(0, [answer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+      when_modal(answer);
+      return;
+    }
+    answer(modal);
+  });
+}
+
+TEST(QtBackend, ErrorMessageHasTheErrorCaptionNoOwnerAndOneOkButton) {
+  QString caption, text;
+  QWidget* owner = reinterpret_cast<QWidget*>(1);
+  int buttons = 0;
+  when_modal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    caption = box->windowTitle();
+    text = box->text();
+    owner = box->parentWidget();
+    buttons = static_cast<int>(box->buttons().size());
+    box->button(QMessageBox::Ok)->click();
+  });
+  platform::qt_backend().show_error("That's not a good file, chief.");
+  EXPECT_EQ(caption, "Error");
+  EXPECT_EQ(text, "That's not a good file, chief.");
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_EQ(buttons, 1);
+}
+
+struct PromptCase {
+  QMessageBox::StandardButton press;
+  platform::Answer answer;
+};
+
+TEST(QtBackend, SavePromptAsksWithNoAsTheDefault) {
+  const PromptCase cases[] = {{QMessageBox::Yes, platform::Answer::Yes},
+                              {QMessageBox::No, platform::Answer::No},
+                              {QMessageBox::Cancel, platform::Answer::Cancel}};
+  for (const PromptCase& c : cases) {
+    QString caption, text;
+    QAbstractButton* default_button = nullptr;
+    QAbstractButton* no_button = nullptr;
+    when_modal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      caption = box->windowTitle();
+      text = box->text();
+      default_button = box->defaultButton();
+      no_button = box->button(QMessageBox::No);
+      box->button(c.press)->click();
+    });
+    EXPECT_EQ(platform::qt_backend().ask_save_prompt(), c.answer);
+    EXPECT_EQ(caption, "Uh, chief...");
+    EXPECT_EQ(text, "Save current board set first?");
+    EXPECT_EQ(default_button, no_button);
+  }
+  // Escape answers Cancel.
+  when_modal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+  EXPECT_EQ(platform::qt_backend().ask_save_prompt(), platform::Answer::Cancel);
+}
+
+TEST(QtBackend, ExportChooserShowsItsFiltersTitleAndGivesTheChosenFilter) {
+  QTemporaryDir dir;
+  platform::FileRequest r;
+  r.mode = platform::FileRequest::Mode::Save;
+  r.filters = {{"Binary File (.bin)", "*.bin"}, {"Palm Database (.pdb)", "*.pdb"}};
+  r.default_extension = "bin";
+  r.title = "Export";
+  r.start = dir.path().toStdString() + "/";
+  QString title, first_filter, typed;
+  QStringList filters;
+  when_modal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    title = dialog->windowTitle();
+    filters = dialog->nameFilters();
+    first_filter = dialog->selectedNameFilter();
+    auto* kinds = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(kinds, nullptr);
+    ASSERT_EQ(kinds->count(), 2);
+    EXPECT_EQ(kinds->itemText(0), "Binary File (.bin)");
+    EXPECT_EQ(kinds->itemText(1), "Palm Database (.pdb)");
+    typed = dialog->findChild<QLineEdit*>()->text();
+    EXPECT_EQ(dialog->defaultSuffix(), "bin");
+    EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(dir.path()).absolutePath());
+    dialog->selectNameFilter(filters.at(1));
+    QLineEdit* name = dialog->findChild<QLineEdit*>();
+    name->setText("levels");
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  auto choice = platform::qt_backend().choose_file(r);
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(title, "Export");
+  EXPECT_EQ(filters.size(), 2);
+  EXPECT_EQ(first_filter, "Binary File (.bin)");
+  EXPECT_TRUE(typed.isEmpty());  // no name is proposed
+  EXPECT_EQ(choice->filter, 2);
+  // The default suffix follows the dialog, not the filter: the format is the filter's.
+  EXPECT_EQ(QFileInfo(QString::fromStdString(choice->path)).fileName(), "levels.bin");
+}
+
+TEST(QtBackend, OpenChooserTakesExistingFilesOnlyAndCancelGivesNothing) {
+  platform::FileRequest r;
+  r.mode = platform::FileRequest::Mode::Open;
+  r.filters = {{"Zelmor Boards (.zbd)", "*.zbd"}};
+  r.default_extension = "zbd";
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  when_modal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    mode = dialog->fileMode();
+    dialog->reject();
+  });
+  EXPECT_FALSE(platform::qt_backend().choose_file(r).has_value());
+  EXPECT_EQ(mode, QFileDialog::ExistingFile);
+}
+
+TEST(QtBackend, TitleIsTheMainWindowsAndDisplayNamesDropTheFolder) {
+  QMainWindow w;
+  platform::qt_backend().main_window = &w;
+  platform::qt_backend().set_title("Zelm-Ed  -  castle.zbd *");
+  EXPECT_EQ(w.windowTitle(), "Zelm-Ed  -  castle.zbd *");
+  EXPECT_EQ(platform::qt_backend().title(), "Zelm-Ed  -  castle.zbd *");
+  EXPECT_EQ(platform::qt_backend().display_name("/home/ann/levels/castle.zbd"), "castle.zbd");
+  platform::qt_backend().main_window = nullptr;
+}
+
+}  // namespace
