@@ -142,7 +142,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto work = reporter.best.find("BM_LoadSave"), floor = reporter.best.find("BM_RawReadWrite");
   if (work != reporter.best.end() && floor != reporter.best.end())
-    std::printf("load+save / raw read+write = %.2f in wall-clock time, %.2f in CPU time (target <= 3)\n",
+    std::printf("load+save %.1f ms wall, %.1f ms CPU; raw read+write %.1f ms wall, %.1f ms CPU\n"
+                "load+save / raw read+write = %.2f in wall-clock time, %.2f in CPU time (target <= 3)\n",
+                work->second.real, work->second.cpu, floor->second.real, floor->second.cpu,
                 work->second.real / floor->second.real, work->second.cpu / floor->second.cpu);
 
   benchmark::Shutdown();

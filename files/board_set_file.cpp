@@ -1,25 +1,51 @@
 #include "files/board_set_file.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
 #include "board/board_set.h"
 #include "platform/platform.h"
 #include "shell/document.h"
 
 namespace {
 
-// The file holds the cells row by row, the board column by column.
+// The file holds the cells row by row, the board column by column: byte i
+// of a block's cells is element file_order[i] of the board's cells.
+constexpr std::array<std::uint8_t, board_cells> file_order = [] {
+  std::array<std::uint8_t, board_cells> order{};
+  for (int y = 0; y < board_rows; ++y)
+    for (int x = 0; x < board_columns; ++x) order[board_columns * y + x] = static_cast<std::uint8_t>(x * board_rows + y);
+  return order;
+}();
+
+// Both turns go through local arrays, which nothing else can alias, and are
+// unrolled whole so that every index is a constant: loading and saving large
+// sets spends most of its time here.
 void block_to_board(const std::uint8_t* block, Board& b) {
   b.reserved = block[0];
   b.bonus_flags = block[1];
-  for (int y = 0; y < board_rows; ++y)
-    for (int x = 0; x < board_columns; ++x) b.cells[x * board_rows + y] = block[2 + board_columns * y + x];
+  std::uint8_t rows[board_cells], cells[board_cells];
+  std::memcpy(rows, block + 2, board_cells);
+#pragma GCC unroll 108
+  for (int i = 0; i < board_cells; ++i) cells[file_order[i]] = rows[i];
+  std::memcpy(b.cells, cells, board_cells);
 }
 
 void board_to_block(const Board& b, std::uint8_t* block) {
   block[0] = b.reserved;
   block[1] = b.bonus_flags;
-  for (int y = 0; y < board_rows; ++y)
-    for (int x = 0; x < board_columns; ++x) block[2 + board_columns * y + x] = b.cells[x * board_rows + y];
+  std::uint8_t cells[board_cells], rows[board_cells];
+  std::memcpy(cells, b.cells, board_cells);
+#pragma GCC unroll 108
+  for (int i = 0; i < board_cells; ++i) rows[i] = cells[file_order[i]];
+  std::memcpy(block + 2, rows, board_cells);
 }
+
+// Boards per stream call; larger than a stream's own buffer so that reads
+// and writes bypass it.
+constexpr unsigned chunk_boards = 512;
 
 int bad_file() {
   platform::show_error(msg_bad_file);
@@ -42,15 +68,29 @@ int read_board_set(std::istream& in) {
     append_board();
     return 1;
   }
-  std::uint8_t block[board_block_size];
+  // Blocks are read in chunks of many boards: one stream call per chunk, and
+  // never more than the boards the count announces.
+  std::vector<std::uint8_t> buffer(chunk_boards * board_block_size);
+  std::uint8_t* const chunk = buffer.data();
+  unsigned have = 0, at = 0;
   for (unsigned k = 0; k < n; ++k) {
     if (!append_board()) {
-      // Out of memory: stop before reading into no board; what was read stays.
+      // Out of memory: stop before reading into no board. Nothing of the
+      // partly read file may stay under the old file's name, where a save
+      // would overwrite that file with part of this one.
+      free_boards();
+      set_document("");
       return 0;
     }
-    in.read(reinterpret_cast<char*>(block), board_block_size);
-    if (in.gcount() < board_block_size) return bad_file();
-    block_to_board(block, *current_board);
+    if (at == have) {
+      const unsigned want = std::min(chunk_boards, n - k);
+      in.read(reinterpret_cast<char*>(chunk), static_cast<std::streamsize>(want) * board_block_size);
+      have = static_cast<unsigned>(in.gcount() / board_block_size);
+      at = 0;
+      if (have == 0) return bad_file();
+    }
+    block_to_board(chunk + at * board_block_size, *current_board);
+    ++at;
   }
   return 1;
 }
@@ -58,14 +98,27 @@ int read_board_set(std::istream& in) {
 bool board_set_fits_file() { return board_index(nullptr) <= max_file_boards; }
 
 bool write_board_set(std::ostream& out) {
-  const int n = board_index(nullptr);
+  // One walk finds both the first board and the count.
+  const Board* first = current_board;
+  long n = 0;
+  if (first) {
+    for (const Board* b = current_board->next; b; b = b->next) ++n;
+    for (; first->prev; first = first->prev) ++n;
+    ++n;
+  }
   if (n > max_file_boards) return false;
   write_be(out, static_cast<std::uint32_t>(n), 2);
-  std::uint8_t block[board_block_size];
-  for (const Board* b = first_board(); b; b = b->next) {
-    board_to_block(*b, block);
-    out.write(reinterpret_cast<const char*>(block), board_block_size);
+  std::vector<std::uint8_t> buffer(chunk_boards * board_block_size);
+  std::uint8_t* const chunk = buffer.data();
+  unsigned used = 0;
+  for (const Board* b = first; b; b = b->next) {
+    board_to_block(*b, chunk + used * board_block_size);
+    if (++used == chunk_boards) {
+      out.write(reinterpret_cast<const char*>(chunk), used * board_block_size);
+      used = 0;
+    }
   }
+  if (used) out.write(reinterpret_cast<const char*>(chunk), used * board_block_size);
   return static_cast<bool>(out);
 }
 

@@ -21,7 +21,7 @@ bool export_pdb(std::ostream& out, const PdbNameBlock& name, Clock clock) {
 
   // The name field runs to the name's terminating zero, then zeros.
   PdbNameBlock field{};
-  for (int i = 0; i < pdb_name_size && name[i] != 0; ++i) field[i] = name[i];
+  for (int i = 0; i < pdb_name_max && name[i] != 0; ++i) field[i] = name[i];
   out.write(reinterpret_cast<const char*>(field.data()), pdb_name_size);
 
   write_be(out, 0, 2);  // attributes

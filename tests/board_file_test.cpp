@@ -177,14 +177,16 @@ TEST_F(BoardFileTest, TheCountFieldLimitsAFileTo65535Boards) {
   EXPECT_TRUE(out.str().empty());
 }
 
-TEST_F(BoardFileTest, OutOfMemoryStopsTheReadingAtTheFailedBoard) {
+TEST_F(BoardFileTest, OutOfMemoryStopsTheReadingAndDropsTheOldFileName) {
+  set_document("/levels/castle.zbd");
   set_board_alloc_limit(2);
   EXPECT_EQ(load(count(3) + block(1, 1) + block(2, 2) + block(3, 3)), 0);
   EXPECT_EQ(ui.errors, std::vector<std::string>{"Error creating the board, chief."});
-  // The third block went into no board: the boards read hold their own bytes.
-  ASSERT_EQ(board_index(nullptr), 2);
-  EXPECT_EQ(first_board()->reserved, 1);
-  EXPECT_EQ(current_board->reserved, 2);
+  // No part of the file stays under the old name, where a save would
+  // overwrite the old file with it.
+  EXPECT_EQ(current_board, nullptr);
+  EXPECT_EQ(current_file, "");
+  EXPECT_EQ(ui.current_title, "Zelm-Ed");
 }
 
 TEST_F(BoardFileTest, OutOfMemoryOnCountZeroLeavesTheSetEmpty) {

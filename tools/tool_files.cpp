@@ -87,7 +87,7 @@ bool write_file_atomically(const std::string& path, const std::string& bytes, st
 
   // An existing file keeps its permissions; a new one gets the usual ones.
   struct stat st {};
-  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : new_file_mode();
+  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : new_file_mode();
 
   const char* failed = nullptr;
   int err = 0;
