@@ -1,7 +1,9 @@
 #include "board/board_set.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -10,12 +12,53 @@ Board* current_board = nullptr;
 namespace {
 long alloc_limit = -1;
 
+// Boards come from slabs of many boards: a set of tens of thousands of boards
+// is made and released in far less time than one heap block per board takes.
+// Released boards go on a free list; when the last board is released the
+// slabs are handed out again from the start for the next set.
+constexpr std::size_t slab_boards = 1024;
+std::vector<std::unique_ptr<Board[]>> slabs;
+std::size_t slabs_used = 0;   // slabs handed out from, the last one partly
+std::size_t slab_next = slab_boards;  // next unused board of slab slabs_used - 1
+Board* free_list = nullptr;   // linked through next
+std::size_t live_boards = 0;
+
 Board* allocate_board() {
   if (alloc_limit == 0) return nullptr;
   if (alloc_limit > 0) --alloc_limit;
-  return new (std::nothrow) Board{};
+  Board* b = free_list;
+  if (b) {
+    free_list = b->next;
+  } else {
+    if (slab_next == slab_boards) {
+      if (slabs_used == slabs.size()) {
+        std::unique_ptr<Board[]> slab(new (std::nothrow) Board[slab_boards]);
+        if (!slab) return nullptr;
+        slabs.push_back(std::move(slab));
+      }
+      ++slabs_used;
+      slab_next = 0;
+    }
+    b = &slabs[slabs_used - 1][slab_next++];
+  }
+  *b = Board{};
+  ++live_boards;
+  return b;
 }
+
 }  // namespace
+
+void release_board(Board* b) {
+  if (!b) return;
+  b->next = free_list;
+  free_list = b;
+  if (--live_boards == 0) {
+    // Every board is back: hand the slabs out again from the start.
+    free_list = nullptr;
+    slabs_used = 0;
+    slab_next = slab_boards;
+  }
+}
 
 void set_board_alloc_limit(long n) { alloc_limit = n; }
 
@@ -78,7 +121,7 @@ void delete_board() {
     // it takes that board's header bytes.
     chosen = make_board();
   }
-  delete gone;
+  release_board(gone);
   current_board = chosen;
 }
 
@@ -86,7 +129,7 @@ void free_boards() {
   Board* b = first_board();
   while (b) {
     Board* next = b->next;
-    delete b;
+    release_board(b);
     b = next;
   }
   current_board = nullptr;

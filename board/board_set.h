@@ -30,6 +30,8 @@ int append_board();
 // board becomes current.
 void delete_board();
 void free_boards();
+// Gives back a board that make_board made and that was never linked.
+void release_board(Board* b);
 Board* first_board();
 // Boards before b; with null (or a board not in the set), the board count.
 int board_index(const Board* b);

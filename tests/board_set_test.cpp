@@ -63,7 +63,7 @@ TEST_F(BoardSetTest, NewBoardsOfAFreshSetHaveAllBytesSet) {
   EXPECT_TRUE(all_cells_empty(made));
   EXPECT_EQ(made->next, nullptr);
   EXPECT_EQ(made->prev, nullptr);
-  delete made;
+  release_board(made);
 
   ASSERT_EQ(insert_board(), 1);
   EXPECT_EQ(current_board->bonus_flags, 0xFF);
@@ -83,7 +83,7 @@ TEST_F(BoardSetTest, NewBoardsTakeTheCurrentBoardsHeaderBytes) {
   EXPECT_EQ(made->bonus_flags, 0x00);
   EXPECT_EQ(made->reserved, 0x12);
   EXPECT_TRUE(all_cells_empty(made));
-  delete made;
+  release_board(made);
 
   for (int (*add)() : {insert_board, append_board}) {
     current_board = model;

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints each figure beside its floor as a ratio,
+# with the machine it ran on. The README's Performance section shows its output.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+build=${ZELM_BUILD_DIR:-build}
+export QT_QPA_PLATFORM=offscreen
+
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'),"\
+     "$(free -g | awk '/Mem:/{print $2}') GiB; load average $(cut -d' ' -f1-3 /proc/loadavg); $(date -u +%F)"
+echo
+summary() { grep -v -E '^\[|^-{5}|^Benchmark|^Run on|^CPU Caches|^  L[123]|^Load Average|WARNING|XDG_RUNTIME|propagateSizeHints|^Running' | sed 's/\x1b\[[0-9;]*m//g'; }
+
+echo "== Board set file: load and save of 65535 boards, and memory"
+"$build/bench/core_load_save" 2>&1 | summary
+echo
+echo "== Board pane at 300%: full redraw and one painted cell"
+"$build/bench/panes_bench" 2>&1 | summary
+echo
+echo "== Start-up and commands on 65535 boards"
+"$build/bench/shell_bench" 2>&1 | summary
