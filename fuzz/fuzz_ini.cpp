@@ -44,17 +44,24 @@ bool is_setting_line(std::string_view line) {
   return key == "curfile" || key == "zoom";
 }
 
-// The text's lines without their line breaks, leaving out the lines of the
-// two settings. Carriage returns at a line's end count as its line break: a
-// last line that ends in a bare '\r' gains a '\n' when written.
-std::vector<std::string> other_lines(std::string_view text) {
-  std::vector<std::string> lines;
+struct Lines {
+  std::vector<std::string> others;  // without their line breaks
+  std::size_t settings = 0;         // lines of the two keys, in any section
+};
+
+// Carriage returns at a line's end count as its line break: a last line that
+// ends in a bare '\r' gains a '\n' when written.
+Lines split(std::string_view text) {
+  Lines lines;
   while (!text.empty()) {
     const std::size_t nl = text.find('\n');
     std::string line(text.substr(0, nl));
     text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
     while (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!is_setting_line(line)) lines.push_back(line);
+    if (is_setting_line(line))
+      ++lines.settings;
+    else
+      lines.others.push_back(line);
   }
   return lines;
 }
@@ -77,10 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(ini_get(written, "GENERAL", "CurFile") == curfile);
 
   // The rest of the text is kept as it was; a missing section adds its header.
-  std::vector<std::string> before = other_lines(text);
-  std::vector<std::string> after = other_lines(written);
-  if (after.size() == before.size() + 1 && lower_trimmed(after.back()) == "[general]") after.pop_back();
-  FUZZ_CHECK(after == before);
+  // Each key's line is replaced or added, never removed.
+  const Lines before = split(text);
+  Lines after = split(written);
+  if (after.others.size() == before.others.size() + 1 && lower_trimmed(after.others.back()) == "[general]")
+    after.others.pop_back();
+  FUZZ_CHECK(after.others == before.others);
+  FUZZ_CHECK(after.settings >= before.settings && after.settings <= before.settings + 2);
 
   // Writing the same values again changes nothing.
   std::string again = ini_set(ini_set(written, "general", "curfile", curfile), "general", "zoom", zoom);

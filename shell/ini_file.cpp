@@ -62,6 +62,16 @@ std::optional<std::string_view> key_of(std::string_view line) {
   return trim(line.substr(0, eq));
 }
 
+// Reading trims spaces and drops a pair of enclosing quotes: a value that
+// this would change is written inside double quotes.
+std::string stored_value(std::string_view value) {
+  const bool needs_quotes =
+      !value.empty() && (std::isspace(static_cast<unsigned char>(value.front())) ||
+                         std::isspace(static_cast<unsigned char>(value.back())) ||
+                         (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()));
+  return needs_quotes ? "\"" + std::string(value) + "\"" : std::string(value);
+}
+
 std::string_view line_ending(const std::vector<Line>& lines) {
   for (const Line& l : lines)
     if (!l.ending.empty()) return l.ending;
@@ -92,7 +102,7 @@ std::optional<std::string> ini_get(std::string_view text, std::string_view secti
 std::string ini_set(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
   const std::vector<Line> lines = split_lines(text);
   const std::string_view eol = line_ending(lines);
-  const std::string entry = std::string(key) + "=" + std::string(value);
+  const std::string entry = std::string(key) + "=" + stored_value(value);
 
   // Find the first matching section, its key line and its last entry.
   std::size_t section_line = lines.size(), key_line = lines.size(), last_entry = lines.size();

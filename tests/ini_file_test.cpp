@@ -68,4 +68,13 @@ TEST(IniFile, WritesReadBackThroughRepeatedSaves) {
   EXPECT_EQ(text, "[general]\ncurfile=/b/round2.zbd\nzoom=6\n");
 }
 
+TEST(IniFile, ValuesThatReadingWouldChangeAreQuotedAndReadBackAsWritten) {
+  const char* const values[] = {"/b/ends in a space.zbd ", " /b/starts.zbd", "\"/b/quoted.zbd\"", "'x'", "", "plain"};
+  for (const char* value : values) {
+    const std::string text = ini_set("", "general", "curfile", value);
+    EXPECT_EQ(ini_get(text, "general", "curfile"), std::optional<std::string>(value)) << text;
+  }
+  EXPECT_EQ(ini_set("", "general", "curfile", "/b/a.zbd "), "[general]\ncurfile=\"/b/a.zbd \"\n");
+}
+
 }  // namespace
