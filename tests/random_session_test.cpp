@@ -58,7 +58,7 @@ using platform::Answer;
 using platform::FileChoice;
 
 // Small enough for the CI run; scripts/long_session.sh asks for many more.
-constexpr unsigned long long default_actions = 5000;
+constexpr unsigned long long default_actions = 10000;
 constexpr unsigned long long default_seed = 20240611;
 constexpr std::size_t history_length = 16;
 
@@ -111,6 +111,7 @@ struct Model {
   Answers answers;
   std::map<std::string, ReadOutcome> written;
   std::vector<std::string> errors;
+  int reads = 0;
 
   template <class T>
   std::optional<T> pop(std::deque<T>& q) {
@@ -160,6 +161,7 @@ struct Model {
     return a;
   }
   void read(const std::string& path, ReadOutcome o) {
+    if (o.kind == ReadOutcome::Good || o.kind == ReadOutcome::Bad) ++reads;
     if (o.kind == ReadOutcome::Good) {
       count = o.boards == 0 ? 1 : o.boards;
       position = count - 1;  // the last board of the file is current
@@ -239,21 +241,48 @@ struct Model {
 
   void command(int id) {
     switch (id & 0xFFFF) {
-      case IDM_NEW: new_set(); break;
-      case IDM_OPEN: open(); break;
-      case IDM_REOPEN: reopen(); break;
-      case IDM_SAVE: save(); break;
-      case IDM_SAVEAS: save_as(); break;
-      case IDM_EXPORT: export_set(); break;
-      case IDM_NEXT: if (position < count - 1) ++position; break;
-      case IDM_PREV: if (position > 0) --position; break;
-      case IDM_INSERT: insert(); break;
-      case IDM_APPEND: append(); break;
-      case IDM_DELETE: remove(); break;
-      case IDM_ZOOM_MORE: set_zoom_to(zoom + 1); break;
-      case IDM_ZOOM_LESS: set_zoom_to(zoom - 1); break;
+      case IDM_NEW:
+        new_set();
+        break;
+      case IDM_OPEN:
+        open();
+        break;
+      case IDM_REOPEN:
+        reopen();
+        break;
+      case IDM_SAVE:
+        save();
+        break;
+      case IDM_SAVEAS:
+        save_as();
+        break;
+      case IDM_EXPORT:
+        export_set();
+        break;
+      case IDM_NEXT:
+        if (position < count - 1) ++position;
+        break;
+      case IDM_PREV:
+        if (position > 0) --position;
+        break;
+      case IDM_INSERT:
+        insert();
+        break;
+      case IDM_APPEND:
+        append();
+        break;
+      case IDM_DELETE:
+        remove();
+        break;
+      case IDM_ZOOM_MORE:
+        set_zoom_to(zoom + 1);
+        break;
+      case IDM_ZOOM_LESS:
+        set_zoom_to(zoom - 1);
+        break;
       default:
-        if ((id & 0xFFFF) >= IDM_ZOOM_100 && (id & 0xFFFF) <= IDM_ZOOM_300) set_zoom_to(4 + (id & 0xFFFF) - IDM_ZOOM_100);
+        if ((id & 0xFFFF) >= IDM_ZOOM_100 && (id & 0xFFFF) <= IDM_ZOOM_300)
+          set_zoom_to(4 + (id & 0xFFFF) - IDM_ZOOM_100);
         break;
     }
   }
@@ -283,11 +312,21 @@ const KeyRow keys[] = {
     {Qt::Key_F4, Qt::NoModifier, 0, "F4"},
 };
 
-std::string button_name(Qt::MouseButton b) {
-  return b == Qt::LeftButton ? "L" : b == Qt::RightButton ? "R" : "M";
-}
+std::string button_name(Qt::MouseButton b) { return b == Qt::LeftButton ? "L" : b == Qt::RightButton ? "R" : "M"; }
 
 std::string point_text(QPoint p) { return "(" + std::to_string(p.x()) + "," + std::to_string(p.y()) + ")"; }
+
+QtMessageHandler previous_handler = nullptr;
+
+// The offscreen platform says on every resize and raise what it cannot do;
+// that would bury the session's own output.
+void quiet_handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QLatin1String("This plugin does not support"))) return;
+  if (previous_handler)
+    previous_handler(type, context, text);
+  else
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
 
 // Closes the modal dialog that is about to run, once its loop has started.
 void close_modal_soon(int tries = 50) {
@@ -310,19 +349,25 @@ class Session {
     missing_ = base_ + "/missing/f.zbd";
 
     QApplication::setQuitOnLastWindowClosed(false);
+    previous_handler = qInstallMessageHandler(quiet_handler);
     set_program_dir_for_tests(base_ + "/");
     free_boards();
     reset_document();
     reset_selections();
     zoom = 4;
     start();
-    check("start-up");
+    check();
 
-    for (action_ = 1; action_ <= actions_ && failures_.empty(); ++action_) {
+    for (action_ = 1; failures_.empty() && action_ <= actions_; ++action_) {
       one_action();
-      check(history_.empty() ? std::string() : history_.back());
+      check();
+      if (!failures_.empty()) break;
     }
     if (!failures_.empty()) report();
+    std::printf(
+        "random session: %llu actions, %d restarts, %d files read, %d bad files, %d empty starts, most boards %d\n",
+        std::min(action_, actions_), stats_.restarts, stats_.reads, stats_.bad_reads, stats_.empty_starts,
+        stats_.most_boards);
 
     if (w_) w_->shut_down = true;
     w_.reset();
@@ -331,6 +376,7 @@ class Session {
     reset_selections();
     set_program_dir_for_tests(std::nullopt);
     QApplication::setQuitOnLastWindowClosed(true);
+    qInstallMessageHandler(previous_handler);
   }
 
  private:
@@ -350,6 +396,11 @@ class Session {
   std::optional<std::array<std::uint8_t, board_cells>> expected_cells_;
   std::optional<std::uint8_t> expected_flags_;
   bool restarted_ = false;
+  bool dialog_was_closed_ = true;
+  // How much of the editor the run reached, printed at the end.
+  struct {
+    int restarts = 0, reads = 0, bad_reads = 0, empty_starts = 0, most_boards = 0;
+  } stats_;
 
   int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
   bool chance(int percent) { return pick(100) < percent; }
@@ -384,7 +435,6 @@ class Session {
     out << "wrong:\n";
     for (const std::string& f : failures_) out << "  " << f << "\n";
     ADD_FAILURE() << out.str();
-    std::fprintf(stderr, "%s", out.str().c_str());
   }
 
   // --- answers for the prompts and choosers -------------------------------
@@ -429,9 +479,7 @@ class Session {
     for (Answer p : a.prompts) s += p == Answer::Yes ? " Yes" : p == Answer::No ? " No" : " Cancel";
     s += "; files";
     for (const auto& f : a.files)
-      s += f ? " " + fs::path(f->path).parent_path().filename().string() + "/" + fs::path(f->path).filename().string() +
-                   ":" + std::to_string(f->filter)
-             : " cancel";
+      s += f ? " " + f->path.substr(base_.size() + 1) + ":" + std::to_string(f->filter) : " cancel";
     s += "; names";
     for (const auto& n : a.names) s += n ? " \"" + *n + "\"" : " none";
     return s + "]";
@@ -465,9 +513,9 @@ class Session {
       menu_command();
     else if (r < 970)
       flags_dialog_action();
-    else if (r < 976)
-      delete_a_file();
-    else if (r < 978)
+    else if (r < 980)
+      disturb_a_file();
+    else if (r < 982)
       about();
     else
       exit_editor();
@@ -491,8 +539,7 @@ class Session {
     QApplication::sendEvent(widget, &e);
   }
   void move(QWidget* widget, Qt::MouseButtons held, QPoint p) {
-    QMouseEvent e(QEvent::MouseMove, QPointF(p), widget->mapToGlobal(QPointF(p)), Qt::NoButton, held,
-                  Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseMove, QPointF(p), widget->mapToGlobal(QPointF(p)), Qt::NoButton, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &e);
   }
 
@@ -502,10 +549,15 @@ class Session {
     const int column = p.x() / (4 * zoom);
     const int row = p.y() / (2 * zoom);
     if (column >= board_columns || row >= board_rows) return;
-    (*expected_cells_)[static_cast<std::size_t>(column * board_rows + row)] =
-        code_for_entry(entry, model_.palette);
+    std::uint8_t& cell = (*expected_cells_)[static_cast<std::size_t>(column * board_rows + row)];
+    const std::uint8_t code = code_for_entry(entry, model_.palette);
+    // A change marks the document even when a later paint puts the old code back.
+    if (cell != code) model_.modified = 1;
+    cell = code;
   }
-  int entry_of_button(Qt::MouseButton b) { return b == Qt::LeftButton ? model_.left : b == Qt::RightButton ? model_.right : -1; }
+  int entry_of_button(Qt::MouseButton b) {
+    return b == Qt::LeftButton ? model_.left : b == Qt::RightButton ? model_.right : -1;
+  }
   int entry_of_held(Qt::MouseButtons held) {
     if (held & Qt::LeftButton) return model_.left;
     if (held & Qt::RightButton) return model_.right;
@@ -515,11 +567,7 @@ class Session {
   void board_drag() {
     QWidget* pane = w_->board_pane;
     const int width = 36 * zoom, height = 28 * zoom + 28;
-    std::array<std::uint8_t, board_cells> before{};
-    if (current_board) {
-      std::copy(std::begin(current_board->cells), std::end(current_board->cells), before.begin());
-      expected_cells_ = before;
-    }
+    keep_cells();
     std::string text = "board";
     // A move with no button held paints nothing.
     if (chance(10)) {
@@ -555,7 +603,6 @@ class Session {
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
       if (held & b) QTest::mouseRelease(pane, b, Qt::NoModifier, start.isNull() ? QPoint(1, 1) : start);
     note(text);
-    if (expected_cells_ && *expected_cells_ != before) model_.modified = 1;
   }
 
   void keep_cells() {
@@ -605,7 +652,8 @@ class Session {
 
   void menu_command() {
     QMenu* menus[] = {w_->file_menu, w_->board_menu, w_->zoom_menu};
-    const int m = pick(3);
+    const int r = pick(100);
+    const int m = r < 45 ? 0 : r < 75 ? 1 : 2;
     const QList<QAction*> items = menus[m]->actions();
     int pos = pick(static_cast<int>(items.size()));
     // Exit has an action of its own.
@@ -613,8 +661,8 @@ class Session {
     QAction* a = items.at(pos);
     const int id = a->data().toInt();
     const bool by_trigger = chance(70);
-    note("menu " + menus[m]->title().toStdString() + "/" + std::to_string(pos) + " " +
-         a->text().toStdString() + (by_trigger ? " (trigger)" : " (dispatch)"));
+    note("menu " + menus[m]->title().toStdString() + "/" + std::to_string(pos) + " " + a->text().toStdString() +
+         (by_trigger ? " (trigger)" : " (dispatch)"));
     // A grayed item does nothing when chosen.
     const int command = a->isSeparator() || (by_trigger && !a->isEnabled()) ? 0 : id;
     before_command(command);
@@ -639,7 +687,6 @@ class Session {
   }
 
   // The boxes show the flags of the board current when the dialog opened.
-  bool dialog_was_closed_ = true;
   void dialog_opened() {
     if (!flags_dialog) {
       fail("Flags gave no Bonus Flags dialog");
@@ -664,7 +711,9 @@ class Session {
     if (r < 45) {
       const int i = pick(8);
       note("Bonus Flags: click box " + std::to_string(i));
+      const bool was = boxes[i]->isChecked();
       QTest::mouseClick(boxes[i], Qt::LeftButton, Qt::NoModifier, QPoint(6, boxes[i]->height() / 2));
+      if (boxes[i]->isChecked() == was) fail("a click on Bonus Flags box " + std::to_string(i) + " did not toggle it");
       return;
     }
     std::uint8_t shown = 0;
@@ -691,11 +740,24 @@ class Session {
     if (flags_dialog) fail("the Bonus Flags dialog stayed open");
   }
 
-  void delete_a_file() {
+  // Another program deletes a file or cuts it short.
+  void disturb_a_file() {
     const std::string& path = pool_[static_cast<std::size_t>(pick(static_cast<int>(pool_.size())))];
-    note("delete " + fs::path(path).filename().string());
+    const std::string name = fs::path(path).filename().string();
     std::error_code ec;
-    fs::remove(path, ec);
+    if (chance(40)) {
+      note("delete " + name);
+      fs::remove(path, ec);
+      return;
+    }
+    const auto size = fs::file_size(path, ec);
+    if (ec) {
+      note("cut " + name + " (missing)");
+      return;
+    }
+    const auto length = chance(50) ? static_cast<std::uintmax_t>(pick(2)) : size / 2;
+    note("cut " + name + " to " + std::to_string(length) + " bytes");
+    fs::resize_file(path, length, ec);
   }
 
   void about() {
@@ -734,6 +796,8 @@ class Session {
     model_.start_again();
     restart();
     restarted_ = true;
+    ++stats_.restarts;
+    if (!current_board) ++stats_.empty_starts;
   }
 
   // --- checks after every action ------------------------------------------
@@ -751,8 +815,7 @@ class Session {
            std::to_string(model_.answers.names.size()));
   }
 
-  void check(const std::string& what) {
-    (void)what;
+  void check() {
     if (!w_) return;
     if (!restarted_) check_queues();
     script_.prompt_answers.clear();
@@ -781,6 +844,12 @@ class Session {
     }
 
     check_chain();
+    stats_.most_boards = std::max(stats_.most_boards, board_index(nullptr));
+    for (const std::string& line : script_.log)
+      if (line == "error: " + std::string(msg_bad_file)) ++stats_.bad_reads;
+    stats_.reads += model_.reads;
+    model_.reads = 0;
+    script_.log.clear();
     check_window();
     check_document();
 
@@ -789,8 +858,8 @@ class Session {
       std::string s = "cells differ from the painted ones at";
       for (int i = 0; i < board_cells; ++i)
         if ((*expected_cells_)[static_cast<std::size_t>(i)] != current_board->cells[i])
-          s += " (" + std::to_string(i / board_rows) + "," + std::to_string(i % board_rows) + ")=" +
-               std::to_string(current_board->cells[i]) + " not " +
+          s += " (" + std::to_string(i / board_rows) + "," + std::to_string(i % board_rows) +
+               ")=" + std::to_string(current_board->cells[i]) + " not " +
                std::to_string((*expected_cells_)[static_cast<std::size_t>(i)]);
       fail(s);
     }
@@ -829,9 +898,11 @@ class Session {
     const QString part0 = "Board " + QString::number(board_index(current_board));
     const QString part1 = QString::number(n) + (n == 1 ? " Board Total" : " Boards Total");
     if (w_->status_part0->text() != part0)
-      fail("status part 0 \"" + w_->status_part0->text().toStdString() + "\", expected \"" + part0.toStdString() + "\"");
+      fail("status part 0 \"" + w_->status_part0->text().toStdString() + "\", expected \"" + part0.toStdString() +
+           "\"");
     if (w_->status_part1->text() != part1)
-      fail("status part 1 \"" + w_->status_part1->text().toStdString() + "\", expected \"" + part1.toStdString() + "\"");
+      fail("status part 1 \"" + w_->status_part1->text().toStdString() + "\", expected \"" + part1.toStdString() +
+           "\"");
 
     if (current_board) {
       const QList<QAction*> items = w_->board_menu->actions();
@@ -873,7 +944,8 @@ class Session {
     if (current_file != model_.file) fail("current_file \"" + current_file + "\", expected \"" + model_.file + "\"");
     const std::string& title = script_.current_title;
     const bool marked = title.size() >= 2 && title.compare(title.size() - 2, 2, modified_mark) == 0;
-    if (marked != (modified == 1)) fail("title \"" + title + "\" and modified " + std::to_string(modified) + " disagree");
+    if (marked != (modified == 1))
+      fail("title \"" + title + "\" and modified " + std::to_string(modified) + " disagree");
     std::string expected = program_name;
     if (!current_file.empty() && !model_.title_without_file)
       expected += std::string(title_separator) + fs::path(current_file).filename().string();
