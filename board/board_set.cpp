@@ -41,7 +41,7 @@ Board* allocate_board() {
     }
     b = &slabs[slabs_used - 1][slab_next++];
   }
-  *b = Board{};
+  // make_board sets every field.
   ++live_boards;
   return b;
 }
@@ -76,6 +76,8 @@ Board* make_board() {
     b->reserved = 0xFF;
   }
   std::memset(b->cells, 0xFF, sizeof b->cells);
+  b->next = nullptr;
+  b->prev = nullptr;
   return b;
 }
 

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "board/board_set.h"
 #include "platform/platform.h"
@@ -11,6 +14,62 @@
 
 namespace {
 
+#if defined(__SSE2__)
+// Transposes a 16 x 16 byte matrix held as 16 rows: four rounds of the same
+// byte interleave of rows k and k + 8.
+inline void interleave(const __m128i in[16], __m128i out[16]) {
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; ++k) {
+    out[2 * k] = _mm_unpacklo_epi8(in[k], in[k + 8]);
+    out[2 * k + 1] = _mm_unpackhi_epi8(in[k], in[k + 8]);
+  }
+}
+
+inline void transpose16(__m128i r[16]) {
+  __m128i t[16];
+  interleave(r, t);
+  interleave(t, r);
+  interleave(r, t);
+  interleave(t, r);
+}
+
+// Loading and saving large sets spends most of its time turning cells
+// between rows and columns: done as one matrix transpose in registers.
+// `block` must be followed by at least 16 readable bytes.
+void block_to_board(const std::uint8_t* block, Board& b) {
+  b.reserved = block[0];
+  b.bonus_flags = block[1];
+  __m128i r[16];
+#pragma GCC unroll 16
+  for (int y = 0; y < 16; ++y)
+    r[y] = y < board_rows ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 2 + board_columns * y))
+                          : _mm_setzero_si128();
+  transpose16(r);
+  // Column x's 12 cells lead register x; later stores overwrite the rest.
+  std::uint8_t cells[board_cells + 4];
+#pragma GCC unroll 9
+  for (int x = 0; x < board_columns; ++x) _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + board_rows * x), r[x]);
+  std::memcpy(b.cells, cells, board_cells);
+}
+
+void board_to_block(const Board& b, std::uint8_t* block) {
+  block[0] = b.reserved;
+  block[1] = b.bonus_flags;
+  std::uint8_t cells[board_cells + 4] = {};
+  std::memcpy(cells, b.cells, board_cells);
+  __m128i r[16];
+#pragma GCC unroll 16
+  for (int x = 0; x < 16; ++x)
+    r[x] = x < board_columns ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + board_rows * x))
+                             : _mm_setzero_si128();
+  transpose16(r);
+  // Row y's 9 cells lead register y; later stores overwrite the rest.
+  std::uint8_t rows[board_columns * (board_rows - 1) + 16];
+#pragma GCC unroll 12
+  for (int y = 0; y < board_rows; ++y) _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + board_columns * y), r[y]);
+  std::memcpy(block + 2, rows, board_cells);
+}
+#else
 // The file holds the cells row by row, the board column by column: byte i
 // of a block's cells is element file_order[i] of the board's cells.
 constexpr std::array<std::uint8_t, board_cells> file_order = [] {
@@ -21,8 +80,7 @@ constexpr std::array<std::uint8_t, board_cells> file_order = [] {
 }();
 
 // Both turns go through local arrays, which nothing else can alias, and are
-// unrolled whole so that every index is a constant: loading and saving large
-// sets spends most of its time here.
+// unrolled whole so that every index is a constant.
 void block_to_board(const std::uint8_t* block, Board& b) {
   b.reserved = block[0];
   b.bonus_flags = block[1];
@@ -42,6 +100,10 @@ void board_to_block(const Board& b, std::uint8_t* block) {
   for (int i = 0; i < board_cells; ++i) rows[i] = cells[file_order[i]];
   std::memcpy(block + 2, rows, board_cells);
 }
+#endif
+
+// Room after the last block of a chunk for the transpose's wide loads.
+constexpr std::size_t chunk_slack = 16;
 
 // Boards per stream call; larger than a stream's own buffer so that reads
 // and writes bypass it.
@@ -70,7 +132,7 @@ int read_board_set(std::istream& in) {
   }
   // Blocks are read in chunks of many boards: one stream call per chunk, and
   // never more than the boards the count announces.
-  std::vector<std::uint8_t> buffer(chunk_boards * board_block_size);
+  std::vector<std::uint8_t> buffer(chunk_boards * board_block_size + chunk_slack);
   std::uint8_t* const chunk = buffer.data();
   unsigned have = 0, at = 0;
   for (unsigned k = 0; k < n; ++k) {
@@ -108,7 +170,7 @@ bool write_board_set(std::ostream& out) {
   }
   if (n > max_file_boards) return false;
   write_be(out, static_cast<std::uint32_t>(n), 2);
-  std::vector<std::uint8_t> buffer(chunk_boards * board_block_size);
+  std::vector<std::uint8_t> buffer(chunk_boards * board_block_size + chunk_slack);
   std::uint8_t* const chunk = buffer.data();
   unsigned used = 0;
   for (const Board* b = first; b; b = b->next) {
