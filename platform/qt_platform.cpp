@@ -48,7 +48,18 @@ std::optional<FileChoice> QtBackend::choose_file(const FileRequest& request) {
   for (const FileFilter& f : request.filters) filters << name_filter(f);
   dialog.setNameFilters(filters);
   if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
-  if (!request.default_extension.empty()) dialog.setDefaultSuffix(q(request.default_extension));
+  if (!request.default_extension.empty()) {
+    dialog.setDefaultSuffix(q(request.default_extension));
+    // A name typed without an extension takes the chosen kind's: a Palm
+    // database chosen as "levels" is saved as levels.pdb, not levels.bin.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &request](const QString& chosen) {
+      for (const FileFilter& f : request.filters) {
+        const QString pattern = q(f.pattern);
+        if ((chosen == q(f.text) || chosen == name_filter(f)) && pattern.startsWith("*.") && pattern.size() > 2)
+          dialog.setDefaultSuffix(pattern.mid(2));
+      }
+    });
+  }
   if (!request.start.empty()) {
     // The start is the current file or the program's folder; no name is proposed.
     QFileInfo start(q(request.start));

@@ -107,7 +107,7 @@ TEST(QtBackend, ExportChooserShowsItsFiltersTitleAndGivesTheChosenFilter) {
     typed = dialog->findChild<QLineEdit*>()->text();
     EXPECT_EQ(dialog->defaultSuffix(), "bin");
     EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(dir.path()).absolutePath());
-    dialog->selectNameFilter(filters.at(1));
+    QTest::keyClick(kinds, Qt::Key_Down);  // the user picks the second kind
     QLineEdit* name = dialog->findChild<QLineEdit*>();
     name->setText("levels");
     QTest::keyClick(name, Qt::Key_Return);
@@ -119,8 +119,8 @@ TEST(QtBackend, ExportChooserShowsItsFiltersTitleAndGivesTheChosenFilter) {
   EXPECT_EQ(first_filter, "Binary File (.bin)");
   EXPECT_TRUE(typed.isEmpty());  // no name is proposed
   EXPECT_EQ(choice->filter, 2);
-  // The default suffix follows the dialog, not the filter: the format is the filter's.
-  EXPECT_EQ(QFileInfo(QString::fromStdString(choice->path)).fileName(), "levels.bin");
+  // A name typed without an extension takes the chosen kind's.
+  EXPECT_EQ(QFileInfo(QString::fromStdString(choice->path)).fileName(), "levels.pdb");
 }
 
 TEST(QtBackend, OpenChooserTakesExistingFilesOnlyAndCancelGivesNothing) {
