@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/file_support.h"
+
 #include "board/board_set.h"
 #include "files/board_set_file.h"
 #include "platform/scripted_platform.h"
@@ -33,23 +35,6 @@ constexpr const char* write_failed = "Couldn't write the file, chief.";
 constexpr const char* too_many = "That's too many boards for one file, chief.";
 constexpr const char* bad_file = "That's not a good file, chief.";
 
-std::optional<std::string> file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void put_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The bytes a save of the current set gives.
-std::string set_bytes() {
-  std::ostringstream out;
-  write_board_set(out);
-  return out.str();
-}
-
 // A set of boards told apart by their flags and first cell; the last is current.
 void make_set(std::initializer_list<std::uint8_t> flags) {
   free_boards();
@@ -61,33 +46,12 @@ void make_set(std::initializer_list<std::uint8_t> flags) {
   }
 }
 
-bool is_blank_single_board() {
-  if (!current_board || current_board->prev || current_board->next) return false;
-  if (current_board->bonus_flags != 0xFF || current_board->reserved != 0xFF) return false;
-  for (std::uint8_t c : current_board->cells)
-    if (c != 0xFF) return false;
-  return true;
-}
-
 std::vector<std::string> folder_entries(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// Lets writes to any file reach only `bytes` bytes, as a full disk would.
-struct FileSizeLimit {
-  rlimit old{};
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
 
 class DocumentCommandsTest : public ::testing::Test {
  public:

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/file_support.h"
+
 #include "board/board_set.h"
 #include "files/board_set_file.h"
 #include "panes/board_drawing.h"
@@ -24,41 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string> file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void put_file(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string set_bytes() {
-  std::ostringstream out;
-  write_board_set(out);
-  return out.str();
-}
-
-bool is_blank_single_board() {
-  if (!current_board || current_board->prev || current_board->next) return false;
-  if (current_board->bonus_flags != 0xFF || current_board->reserved != 0xFF) return false;
-  for (std::uint8_t c : current_board->cells)
-    if (c != 0xFF) return false;
-  return true;
-}
-
-// Lets writes to any file reach only `bytes` bytes, as a full disk would.
-struct FileSizeLimit {
-  rlimit old{};
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -109,7 +76,7 @@ TEST_F(SettingsTest, FirstStartGivesOneBlankBoardAndShutdownWritesTheFile) {
   EXPECT_TRUE(ui.log.empty());
 
   save_settings();
-  EXPECT_EQ(file_text(ini()), "[general]\ncurfile=\nzoom=4\n");
+  EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=\nzoom=4\n");
 }
 
 TEST_F(SettingsTest, TheFileAndZoomComeBackAfterARestart) {
@@ -118,7 +85,7 @@ TEST_F(SettingsTest, TheFileAndZoomComeBackAfterARestart) {
   set_document(castle);
   zoom = 10;
   save_settings();
-  EXPECT_EQ(file_text(ini()), "[general]\ncurfile=" + castle + "\nzoom=10\n");
+  EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=" + castle + "\nzoom=10\n");
 
   restart();
   load_settings();
@@ -162,7 +129,7 @@ TEST_F(SettingsTest, ARememberedFileThatCannotBeReadGivesTheReadersOutcome) {
     EXPECT_EQ(zoom, 8);
   }
   save_settings();
-  EXPECT_EQ(file_text(ini()), "[general]\ncurfile=\nzoom=8\n");
+  EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=\nzoom=8\n");
 }
 
 TEST_F(SettingsTest, ZoomIsReadAsAnIntegerCutToEightBitsAndKeptInItsRange) {
@@ -196,7 +163,7 @@ TEST_F(SettingsTest, WritingKeepsEverythingElseInTheFile) {
   current_file = "/boards/castle.zbd";
   zoom = 12;
   save_settings();
-  EXPECT_EQ(file_text(ini()),
+  EXPECT_EQ(file_bytes(ini()),
             "; the editor's settings\r\n"
             "[window]\r\n"
             "curfile=not ours\r\n"
@@ -218,7 +185,7 @@ TEST_F(SettingsTest, WithoutAProgramFolderNothingIsReadOrWritten) {
   EXPECT_EQ(zoom, 4);
   zoom = 6;
   save_settings();
-  EXPECT_EQ(file_text(ini()), "[general]\nzoom=8\n");
+  EXPECT_EQ(file_bytes(ini()), "[general]\nzoom=8\n");
 }
 
 TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsPassedOverSilently) {
@@ -240,7 +207,7 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsPassedOverSilently) {
     FileSizeLimit limit(old_text.size());
     save_settings();
   }
-  EXPECT_EQ(file_text(folder + "full/zelm-ed.ini"), old_text);
+  EXPECT_EQ(file_bytes(folder + "full/zelm-ed.ini"), old_text);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder + "full"), fs::directory_iterator()), 1);
   EXPECT_TRUE(ui.log.empty());
 }
