@@ -11,8 +11,12 @@
 #include <QVBoxLayout>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include "board/board_set.h"
+#include "files/pdb_export.h"
+#include "platform/platform.h"
 #include "shell/document.h"
 
 QPointer<QDialog> flags_dialog;
@@ -28,6 +32,7 @@ constexpr const char* ok_label = "&OK";
 constexpr const char* cancel_label = "&Cancel";
 
 constexpr const char* pdb_name_caption = "Internal PDB Name?";
+bool name_block_fails = false;
 
 constexpr const char* about_caption = "About Zelm-Ed";
 constexpr const char* about_group_title = "Zelm-Ed - The Zelmor Editor";
@@ -128,10 +133,19 @@ std::optional<std::string> run_pdb_name_dialog(QWidget* owner) {
   buttons->addStretch();
   QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
 
-  // OK and the close box both give the text: the export cannot be cancelled here.
+  // OK and the close box both give the name: the export cannot be cancelled here.
   dlg.exec();
-  return edit->text().toLatin1().toStdString();
+  std::unique_ptr<PdbNameBlock> block(name_block_fails ? nullptr : new (std::nothrow) PdbNameBlock);
+  if (!block) {
+    platform::show_error(msg_pdb_name_memory);
+    return std::nullopt;
+  }
+  // One byte per character, at most 31 of them.
+  *block = make_pdb_name_block(edit->text().toLatin1().toStdString());
+  return std::string(reinterpret_cast<const char*>(block->data()));
 }
+
+void set_pdb_name_block_failure(bool fail) { name_block_fails = fail; }
 
 void run_about_dialog(QWidget* owner) {
   NoEscapeDialog dlg(owner);

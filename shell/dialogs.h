@@ -13,7 +13,11 @@ extern QPointer<QDialog> flags_dialog;
 
 // Opens the Bonus Flags dialog owned by `owner`, or brings the open one to the front.
 void open_flags_dialog(QWidget* owner);
-// The PDB name dialog's text (OK and the close box both give it); nullopt
-// only when no name block can be had.
+inline constexpr const char* msg_pdb_name_memory = "Vuv is out of memory";
+
+// The PDB name dialog's name, at most 31 bytes (OK and the close box both
+// give it); nullopt, after the message, when no name block can be had.
 std::optional<std::string> run_pdb_name_dialog(QWidget* owner);
+// Lets tests reach the out-of-memory path of the name block.
+void set_pdb_name_block_failure(bool fail);
 void run_about_dialog(QWidget* owner);

@@ -224,7 +224,7 @@ TEST_F(DialogsTest, PdbNameDialogGivesTheTypedTextHoweverItEnds) {
       {"Enter", "Castle", [](QDialog* d) { QTest::keyClick(d->findChild<QLineEdit*>(), Qt::Key_Return); }, "Castle"},
       {"empty", "", ok, ""},
       {"one byte per character", QString::fromUtf8("Ch\u00e2teau"), ok, "Ch\xe2teau"},
-      {"longer than a name", QString(40, 'n'), ok, std::string(40, 'n')},
+      {"longer than a name", QString(40, 'n'), ok, std::string(31, 'n')},
       {"Escape cannot cancel",
        "Castle",
        [](QDialog* d) {
@@ -246,6 +246,17 @@ TEST_F(DialogsTest, PdbNameDialogGivesTheTypedTextHoweverItEnds) {
     });
     EXPECT_EQ(run_pdb_name_dialog(&owner), c.result);
   }
+}
+
+TEST_F(DialogsTest, PdbNameBlockThatCannotBeHadGivesTheMessageAndNoName) {
+  set_pdb_name_block_failure(true);
+  on_modal([](QDialog* d) {
+    type(d->findChild<QLineEdit*>(), "Castle");
+    QTest::mouseClick(button(d, "&OK"), Qt::LeftButton);
+  });
+  EXPECT_EQ(run_pdb_name_dialog(&owner), std::nullopt);
+  set_pdb_name_block_failure(false);
+  EXPECT_EQ(ui.errors, std::vector<std::string>{"Vuv is out of memory"});
 }
 
 TEST_F(DialogsTest, PdbNameDialogIsOwnedByTheGivenWindow) {
