@@ -286,6 +286,20 @@ TEST_F(MainWindowTest, ZoomOutsideTheRangeChangesNothing) {
   EXPECT_TRUE(item(w->zoom_menu, 3)->isChecked());
 }
 
+TEST_F(MainWindowTest, ZoomWhoseImageCannotBeMadeChangesNothing) {
+  set_zoom(6);
+  const QSize size = w->size();
+  set_board_image_failure(true);
+  dispatch(IDM_ZOOM_MORE);
+  set_board_image_failure(false);
+  EXPECT_EQ(zoom, 6);
+  EXPECT_EQ(board_image.size(), QSize(36 * 6, 24 * 6));
+  EXPECT_EQ(w->size(), size);
+  EXPECT_TRUE(item(w->zoom_menu, 5)->isChecked());
+  EXPECT_FALSE(item(w->zoom_menu, 6)->isChecked());
+  EXPECT_TRUE(script.errors.empty());
+}
+
 TEST_F(MainWindowTest, ZoomKeepsTheTopLeftCorner) {
   w->move(40, 30);
   const QPoint corner = w->pos();
