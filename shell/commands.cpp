@@ -12,7 +12,7 @@
 #include "shell/main_window.h"
 #include "shell/zoom.h"
 
-std::optional<int> command_for_key(int key, bool keypad) {
+std::optional<int> command_for_key(int key) {
   switch (key) {
     case Qt::Key_Left:
       return IDM_PREV;
@@ -33,7 +33,6 @@ std::optional<int> command_for_key(int key, bool keypad) {
     case Qt::Key_F12:
       return IDM_FLAGS;
     default:
-      (void)keypad;
       return std::nullopt;
   }
 }

@@ -23,8 +23,9 @@ enum CommandId : int {
   IDM_ABOUT = 2300,
 };
 
-// The command of a key (a Qt key code and its modifiers), if any.
-std::optional<int> command_for_key(int key, bool keypad);
+// The command of a key (a Qt key code; modifiers and the keypad do not
+// matter), if any.
+std::optional<int> command_for_key(int key);
 
 // Carries out one command; an identifier that names none does nothing.
 // Only the low 16 bits of `id` are looked at.

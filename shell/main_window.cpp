@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -128,6 +129,8 @@ void MainWindow::create_panes() {
   statusBar()->setSizeGripEnabled(false);
   statusBar()->addWidget(status_part0);
   statusBar()->addWidget(status_part1, 1);
+  // The window's size follows the panes alone: the user cannot drag it.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -136,11 +139,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
     return;
   }
-  if (auto id = command_for_key(event->key(), event->modifiers() & Qt::KeypadModifier)) {
-    dispatch(*id);
-    event->accept();
-    return;
-  }
+  // Any other key does nothing.
+  if (auto id = command_for_key(event->key())) dispatch(*id);
   event->accept();
 }
 

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QFrame>
-#include <QLayout>
 #include <QMenu>
 #include <QStatusBar>
 
@@ -47,7 +46,6 @@ void set_zoom(std::uint8_t z) {
   place(w.palette_frame, w.palette_picker, board_width + picker_width + 3 * pane_edge, picker_width, pane_height);
   // The palette picker's client area ends at the client area's right side.
   w.client->setFixedSize(board_width + 2 * picker_width + 3 * pane_edge, pane_height + pane_edge);
-  w.layout()->setSizeConstraint(QLayout::SetFixedSize);
   w.adjustSize();
 
   redraw_board();
