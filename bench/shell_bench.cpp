@@ -21,7 +21,7 @@
 #include "panes/board_drawing.h"
 #include "platform/scripted_platform.h"
 #include "shell/commands.h"
-#include "shell/document.h"
+#include "document/document.h"
 #include "shell/document_commands.h"
 #include "shell/main_window.h"
 

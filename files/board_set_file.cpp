@@ -10,7 +10,7 @@
 
 #include "board/board_set.h"
 #include "platform/platform.h"
-#include "shell/document.h"
+#include "document/document.h"
 
 namespace {
 

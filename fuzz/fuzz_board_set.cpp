@@ -9,7 +9,7 @@
 #include "board/board_set.h"
 #include "files/board_set_file.h"
 #include "fuzz_check.h"
-#include "shell/document.h"
+#include "document/document.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "board/cell_codes.h"
 #include "panes/brick_images.h"
 #include "panes/selections.h"
-#include "shell/document.h"
+#include "document/document.h"
 
 std::uint8_t zoom = 4;
 QImage board_image;

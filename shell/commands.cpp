@@ -7,7 +7,7 @@
 #include "board/board_set.h"
 #include "panes/board_pane.h"
 #include "shell/dialogs.h"
-#include "shell/document.h"
+#include "document/document.h"
 #include "shell/document_commands.h"
 #include "shell/main_window.h"
 #include "shell/zoom.h"

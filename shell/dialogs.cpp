@@ -17,7 +17,7 @@
 #include "board/board_set.h"
 #include "files/pdb_export.h"
 #include "platform/platform.h"
-#include "shell/document.h"
+#include "document/document.h"
 
 QPointer<QDialog> flags_dialog;
 

@@ -9,7 +9,7 @@
 #include "board/board_set.h"
 #include "files/board_set_file.h"
 #include "files/pdb_export.h"
-#include "shell/document.h"
+#include "document/document.h"
 
 using platform::Answer;
 using platform::FileRequest;

@@ -2,7 +2,7 @@
 // constructor, the loop runs until the window closes, and the exit code is 0.
 #include <QApplication>
 
-#include "platform/qt_platform.h"
+#include "shell/qt_platform.h"
 #include "shell/main_window.h"
 
 int main(int argc, char** argv) {

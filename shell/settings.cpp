@@ -10,9 +10,9 @@
 
 #include "board/board_set.h"
 #include "panes/board_drawing.h"
-#include "shell/document.h"
+#include "document/document.h"
 #include "shell/document_commands.h"
-#include "shell/ini_file.h"
+#include "document/ini_file.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "board/board_set.h"
 #include "platform/scripted_platform.h"
 #include "shell/dialogs.h"
-#include "shell/document.h"
+#include "document/document.h"
 
 namespace {
 

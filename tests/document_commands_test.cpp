@@ -22,7 +22,7 @@
 #include "board/board_set.h"
 #include "files/board_set_file.h"
 #include "platform/scripted_platform.h"
-#include "shell/document.h"
+#include "document/document.h"
 #include "shell/document_commands.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/scripted_platform.h"
-#include "shell/document.h"
+#include "document/document.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/ini_file.h"
+#include "document/ini_file.h"
 
 namespace {
 

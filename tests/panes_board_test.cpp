@@ -17,7 +17,7 @@
 #include "panes/brick_images.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
-#include "shell/document.h"
+#include "document/document.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "board/board_set.h"
 #include "files/pdb_export.h"
 #include "platform/scripted_platform.h"
-#include "shell/document.h"
+#include "document/document.h"
 
 namespace {
 

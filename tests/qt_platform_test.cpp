@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/qt_platform.h"
+#include "shell/qt_platform.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "files/board_set_file.h"
 #include "panes/board_drawing.h"
 #include "platform/scripted_platform.h"
-#include "shell/document.h"
+#include "document/document.h"
 #include "shell/document_commands.h"
 #include "shell/settings.h"
 

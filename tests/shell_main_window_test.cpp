@@ -22,7 +22,7 @@
 #include "platform/scripted_platform.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
-#include "shell/document.h"
+#include "document/document.h"
 #include "shell/document_commands.h"
 #include "shell/main_window.h"
 #include "shell/zoom.h"

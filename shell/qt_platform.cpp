@@ -1,4 +1,4 @@
-#include "platform/qt_platform.h"
+#include "shell/qt_platform.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "shell/ini_file.h"
+#include "document/ini_file.h"
 
 #include <cctype>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "shell/document.h"
+#include "document/document.h"
 
 #include "platform/platform.h"
 
