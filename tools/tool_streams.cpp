@@ -22,9 +22,11 @@ class RecordingBackend : public platform::ConsoleBackend {
   void show_error(const std::string& text) override { shown.push_back(text); }
 };
 
+// Installs a backend for its lifetime, then puts back the one before.
 struct Installed {
+  platform::Backend* previous = &platform::backend();
   explicit Installed(platform::Backend& b) { platform::install(&b); }
-  ~Installed() { platform::install(nullptr); }
+  ~Installed() { platform::install(previous); }
 };
 
 }  // namespace
@@ -132,10 +134,11 @@ bool load_board_set_file(const std::string& path, std::string& error) {
 
 bool save_file(const std::string& path, const std::function<bool(std::ostream&)>& write, const std::string& refused,
                std::string& error) {
+  // The buffer is had before the file is made.
   OutputFile file;
-  if (!file.create(path, error)) return false;
   OutputFileBuf buf(file);
   std::ostream out(&buf);
+  if (!file.create(path, error)) return false;
   const bool wrote = write(out) && out.flush();
   if (!wrote || !buf.error().empty()) {
     error = !buf.error().empty() ? buf.error() : wrote ? "cannot write" : refused;

@@ -269,6 +269,12 @@ int run(std::vector<std::string> args) {
 
 int main(int argc, char** argv) {
   tool_files::prepare();
+  // Memory so short that not even the exception for it can be made ends the
+  // same way as the exception would.
+  std::set_terminate([] {
+    std::fputs("zelm-tool: out of memory\n", stderr);
+    std::_Exit(1);
+  });
   // Memory that cannot be had anywhere ends in one line, never an abort.
   try {
     return run(std::vector<std::string>(argv + 1, argv + argc));
