@@ -154,6 +154,9 @@ int run_render(const std::vector<std::string>& args) {
   load_bricks();
   console.prefix = saved_prefix;
   zoom = static_cast<std::uint8_t>(r.zoom);
+  // The bricks in the current palette, from which each cell borrows its own:
+  // the picture is the same whichever palette is current.
+  recolour_bricks(palettes[current_palette], 255);
   if (!make_board_image(r.zoom)) {
     fail(r.out, "out of memory for the picture");
     return 1;

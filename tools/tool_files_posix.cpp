@@ -173,7 +173,9 @@ bool OutputFile::create(const std::string& path, std::string& error) {
     s.mode = new_file_mode();
   }
 
-#ifdef O_TMPFILE
+// ZELM_TOOL_NAMED_TEMP builds the named way alone, to try it where the
+// system has the unnamed one.
+#if defined(O_TMPFILE) && !defined(ZELM_TOOL_NAMED_TEMP)
   // Linking an unnamed file needs /proc/self/fd (or privileges).
   if (::access("/proc/self/fd", X_OK) == 0) {
     s.fd = ::open(folder_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
