@@ -317,6 +317,39 @@ TEST_F(ZelmToolTest, HelpNamesEveryCommandAndOption) {
   }
 }
 
+// render, a program of its own that zelm-tool starts, names the reason of
+// every wrong argument before its usage, and draws what it is given.
+TEST_F(ZelmToolTest, RenderNamesTheReasonOfEachUsageError) {
+  if (!fs::exists(fs::path(ZELM_TOOL).parent_path() / "zelm-tool-render")) GTEST_SKIP() << "built without render";
+  const std::string in = file("in.zbd", three_boards).string(), png = (dir / "out.png").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{}, "missing IN and OUT.png"},
+      {{in}, "missing OUT.png"},
+      {{in, png, "extra.png"}, "too many arguments"},
+      {{in, (dir / "out.jpg").string()}, "OUT must end in .png"},
+      {{in, png, "--palette", "3"}, "unknown option '--palette'"},
+      {{in, png, "--zoom"}, "--zoom needs a value"},
+      {{in, png, "--zoom=13"}, "--zoom needs a whole number from 4 to 12: '13'"},
+      {{in, png, "--board", "x"}, "--board needs a board number from 0 to 65534: 'x'"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"render"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 2) << c.reason;
+    EXPECT_EQ(r.err.rfind("zelm-tool: render: " + c.reason, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nusage: zelm-tool render"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(listing(), std::vector<std::string>{"in.zbd"});
+
+  const Result r = run({"render", in, png, "--board", "2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(png).substr(0, 8), "\x89PNG\r\n\x1A\n");
+}
+
 TEST_F(ZelmToolTest, VersionIsTheProjectsVersion) {
   std::ifstream cmake(fs::path(ZELM_SOURCE_DIR) / "CMakeLists.txt");
   const std::string lists{std::istreambuf_iterator<char>(cmake), {}};
