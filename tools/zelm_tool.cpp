@@ -64,8 +64,8 @@ constexpr const char* usage_text =
     "  --version\n"
     "      Show the program's version.\n"
     "\n"
-    "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
-    "2 on wrong arguments.\n";
+    "Exit status: 0 on success, 1 when a file cannot be read or written or\n"
+    "memory runs out, 2 on wrong arguments.\n";
 
 int usage_error(const std::string& why) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", tool_name, why.c_str(), tool_name);
@@ -230,7 +230,7 @@ int run_export(const std::vector<std::string>& args) {
     }
   }
 
-  // IN is read whole before OUT is touched, so IN may be OUT.
+  // IN is read into the board set before OUT is touched, so IN may be OUT.
   if (!load_board_set(a.in)) return exit_failure;
   const PdbNameBlock block = make_pdb_name_block(name);
   std::string why;
