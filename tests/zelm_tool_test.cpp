@@ -40,6 +40,20 @@ struct Result {
   std::string out, err;
 };
 
+// AddressSanitizer reserves terabytes of address space at start, so a
+// program built with it cannot run under an address-space limit at all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_space_limits_work = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_space_limits_work = false;
+#else
+constexpr bool address_space_limits_work = true;
+#endif
+#else
+constexpr bool address_space_limits_work = true;
+#endif
+
 // Limits for the child process, as setrlimit takes them; 0: none.
 struct Limits {
   rlim_t address_space = 0;
@@ -415,7 +429,7 @@ TEST_F(ZelmToolTest, ReadingStopsAtWhatABoardSetHolds) {
   const fs::path big = file("big.zbd", full);
   // A gigabyte after the boards, sparse so that the test writes little.
   fs::resize_file(big, std::uintmax_t{1} << 30);
-  const Limits small{64u << 20, 0};
+  const Limits small{address_space_limits_work ? rlim_t{64} << 20 : 0, 0};
 
   Result r = run({"info", big.string()}, nullptr, small);
   EXPECT_EQ(r.status, 0) << r.err;
@@ -461,6 +475,7 @@ TEST_F(ZelmToolTest, ReadingStopsAtWhatABoardSetHolds) {
 // Whatever allocation fails, wherever, the tool ends with one line and
 // status 1, and OUT stays as it was: never an abort.
 TEST_F(ZelmToolTest, RunningOutOfMemoryEndsInOneLine) {
+  if (!address_space_limits_work) GTEST_SKIP() << "built with AddressSanitizer, which needs all address space";
   const Bytes full = full_set();
   const fs::path in = file("big.zbd", full);
   const fs::path out = file("out.bin", "old bytes");
