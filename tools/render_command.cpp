@@ -177,11 +177,15 @@ int run_render(const std::vector<std::string>& args) {
     const long long width = static_cast<long long>(columns) * (w + sheet_gap) - sheet_gap;
     const long long height = static_cast<long long>(rows) * (h + sheet_gap) - sheet_gap;
     // The painter's coordinates stay exact up to 32767 pixels.
-    if (width <= 0x7FFF && height <= 0x7FFF)
-      picture = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
-    if (picture.isNull()) {
+    if (width > 0x7FFF || height > 0x7FFF) {
       current_board = was_current;
       fail(r.out, "too many boards for one picture; choose one with --board");
+      return 1;
+    }
+    picture = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    if (picture.isNull()) {
+      current_board = was_current;
+      fail(r.out, "out of memory for the picture");
       return 1;
     }
     picture.fill(sheet_grey);
