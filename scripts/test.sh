@@ -2,14 +2,17 @@
 # Sets up what is missing, builds, and runs every test.
 #   scripts/test.sh          the whole test suite
 #   scripts/test.sh --full   also the suite again under AddressSanitizer and
-#                            UndefinedBehaviorSanitizer, and a minute of each
-#                            fuzzer (what CI runs; also when CI is set)
+#                            UndefinedBehaviorSanitizer, a minute of each
+#                            fuzzer, and the Debian package built and checked
+#                            (what CI runs; also when CI is set)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 full=0
 if [ "${1:-}" = "--full" ] || [ -n "${CI:-}" ]; then full=1; fi
 
 bash scripts/setup.sh
+# The checkers of the desktop entry, the metainfo and the file type.
+bash scripts/install_packages.sh desktop-file-utils appstream shared-mime-info
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
@@ -21,6 +24,9 @@ if [ "$full" -eq 1 ]; then
   echo
   echo "== The suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers"
   bash scripts/ci_extra.sh
+  echo
+  echo "== The Debian package"
+  bash scripts/check_package.sh
   echo
   tail -n 3 "$log"
 fi

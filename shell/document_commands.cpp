@@ -119,9 +119,13 @@ void new_board_set() { blank_board_set(); }
 void open_board_set() {
   const auto choice = platform::choose_file(board_file_request(FileRequest::Mode::Open));
   if (!choice) return;
-  std::ifstream in(choice->path, std::ios::binary);
+  open_board_set_file(choice->path);
+}
+
+void open_board_set_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) return;
-  if (read_board_set(in)) set_document(choice->path);
+  if (read_board_set(in)) set_document(path);
 }
 
 void reopen_board_set() {

@@ -23,6 +23,10 @@ platform::Answer ask_save();
 
 void new_board_set();        // after ask_save: one blank board, no file
 void open_board_set();       // after ask_save
+// Open without the chooser, for a file named on the command line or dropped
+// on the window (after ask_save): a file that cannot be opened changes
+// nothing, a file the reader rejects is not adopted.
+void open_board_set_file(const std::string& path);
 void reopen_board_set();
 bool save_board_set();       // true when the file was written whole
 bool save_board_set_as();    // true when the file was written whole

@@ -2,11 +2,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QStatusBar>
 
 #include "board/board_set.h"
@@ -51,19 +57,50 @@ QFrame* sunken_frame(QWidget* parent) {
   return f;
 }
 
+constexpr const char* board_file_suffix = "zbd";
+
+// The local board set file that a drag carries: exactly one file, named
+// *.zbd; anything else is not for the editor.
+std::optional<std::string> dragged_board_file(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return std::nullopt;
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+  const QString path = urls.front().toLocalFile();
+  if (QFileInfo(path).suffix().compare(board_file_suffix, Qt::CaseInsensitive) != 0) return std::nullopt;
+  return path.toStdString();
+}
+
+// Takes a drag the editor can use as a copy: the source keeps its file.
+void accept_board_file(QDropEvent* event) {
+  if (!dragged_board_file(event->mimeData())) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void open_dropped_file(const std::string& path) {
+  if (!main_window || main_window->shut_down) return;
+  if (ask_save() == platform::Answer::Cancel) return;
+  open_board_set_file(path);
+  refresh();
+}
+
 }  // namespace
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow(const std::optional<std::string>& start_file) {
   main_window = this;
   setObjectName("mainwc");
   setWindowTitle(program_name);
   setWindowIcon(QIcon(":/zelm-ed.png"));
+  setAcceptDrops(true);
   platform::qt_backend().main_window = this;
 
   create_menus();
   load_bricks();
   create_panes();
-  load_settings();
+  load_settings(start_file);
   set_zoom(zoom);
   update_board_menu();
   update_status();
@@ -151,6 +188,23 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   shutdown_editor();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) { accept_board_file(event); }
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) { accept_board_file(event); }
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const auto path = dragged_board_file(event->mimeData());
+  if (!path) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  // The prompt and the reading run once the drop is over, so that the drag's
+  // source is not kept waiting behind a question.
+  QMetaObject::invokeMethod(this, [p = *path] { open_dropped_file(p); }, Qt::QueuedConnection);
 }
 
 void shutdown_editor() {

@@ -2,6 +2,8 @@
 // The editor's only top-level window: menu bar, the three panes in their
 // sunken frames, and the two-part status bar.
 #include <QMainWindow>
+#include <optional>
+#include <string>
 
 class QAction;
 class QFrame;
@@ -18,8 +20,9 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   // Runs the whole start-up: bricks, panes, settings, zoom, Board menu,
-  // status, palette 0, the board.
-  MainWindow();
+  // status, palette 0, the board. A start file (the command line's) is
+  // opened in place of the remembered one.
+  explicit MainWindow(const std::optional<std::string>& start_file = std::nullopt);
   ~MainWindow() override;
 
   QMenu* file_menu = nullptr;
@@ -41,6 +44,11 @@ class MainWindow : public QMainWindow {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // A dropped .zbd file is opened as Open opens it, after the save prompt;
+  // anything else is refused.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void create_menus();
