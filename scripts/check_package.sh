@@ -30,6 +30,7 @@ done
 # Exactly these files, and nothing outside /usr.
 expected="./usr/bin/zelm-ed
 ./usr/bin/zelm-tool
+./usr/libexec/zelm-ed/zelm-tool-render
 ./usr/share/applications/zelm-ed.desktop
 ./usr/share/doc/zelm-ed/copyright
 ./usr/share/icons/hicolor/16x16/apps/zelm-ed.png
@@ -42,7 +43,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 [ "$files" = "$expected" ] || bad "contents differ:
 $(diff <(echo "$expected") <(echo "$files") || true)"
 dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -E '^\./(usr(/|$))?$|^\./usr/' && bad "files outside /usr"
-dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/zelm-ed" || $6 == "./usr/bin/zelm-tool" {print $1}' | grep -v -q '^-rwxr-xr-x$' &&
+dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/zelm-ed" || $6 == "./usr/bin/zelm-tool" || $6 == "./usr/libexec/zelm-ed/zelm-tool-render" {print $1}' | grep -v -q '^-rwxr-xr-x$' &&
   bad "programs are not executable"
 
 tmp=$(mktemp -d)
