@@ -22,8 +22,6 @@ constexpr const char* key_zoom = "zoom";
 constexpr int default_zoom = 4;
 constexpr int lowest_zoom = 4;
 constexpr int highest_zoom = 12;
-// The remembered path is read into room for 259 characters.
-constexpr std::size_t max_path_length = 259;
 
 // A file that is missing or cannot be read reads as empty text.
 std::string read_text(const std::string& path) {
@@ -61,7 +59,6 @@ void load_settings() {
   const std::string text = read_text(dir + settings_file_name);
 
   current_file = ini_get(text, section_general, key_curfile).value_or("");
-  if (current_file.size() > max_path_length) current_file.resize(max_path_length);
   if (!current_file.empty())
     reopen_board_set();
   else

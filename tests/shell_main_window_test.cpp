@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/file_support.h"
+
 #include "board/board_set.h"
 #include "panes/board_drawing.h"
 #include "panes/board_pane.h"
@@ -137,20 +139,18 @@ TEST_F(MainWindowTest, StatusAndBoardMenuFollowTheCurrentBoard) {
 
 TEST_F(MainWindowTest, NoBoardLeavesTheMenuAndCountsZero) {
   key(Qt::Key_F2);  // two boards, the second current: Prev enabled
+  clear_modified();
   free_boards();
   refresh();
   EXPECT_EQ(status0(), "Board 0");
   EXPECT_EQ(status1(), "0 Boards Total");
   EXPECT_TRUE(item(w->board_menu, 1)->isEnabled());
+  // Painting and the commands that need a board do nothing.
+  QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(modified, 0);
+  dispatch(IDM_NEXT);
+  EXPECT_EQ(current_board, nullptr);
 }
-
-struct KeyCase {
-  Qt::Key key;
-  Qt::KeyboardModifiers mods;
-  int boards_after;  // from two boards, the second current
-  int position_after;
-  int zoom_after;    // from zoom 6
-};
 
 TEST_F(MainWindowTest, TheTenKeysWithAnyModifier) {
   const KeyCase cases[] = {
@@ -329,30 +329,30 @@ TEST_F(MainWindowTest, CloseAsksAndCancelKeepsTheWindow) {
   EXPECT_TRUE(QFile::exists(dir.filePath("zelm-ed.ini")));
 }
 
-TEST_F(MainWindowTest, StartsWithNoBoardWhenTheRememberedFileIsTooShort) {
-  w->shut_down = true;
-  w.reset();
-  QFile f(dir.filePath("short.zbd"));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("\x01", 1);
-  f.close();
-  QFile ini(dir.filePath("zelm-ed.ini"));
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write(("[general]\ncurfile=" + f.fileName().toStdString() + "\nzoom=8\n").c_str());
-  ini.close();
-  free_boards();
-  reset_document();
-  start();
-  EXPECT_EQ(current_board, nullptr);
-  EXPECT_EQ(zoom, 8);
-  EXPECT_EQ(status0(), "Board 0");
-  EXPECT_EQ(status1(), "0 Boards Total");
-  EXPECT_FALSE(item(w->board_menu, 0)->isEnabled());
-  // Painting and the commands that need a board do nothing.
-  QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(modified, 0);
-  dispatch(IDM_NEXT);
-  EXPECT_EQ(current_board, nullptr);
+// A remembered file that cannot be read, whatever it is, leaves the editor
+// with one blank board to paint on and no file.
+TEST_F(MainWindowTest, StartsWithOneBlankBoardWhenTheRememberedFileCannotBeRead) {
+  const std::string folder = dir.path().toStdString() + "/";
+  put_file(folder + "short.zbd", std::string("\x01", 1));
+  std::vector<OddPath> cases = {{"too short for the count", folder + "short.zbd"}};
+  for (const OddPath& p : odd_paths(folder)) cases.push_back(p);
+  for (const OddPath& c : cases) {
+    SCOPED_TRACE(c.kind);
+    w->shut_down = true;
+    w.reset();
+    put_file(folder + "zelm-ed.ini", "[general]\ncurfile=" + c.path + "\nzoom=8\n");
+    free_boards();
+    reset_document();
+    script.current_title = "Zelm-Ed";
+    start();
+    EXPECT_TRUE(is_blank_single_board());
+    EXPECT_EQ(current_file, "");
+    EXPECT_EQ(zoom, 8);
+    EXPECT_EQ(status0(), "Board 0");
+    EXPECT_EQ(status1(), "1 Board Total");
+    QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(modified, 1);
+  }
 }
 
 TEST_F(MainWindowTest, NoBoardImageEndsTheLoopWithCodeZeroWithoutClosing) {
