@@ -1,6 +1,7 @@
 // The main window on real widgets: menus, status bar, keys, commands, zoom
 // and layout. Prompts and choosers go through the scripted backend.
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -115,7 +116,7 @@ TEST_F(MainWindowTest, StartsWithOneBlankBoardAtZoom100AndNextPrevGrayed) {
   EXPECT_FALSE(item(w->board_menu, 0)->isEnabled());
   EXPECT_FALSE(item(w->board_menu, 1)->isEnabled());
   for (int pos = 3; pos <= 11; ++pos) EXPECT_EQ(item(w->zoom_menu, pos)->isChecked(), pos == 3) << pos;
-  EXPECT_EQ(w->status_part0->width(), status_part0_width);
+  EXPECT_GE(w->status_part0->width(), status_part0_width);
 }
 
 TEST_F(MainWindowTest, StatusAndBoardMenuFollowTheCurrentBoard) {
@@ -151,6 +152,39 @@ TEST_F(MainWindowTest, NoBoardLeavesTheMenuAndCountsZero) {
   dispatch(IDM_NEXT);
   EXPECT_EQ(current_board, nullptr);
 }
+
+// Part 0 of the status bar is 60 pixels wide, wider where the font needs
+// more room for the highest board number.
+TEST_F(MainWindowTest, StatusShowsEveryBoardNumberWhole) {
+  const QFont old_font = QApplication::font();
+  for (const int pixels : {6, 11, 30}) {
+    SCOPED_TRACE(pixels);
+    w->shut_down = true;
+    w.reset();
+    QFont font = old_font;
+    font.setPixelSize(pixels);
+    QApplication::setFont(font);
+    start();
+    QLabel* part0 = w->status_part0;
+    const int needed = part0->fontMetrics().horizontalAdvance("Board 65535");
+    EXPECT_GE(part0->width(), status_part0_width);
+    EXPECT_GE(part0->contentsRect().width(), needed);
+    if (needed < status_part0_width) {
+      EXPECT_EQ(part0->width(), status_part0_width);
+    }
+    part0->setText("Board 65535");
+    EXPECT_GE(part0->contentsRect().width(), part0->sizeHint().width());
+  }
+  QApplication::setFont(old_font);
+}
+
+struct KeyCase {
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+  int boards_after;  // from two boards, the second current
+  int position_after;
+  int zoom_after;    // from zoom 6
+};
 
 TEST_F(MainWindowTest, TheTenKeysWithAnyModifier) {
   const KeyCase cases[] = {
