@@ -10,11 +10,13 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #include "board/board_set.h"
 #include "files/board_set_file.h"
@@ -58,6 +60,7 @@ struct FileSizeLimit {
   ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
 };
 
+#ifndef _WIN32
 // Paths under `folder` (which ends in '/') that name no regular file, each
 // with its kind: a folder, a named pipe, a socket, links to a pipe and to
 // nothing, and nothing at all. Reading a pipe with no writer blocks.
@@ -88,3 +91,4 @@ inline std::vector<OddPath> odd_paths(const std::string& folder) {
   paths.push_back({"missing", folder + "missing.zbd"});
   return paths;
 }
+#endif

@@ -2,6 +2,8 @@
 // and layout. Prompts and choosers go through the scripted backend.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -12,10 +14,13 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
-
-#include "tests/file_support.h"
 
 #include "board/board_set.h"
 #include "panes/board_drawing.h"
@@ -366,20 +371,33 @@ TEST_F(MainWindowTest, CloseAsksAndCancelKeepsTheWindow) {
 // A remembered file that cannot be read, whatever it is, leaves the editor
 // with one blank board to paint on and no file.
 TEST_F(MainWindowTest, StartsWithOneBlankBoardWhenTheRememberedFileCannotBeRead) {
-  const std::string folder = dir.path().toStdString() + "/";
-  put_file(folder + "short.zbd", std::string("\x01", 1));
-  std::vector<OddPath> cases = {{"too short for the count", folder + "short.zbd"}};
-  for (const OddPath& p : odd_paths(folder)) cases.push_back(p);
-  for (const OddPath& c : cases) {
-    SCOPED_TRACE(c.kind);
+  QFile short_file(dir.filePath("short.zbd"));
+  ASSERT_TRUE(short_file.open(QIODevice::WriteOnly));
+  short_file.write("\x01", 1);
+  short_file.close();
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.zbd"));
+  std::vector<std::pair<const char*, QString>> cases = {{"too short for the count", short_file.fileName()},
+                                                        {"folder", dir.filePath("folder.zbd")}};
+#ifndef _WIN32
+  // A pipe with no writer blocks whoever opens it for reading.
+  ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("pipe.zbd")).constData(), 0600), 0);
+  cases.push_back({"named pipe", dir.filePath("pipe.zbd")});
+#endif
+  for (const auto& [kind, path] : cases) {
+    SCOPED_TRACE(kind);
     w->shut_down = true;
     w.reset();
-    put_file(folder + "zelm-ed.ini", "[general]\ncurfile=" + c.path + "\nzoom=8\n");
+    QFile ini(dir.filePath("zelm-ed.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[general]\ncurfile=" + path.toStdString() + "\nzoom=8\n").c_str());
+    ini.close();
     free_boards();
     reset_document();
     script.current_title = "Zelm-Ed";
     start();
-    EXPECT_TRUE(is_blank_single_board());
+    ASSERT_NE(current_board, nullptr);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(current_board->cells[0], 0xFF);
     EXPECT_EQ(current_file, "");
     EXPECT_EQ(zoom, 8);
     EXPECT_EQ(status0(), "Board 0");
