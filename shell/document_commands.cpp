@@ -94,13 +94,7 @@ class TargetFile {
     }
     safe_.setFileName(name);
     if (safe_.open(QIODevice::WriteOnly)) return true;
-    // Unbuffered: a failed write leaves nothing waiting that would land
-    // after the old bytes are put back.
-    direct_.setFileName(name);
-    if (info.isFile() && direct_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-      in_place_ = true;
-      return true;
-    }
+    if (info.isFile() && open_in_place()) return true;
     reason_ = why_not_writable(info, safe_.errorString());
     return false;
   }
@@ -115,13 +109,28 @@ class TargetFile {
   }
 
  private:
+  // Unbuffered: a failed write leaves nothing waiting that would land after
+  // the old bytes are put back.
+  bool open_in_place() {
+    direct_.setFileName(safe_.fileName());
+    in_place_ = direct_.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    return in_place_;
+  }
+
   bool commit_through_temporary(const std::string& bytes) {
     const auto size = static_cast<qint64>(bytes.size());
     // A full disk may show only when the buffer is flushed, and commit() puts
     // the file in place even when its own last flush fell short: flush first.
-    if (safe_.write(bytes.data(), size) == size && safe_.flush() && safe_.commit()) return true;
-    safe_.cancelWriting();
-    return false;
+    if (safe_.write(bytes.data(), size) != size || !safe_.flush()) {
+      safe_.cancelWriting();
+      return false;
+    }
+    if (safe_.commit()) return true;
+    // The temporary file may not take the place of a file that only its
+    // owner may replace (a shared folder with the sticky bit): an existing
+    // file the user can write is then written in place.
+    return safe_.error() == QFileDevice::RenameError && QFileInfo(safe_.fileName()).isFile() && open_in_place() &&
+           commit_in_place(bytes);
   }
 
   bool commit_in_place(const std::string& bytes) {

@@ -229,7 +229,8 @@ TEST_F(CrashSafeSave, FullDiskKeepsTheOldFileAndTheMark) {
 // A folder the user cannot write, where no temporary file can be made beside
 // the target: an existing file the user can write is written in place (its
 // old bytes put back when the disk fills up); a file that cannot be made or
-// written is named with the reason. Nothing else appears in the folder.
+// written is named with the reason. Nothing else appears in the folder. The
+// same in place writing saves a file that the temporary file may not replace.
 TEST_F(CrashSafeSave, AFolderThatCannotBeWritten) {
   ASSERT_TRUE(dir.isValid());
   const std::string folder = dir.filePath("read-only").toStdString();
@@ -241,6 +242,14 @@ TEST_F(CrashSafeSave, AFolderThatCannotBeWritten) {
   fs::permissions(locked, fs::perms(0444));
   fs::permissions(dir.path().toStdString(), fs::perms(0755));
   fs::permissions(folder, fs::perms(0555));
+  // A shared folder (sticky bit): only a file's owner may replace it, and the
+  // child is not that owner when the test runs as root.
+  const std::string shared = dir.filePath("shared").toStdString();
+  fs::create_directory(shared);
+  const std::string others = shared + "/others.zbd";
+  put_file(others, old_bytes);
+  fs::permissions(others, fs::perms(0666));
+  fs::permissions(shared, fs::perms(01777));
   auto message = [](const std::string& p, const char* reason) {
     std::string m = write_failed_message(p, reason);
     for (char& c : m)
@@ -250,17 +259,19 @@ TEST_F(CrashSafeSave, AFolderThatCannotBeWritten) {
   struct Case {
     const char* name;
     const std::string& target;
+    const std::string& folder;
     std::optional<unsigned long long> cap;
     int result;
     std::string bytes_after;  // empty: no file
     std::vector<std::string> messages;
   };
   const Case cases[] = {
-      {"a writable file", writable, std::nullopt, 1, new_bytes, {}},
-      {"a writable file, disk full", writable, old_bytes.size() + 20, 0, old_bytes, {msg_write_failed}},
-      {"a file that cannot be written", locked, std::nullopt, 0, old_bytes,
+      {"a writable file", writable, folder, std::nullopt, 1, new_bytes, {}},
+      {"a writable file, disk full", writable, folder, old_bytes.size() + 20, 0, old_bytes, {msg_write_failed}},
+      {"a file that cannot be written", locked, folder, std::nullopt, 0, old_bytes,
        {message(locked, reason_file_read_only)}},
-      {"a new file", absent, std::nullopt, 0, "", {message(absent, reason_folder_read_only)}},
+      {"a new file", absent, folder, std::nullopt, 0, "", {message(absent, reason_folder_read_only)}},
+      {"another user's writable file in a shared folder", others, shared, std::nullopt, 1, new_bytes, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,8 +284,8 @@ TEST_F(CrashSafeSave, AFolderThatCannotBeWritten) {
       EXPECT_FALSE(fs::exists(c.target));
     else
       EXPECT_EQ(file_bytes(c.target), c.bytes_after);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
-    if (c.result == 1) put_file(writable, old_bytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(c.folder), fs::directory_iterator()), c.folder == folder ? 2 : 1);
+    if (c.result == 1) put_file(c.target, old_bytes);
   }
   fs::permissions(folder, fs::perms(0755));
 }
