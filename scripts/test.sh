@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs every test.
+# Sets up what is missing, builds, runs every test, and starts the editor
+# once the way the README's first command does.
 #   scripts/test.sh          the whole test suite
 #   scripts/test.sh --full   also the suite again under AddressSanitizer and
 #                            UndefinedBehaviorSanitizer, a minute of each
@@ -14,11 +15,23 @@ bash scripts/setup.sh
 # The checkers of the desktop entry, the metainfo and the file type.
 bash scripts/install_packages.sh desktop-file-utils appstream shared-mime-info
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+start_log=$(mktemp)
+trap 'rm -f "$log" "$start_log"' EXIT
 status=0
 (cd "${ZELM_BUILD_DIR:-build}" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)") >"$log" 2>&1 || status=$?
 grep -v -E '^ *Start +[0-9]+:|Test +#[0-9]+: .* Passed' "$log"
 [ "$status" -eq 0 ] || exit "$status"
+
+# The README's first command, as a newcomer runs it: it must start the editor.
+# ZELM_QUIT_AFTER_START makes the window close itself once it is painted.
+if QT_QPA_PLATFORM=offscreen ZELM_QUIT_AFTER_START=1 timeout 120 bash scripts/run.sh >"$start_log" 2>&1; then
+  echo "bash scripts/run.sh: the editor started and painted its window"
+else
+  status=$?
+  cat "$start_log"
+  echo "bash scripts/run.sh did not start the editor (exit status $status)" >&2
+  exit 1
+fi
 
 if [ "$full" -eq 1 ]; then
   echo

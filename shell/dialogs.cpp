@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <array>
 #include <cstdint>
@@ -125,6 +127,11 @@ std::optional<std::string> run_pdb_name_dialog(QWidget* owner) {
   auto* column = new QVBoxLayout(&dlg);
   auto* edit = new QLineEdit;
   edit->setObjectName(QStringLiteral("pdbname"));
+  // The field takes what the name holds on the handheld: at most 31
+  // printable ASCII characters, one byte each. Other characters cannot be
+  // entered, so what is typed is what is stored.
+  edit->setMaxLength(pdb_name_max);
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), edit));
   column->addWidget(edit);
   auto* buttons = new QHBoxLayout;
   column->addLayout(buttons);

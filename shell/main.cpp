@@ -3,11 +3,14 @@
 // and the exit code is 0.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QFileInfo>
+#include <QTimer>
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "panes/board_pane.h"
 #include "shell/main_window.h"
 #include "shell/qt_platform.h"
 
@@ -33,6 +36,20 @@ void answer_help_or_version(int argc, char** argv) {
   QCoreApplication core(argc, argv);
   parser.process(core);  // prints and exits
 }
+
+// With ZELM_QUIT_AFTER_START set, the window closes itself as soon as its
+// board has been painted: the start-up check of scripts/test.sh.
+class CloseAfterFirstPaint : public QObject {
+ public:
+  bool painted = false;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted) {
+      painted = true;
+      QTimer::singleShot(0, main_window, &QWidget::close);
+    }
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -61,7 +78,10 @@ int main(int argc, char** argv) {
 
   platform::install(&platform::qt_backend());
   MainWindow window(start_file);
+  CloseAfterFirstPaint start_check;
+  const bool check_start = qEnvironmentVariableIsSet("ZELM_QUIT_AFTER_START");
+  if (check_start) window.board_pane->installEventFilter(&start_check);
   window.show();
   app.exec();
-  return 0;
+  return check_start && !start_check.painted ? 1 : 0;
 }

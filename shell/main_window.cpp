@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "board/board_set.h"
 #include "panes/board_drawing.h"
@@ -162,10 +163,14 @@ void MainWindow::create_panes() {
 
   status_part0 = new QLabel(this);
   status_part1 = new QLabel(this);
-  status_part0->setFixedWidth(status_part0_width);
   statusBar()->setSizeGripEnabled(false);
   statusBar()->addWidget(status_part0);
   statusBar()->addWidget(status_part1, 1);
+  // Part 0 shows every board number whole: 60 pixels, or more when the font
+  // needs it for the widest text.
+  status_part0->setText(QStringLiteral("Board 65535"));
+  status_part0->setFixedWidth(std::max(status_part0_width, status_part0->sizeHint().width()));
+  status_part0->clear();
   // The window's size follows the panes alone: the user cannot drag it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

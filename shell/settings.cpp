@@ -26,8 +26,6 @@ constexpr const char* key_zoom = "zoom";
 constexpr int default_zoom = 4;
 constexpr int lowest_zoom = 4;
 constexpr int highest_zoom = 12;
-// The remembered path is read into room for 259 characters.
-constexpr std::size_t max_path_length = 259;
 
 // A file that is missing or cannot be read reads as empty text.
 std::string read_text(const std::string& path) {
@@ -105,7 +103,6 @@ void load_settings(const std::optional<std::string>& start_file) {
     if (!current_board) current_board = make_board();
   } else {
     current_file = ini_get(text, section_general, key_curfile).value_or("");
-    if (current_file.size() > max_path_length) current_file.resize(max_path_length);
     if (!current_file.empty())
       reopen_board_set();
     else

@@ -140,15 +140,29 @@ struct Model {
     name_document("");
   }
 
+  // The message for a file that cannot be written.
+  void cannot_write(const std::string& path) {
+    const bool no_folder = !fs::is_directory(fs::path(path).parent_path());
+    errors.push_back(write_failed_message(path, no_folder ? reason_no_folder : reason_is_folder));
+  }
+
   bool save_as() {
     const auto choice = pop(answers.files).value_or(std::nullopt);
-    if (!choice || !writable(choice->path)) return false;
+    if (!choice) return false;
+    if (!writable(choice->path)) {
+      cannot_write(choice->path);
+      return false;
+    }
     written[choice->path] = {ReadOutcome::Good, count};
     name_document(choice->path);
     return true;
   }
   bool save() {
-    if (!writable(file)) return save_as();
+    if (file.empty()) return save_as();
+    if (!writable(file)) {
+      cannot_write(file);
+      return save_as();
+    }
     written[file] = {ReadOutcome::Good, count};
     modified = 0;
     return true;
@@ -169,6 +183,8 @@ struct Model {
     } else if (o.kind == ReadOutcome::Bad) {
       errors.push_back(msg_bad_file);
       one_blank_board();
+    } else if (o.kind == ReadOutcome::Short && count == 0) {
+      one_blank_board();  // never left without a board
     }
   }
 
@@ -190,7 +206,11 @@ struct Model {
   }
   void export_set() {
     const auto choice = pop(answers.files).value_or(std::nullopt);
-    if (!choice || !writable(choice->path)) return;
+    if (!choice) return;
+    if (!writable(choice->path)) {
+      cannot_write(choice->path);
+      return;
+    }
     if (choice->filter == 2) {
       const auto name = pop(answers.names).value_or(std::nullopt);
       // Without a name the file is left empty.

@@ -129,40 +129,41 @@ TEST_F(SettingsTest, TheFileAndZoomComeBackAfterARestart) {
   EXPECT_EQ(zoom, 10);
 }
 
-TEST_F(SettingsTest, ARememberedFileThatCannotBeReadGivesTheReadersOutcome) {
+// Whatever the remembered path names, the editor starts with a board: a file
+// it cannot read, or anything but a regular file (a folder, a pipe that would
+// block the start, a device), gives one blank board and no file.
+TEST_F(SettingsTest, ARememberedFileThatCannotBeReadGivesOneBlankBoard) {
   struct Case {
     const char* name;
-    std::optional<std::string> content;  // nullopt: the file is gone
-    bool blank;                          // else no board at all
-    std::string file_after;              // "=": the remembered path
+    std::string path;
     std::vector<std::string> errors;
   };
-  const Case cases[] = {
-      {"file gone", std::nullopt, true, "", {}},
-      {"too short for the count", std::string("\x01", 1), false, "=", {}},
-      {"boards cut short", std::string("\x00\x01\x00", 3), true, "", {"That's not a good file, chief."}},
+  const std::string remembered = folder + "remembered.zbd";
+  std::vector<Case> cases = {
+      {"too short for the count", remembered, {}},
+      {"boards cut short", remembered, {"That's not a good file, chief."}},
+      {"device", "/dev/null", {}},
   };
+  for (const OddPath& p : odd_paths(folder)) cases.push_back({p.kind, p.path, {}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     restart();
     ui.errors.clear();
-    const std::string remembered = folder + "remembered.zbd";
-    fs::remove(remembered);
-    if (c.content) put_file(remembered, *c.content);
-    put_file(ini(), "[general]\ncurfile=" + remembered + "\nzoom=8\n");
+    if (std::string(c.name) == "too short for the count") put_file(remembered, std::string("\x01", 1));
+    if (std::string(c.name) == "boards cut short") put_file(remembered, std::string("\x00\x01\x00", 3));
+    put_file(ini(), "[general]\ncurfile=" + c.path + "\nzoom=8\n");
 
     load_settings();
-    if (c.blank)
-      EXPECT_TRUE(is_blank_single_board());
-    else
-      EXPECT_EQ(current_board, nullptr);
-    EXPECT_EQ(current_file, c.file_after == "=" ? remembered : c.file_after);
+    EXPECT_TRUE(is_blank_single_board());
+    EXPECT_EQ(current_file, "");
+    EXPECT_EQ(modified, 0);
     EXPECT_EQ(ui.current_title, "Zelm-Ed");
     EXPECT_EQ(ui.errors, c.errors);
     EXPECT_EQ(zoom, 8);
+    // The next start does not try the path again.
+    save_settings();
+    EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=\nzoom=8\n");
   }
-  save_settings();
-  EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=\nzoom=8\n");
 }
 
 TEST_F(SettingsTest, ZoomIsReadAsAnIntegerCutToEightBitsAndKeptInItsRange) {
@@ -357,6 +358,35 @@ TEST_F(SettingsTest, AProgramFolderOf259CharactersStillHoldsItsSettings) {
   load_settings();
   EXPECT_EQ(current_file, castle);
   EXPECT_EQ(zoom, 9);
+}
+
+// A path of any length the system allows is remembered and read back whole.
+// Cut short, it would name another file: here a decoy that must stay unread.
+TEST_F(SettingsTest, ALongPathComesBackWhole) {
+  std::string long_folder = folder;
+  for (char c : {'a', 'b', 'c'}) long_folder += std::string(200, c) + "/";
+  fs::create_directories(long_folder);
+  set_program_dir_for_tests(folder);
+  free_boards();
+  append_board();
+  current_board->bonus_flags = 0x42;
+  const std::string castle = long_folder + std::string(200, 'z') + ".zbd";
+  ASSERT_GT(castle.size(), 800u);
+  put_file(castle, set_bytes());
+  const std::string bytes = set_bytes();
+  // What a cut to 259 characters would open.
+  const std::string cut = castle.substr(0, 259);
+  fs::create_directories(fs::path(cut).parent_path());
+  put_file(cut, std::string("\x00\x00", 2));
+
+  set_document(castle);
+  save_settings();
+  EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=" + castle + "\nzoom=4\n");
+  restart();
+  load_settings();
+  EXPECT_EQ(current_file, castle);
+  EXPECT_EQ(set_bytes(), bytes);
+  EXPECT_EQ(ui.current_title, "Zelm-Ed  -  " + std::string(200, 'z') + ".zbd");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The main window on real widgets: menus, status bar, keys, commands, zoom
 // and layout. Prompts and choosers go through the scripted backend.
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -11,6 +14,11 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -113,7 +121,7 @@ TEST_F(MainWindowTest, StartsWithOneBlankBoardAtZoom100AndNextPrevGrayed) {
   EXPECT_FALSE(item(w->board_menu, 0)->isEnabled());
   EXPECT_FALSE(item(w->board_menu, 1)->isEnabled());
   for (int pos = 3; pos <= 11; ++pos) EXPECT_EQ(item(w->zoom_menu, pos)->isChecked(), pos == 3) << pos;
-  EXPECT_EQ(w->status_part0->width(), status_part0_width);
+  EXPECT_GE(w->status_part0->width(), status_part0_width);
 }
 
 TEST_F(MainWindowTest, StatusAndBoardMenuFollowTheCurrentBoard) {
@@ -137,11 +145,42 @@ TEST_F(MainWindowTest, StatusAndBoardMenuFollowTheCurrentBoard) {
 
 TEST_F(MainWindowTest, NoBoardLeavesTheMenuAndCountsZero) {
   key(Qt::Key_F2);  // two boards, the second current: Prev enabled
+  clear_modified();
   free_boards();
   refresh();
   EXPECT_EQ(status0(), "Board 0");
   EXPECT_EQ(status1(), "0 Boards Total");
   EXPECT_TRUE(item(w->board_menu, 1)->isEnabled());
+  // Painting and the commands that need a board do nothing.
+  QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(modified, 0);
+  dispatch(IDM_NEXT);
+  EXPECT_EQ(current_board, nullptr);
+}
+
+// Part 0 of the status bar is 60 pixels wide, wider where the font needs
+// more room for the highest board number.
+TEST_F(MainWindowTest, StatusShowsEveryBoardNumberWhole) {
+  const QFont old_font = QApplication::font();
+  for (const int pixels : {6, 11, 30}) {
+    SCOPED_TRACE(pixels);
+    w->shut_down = true;
+    w.reset();
+    QFont font = old_font;
+    font.setPixelSize(pixels);
+    QApplication::setFont(font);
+    start();
+    QLabel* part0 = w->status_part0;
+    const int needed = part0->fontMetrics().horizontalAdvance("Board 65535");
+    EXPECT_GE(part0->width(), status_part0_width);
+    EXPECT_GE(part0->contentsRect().width(), needed);
+    if (needed < status_part0_width) {
+      EXPECT_EQ(part0->width(), status_part0_width);
+    }
+    part0->setText("Board 65535");
+    EXPECT_GE(part0->contentsRect().width(), part0->sizeHint().width());
+  }
+  QApplication::setFont(old_font);
 }
 
 struct KeyCase {
@@ -329,30 +368,43 @@ TEST_F(MainWindowTest, CloseAsksAndCancelKeepsTheWindow) {
   EXPECT_TRUE(QFile::exists(dir.filePath("zelm-ed.ini")));
 }
 
-TEST_F(MainWindowTest, StartsWithNoBoardWhenTheRememberedFileIsTooShort) {
-  w->shut_down = true;
-  w.reset();
-  QFile f(dir.filePath("short.zbd"));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("\x01", 1);
-  f.close();
-  QFile ini(dir.filePath("zelm-ed.ini"));
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write(("[general]\ncurfile=" + f.fileName().toStdString() + "\nzoom=8\n").c_str());
-  ini.close();
-  free_boards();
-  reset_document();
-  start();
-  EXPECT_EQ(current_board, nullptr);
-  EXPECT_EQ(zoom, 8);
-  EXPECT_EQ(status0(), "Board 0");
-  EXPECT_EQ(status1(), "0 Boards Total");
-  EXPECT_FALSE(item(w->board_menu, 0)->isEnabled());
-  // Painting and the commands that need a board do nothing.
-  QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(modified, 0);
-  dispatch(IDM_NEXT);
-  EXPECT_EQ(current_board, nullptr);
+// A remembered file that cannot be read, whatever it is, leaves the editor
+// with one blank board to paint on and no file.
+TEST_F(MainWindowTest, StartsWithOneBlankBoardWhenTheRememberedFileCannotBeRead) {
+  QFile short_file(dir.filePath("short.zbd"));
+  ASSERT_TRUE(short_file.open(QIODevice::WriteOnly));
+  short_file.write("\x01", 1);
+  short_file.close();
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.zbd"));
+  std::vector<std::pair<const char*, QString>> cases = {{"too short for the count", short_file.fileName()},
+                                                        {"folder", dir.filePath("folder.zbd")}};
+#ifndef _WIN32
+  // A pipe with no writer blocks whoever opens it for reading.
+  ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("pipe.zbd")).constData(), 0600), 0);
+  cases.push_back({"named pipe", dir.filePath("pipe.zbd")});
+#endif
+  for (const auto& [kind, path] : cases) {
+    SCOPED_TRACE(kind);
+    w->shut_down = true;
+    w.reset();
+    QFile ini(dir.filePath("zelm-ed.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[general]\ncurfile=" + path.toStdString() + "\nzoom=8\n").c_str());
+    ini.close();
+    free_boards();
+    reset_document();
+    script.current_title = "Zelm-Ed";
+    start();
+    ASSERT_NE(current_board, nullptr);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(current_board->cells[0], 0xFF);
+    EXPECT_EQ(current_file, "");
+    EXPECT_EQ(zoom, 8);
+    EXPECT_EQ(status0(), "Board 0");
+    EXPECT_EQ(status1(), "1 Board Total");
+    QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(modified, 1);
+  }
 }
 
 TEST_F(MainWindowTest, NoBoardImageEndsTheLoopWithCodeZeroWithoutClosing) {
