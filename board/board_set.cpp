@@ -11,6 +11,7 @@ Board* current_board = nullptr;
 
 namespace {
 long alloc_limit = -1;
+unsigned long generation = 0;
 
 // Boards come from slabs of many boards: a set of tens of thousands of boards
 // is made and released in far less time than one heap block per board takes.
@@ -128,6 +129,7 @@ void delete_board() {
 }
 
 void free_boards() {
+  ++generation;
   Board* b = first_board();
   while (b) {
     Board* next = b->next;
@@ -149,3 +151,48 @@ int board_index(const Board* b) {
   for (const Board* at = first_board(); at && at != b; at = at->next) ++count;
   return count;
 }
+
+Board* board_at(int index) {
+  if (index < 0) return nullptr;
+  Board* b = first_board();
+  for (; b && index > 0; --index) b = b->next;
+  return b;
+}
+
+void remove_board() {
+  Board* gone = current_board;
+  if (!gone) return;
+  if (gone->prev) gone->prev->next = gone->next;
+  if (gone->next) gone->next->prev = gone->prev;
+  current_board = gone->next ? gone->next : gone->prev;
+  release_board(gone);
+}
+
+namespace {
+// Puts b, linked in the set, right after its next board.
+void swap_with_next(Board* b) {
+  Board* n = b->next;
+  Board* before = b->prev;
+  Board* after = n->next;
+  if (before) before->next = n;
+  n->prev = before;
+  n->next = b;
+  b->prev = n;
+  b->next = after;
+  if (after) after->prev = b;
+}
+}  // namespace
+
+int move_board_earlier() {
+  if (!current_board || !current_board->prev) return 0;
+  swap_with_next(current_board->prev);
+  return 1;
+}
+
+int move_board_later() {
+  if (!current_board || !current_board->next) return 0;
+  swap_with_next(current_board);
+  return 1;
+}
+
+unsigned long board_set_generation() { return generation; }
