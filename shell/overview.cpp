@@ -93,7 +93,9 @@ Overview::Overview(QWidget* owner) : QWidget(owner, Qt::Window) {
   model = new OverviewModel(this);
   delegate = new OverviewDelegate(model, this);
   view = new QListView(this);
-  view->setViewMode(QListView::IconMode);
+  // A wrapping list of same-sized items lays out 65535 boards faster than
+  // icon mode, and looks the same: a grid that follows the window's width.
+  view->setViewMode(QListView::ListMode);
   view->setMovement(QListView::Static);
   view->setFlow(QListView::LeftToRight);
   view->setWrapping(true);
