@@ -16,7 +16,7 @@ constexpr int thumb_width = 36 * thumbnail_zoom;
 constexpr int thumb_height = 24 * thumbnail_zoom;
 constexpr int margin = 4;       // around each thumbnail
 constexpr int frame_width = 2;  // of the current board's frame
-constexpr int cached_thumbnails = 512;
+constexpr int cached_thumbnails = 128;  // about 4 MB
 }  // namespace
 
 int OverviewModel::rowCount(const QModelIndex& parent) const {
@@ -131,6 +131,14 @@ void Overview::current_changed() {
 void Overview::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F4) {
     close();
+    return;
+  }
+  // The main window's keys that the view leaves alone (undo, redo, the
+  // clipboard, F1 to F3...) work here too.
+  std::optional<int> id = added_command_for_key(event->key(), event->modifiers());
+  if (!id && !(event->modifiers() & Qt::AltModifier)) id = command_for_key(event->key());
+  if (id) {
+    dispatch(*id);
     return;
   }
   QWidget::keyPressEvent(event);

@@ -435,6 +435,14 @@ TEST_F(EditTest, TheOverviewShowsEveryBoardAndFollowsTheEditor) {
   const QRect r = o.view->visualRect(o.model->index(2));
   EXPECT_NE(thumb.pixel(1, 1), qRgb(255, 255, 255));
   EXPECT_EQ(shown.pixel(r.topLeft() + QPoint(4 + 1, 4 + 1)), thumb.pixel(1, 1));
+  // The main window's keys work in the overview too.
+  QTest::keyClick(o.view, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(o.model->rowCount(), 4);
+  QTest::keyClick(o.view, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(o.model->rowCount(), 3);
+  QTest::keyClick(o.view, Qt::Key_F1);
+  EXPECT_EQ(count(), 4);
+  QTest::keyClick(o.view, Qt::Key_Z, Qt::ControlModifier);
   // F4 in the overview closes it; the grid follows the window's width.
   const int columns_before = o.view->visualRect(o.model->index(1)).y() == r.y();
   o.resize(200, 400);
