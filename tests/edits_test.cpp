@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -246,6 +247,23 @@ TEST_F(HistoryTest, AStrokeThatPutsEveryCellBackAddsNoStep) {
 }
 
 // --- the clipboard's forms ---------------------------------------------------
+
+TEST(BoardBlock, IsTheBoardsBlockInTheFile) {
+  free_boards();
+  append_board();
+  current_board->reserved = 0x12;
+  current_board->bonus_flags = 0x34;
+  for (int i = 0; i < board_cells; ++i) current_board->cells[i] = static_cast<std::uint8_t>(i);
+  const BoardBlock block = block_of_board(*current_board);
+  EXPECT_EQ(set_bytes().substr(2), std::string(block.begin(), block.end()));
+  EXPECT_EQ(block[2 + 1], board_rows);  // row 0, column 1
+  Board b{};
+  fill_board_from_block(b, block);
+  EXPECT_EQ(b.reserved, 0x12);
+  EXPECT_EQ(b.bonus_flags, 0x34);
+  EXPECT_TRUE(std::equal(std::begin(b.cells), std::end(b.cells), std::begin(current_board->cells)));
+  free_boards();
+}
 
 BoardBlock sample_block() {
   BoardBlock b{};
