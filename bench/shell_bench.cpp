@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   struct Reporter : benchmark::ConsoleReporter {
-    double floor = 0, startup = 0, warm_floor = 0, warm = 0;
+    double floor = 0, startup = 0, warm_floor = 0, warm = 0, next_prev = 0;
     void ReportRuns(const std::vector<Run>& runs) override {
       ConsoleReporter::ReportRuns(runs);
       for (const Run& r : runs) {
@@ -223,9 +223,12 @@ int main(int argc, char** argv) {
         if (name == "BM_WarmStartup") warm = ms;
         if (name.rfind("BM_Command", 0) == 0)
           std::printf("%s: %.3f ms for two commands (target: at most 5 ms each)\n", name.c_str(), ms);
+        if (name == "BM_CommandNextPrev") next_prev = ms;
+        // Next and Prev are little more than their refresh: the ratio tells
+        // what an undo adds to it, also on a busy machine.
         if (name.rfind("BM_UndoRedo", 0) == 0)
-          std::printf("%s: %.3f ms for undo + redo, %.3f ms each (target: at most 1 ms each)\n", name.c_str(), ms,
-                      ms / 2);
+          std::printf("%s: %.3f ms for undo + redo, %.3f ms each (target: at most 1 ms each); %.2f x Next + Prev\n",
+                      name.c_str(), ms, ms / 2, next_prev > 0 ? ms / next_prev : 0.0);
         if (name == "BM_OverviewOpen") std::printf("overview open: %.2f ms (target: at most 50 ms)\n", ms);
         if (name == "BM_OverviewScrollPage")
           std::printf("overview page scroll: %.2f ms (target: at most 16 ms)\n", ms);

@@ -153,9 +153,14 @@ int board_index(const Board* b) {
 }
 
 Board* board_at(int index) {
-  if (index < 0) return nullptr;
-  Board* b = first_board();
-  for (; b && index > 0; --index) b = b->next;
+  if (index < 0 || !current_board) return nullptr;
+  // The walk back to the first board gives the current board's position;
+  // from there the board sought is mostly near.
+  int here = 0;
+  for (const Board* b = current_board; b->prev; b = b->prev) ++here;
+  Board* b = current_board;
+  for (; b && here < index; ++here) b = b->next;
+  for (; b && here > index; --here) b = b->prev;
   return b;
 }
 
