@@ -15,6 +15,7 @@ Board* current_board = nullptr;
 
 namespace {
 long alloc_limit = -1;
+unsigned long generation = 0;
 
 // Boards come from slabs of many boards: a set of tens of thousands of boards
 // is made and released in far less time than one heap block per board takes.
@@ -177,6 +178,7 @@ constexpr long prefetch_distance = 8;
 }  // namespace
 
 void free_boards() {
+  ++generation;
   // One walk both ways from the current board counts the set and finds its
   // first board.
   std::size_t count = 0;
@@ -215,3 +217,53 @@ int board_index(const Board* b) {
   for (const Board* at = first_board(); at && at != b; at = at->next) ++count;
   return count;
 }
+
+Board* board_at(int index) {
+  if (index < 0 || !current_board) return nullptr;
+  // The walk back to the first board gives the current board's position;
+  // from there the board sought is mostly near.
+  int here = 0;
+  for (const Board* b = current_board; b->prev; b = b->prev) ++here;
+  Board* b = current_board;
+  for (; b && here < index; ++here) b = b->next;
+  for (; b && here > index; --here) b = b->prev;
+  return b;
+}
+
+void remove_board() {
+  Board* gone = current_board;
+  if (!gone) return;
+  if (gone->prev) gone->prev->next = gone->next;
+  if (gone->next) gone->next->prev = gone->prev;
+  current_board = gone->next ? gone->next : gone->prev;
+  release_board(gone);
+}
+
+namespace {
+// Puts b, linked in the set, right after its next board.
+void swap_with_next(Board* b) {
+  Board* n = b->next;
+  Board* before = b->prev;
+  Board* after = n->next;
+  if (before) before->next = n;
+  n->prev = before;
+  n->next = b;
+  b->prev = n;
+  b->next = after;
+  if (after) after->prev = b;
+}
+}  // namespace
+
+int move_board_earlier() {
+  if (!current_board || !current_board->prev) return 0;
+  swap_with_next(current_board->prev);
+  return 1;
+}
+
+int move_board_later() {
+  if (!current_board || !current_board->next) return 0;
+  swap_with_next(current_board);
+  return 1;
+}
+
+unsigned long board_set_generation() { return generation; }

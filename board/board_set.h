@@ -36,6 +36,19 @@ Board* first_board();
 // Boards before b; with null (or a board not in the set), the board count.
 int board_index(const Board* b);
 
+// The board at 0-based position `index`, or null when there is none.
+Board* board_at(int index);
+// Removes the current board without a replacement: the next, else the
+// previous board becomes current; the only board leaves the set empty.
+void remove_board();
+// Swaps the current board with its previous (earlier) or next (later)
+// neighbour; it stays current. 0 at the end of the set, where nothing moves.
+int move_board_earlier();
+int move_board_later();
+// Goes up by one every time free_boards runs, that is whenever the whole set
+// is replaced or released.
+unsigned long board_set_generation();
+
 // Lets tests reach the out-of-memory path: after `n` more successful
 // allocations every allocation fails; a negative n means never.
 void set_board_alloc_limit(long n);

@@ -20,6 +20,7 @@
 #include "files/pdb_export.h"
 #include "platform/platform.h"
 #include "document/document.h"
+#include "edits/history.h"
 
 QPointer<QDialog> flags_dialog;
 
@@ -94,10 +95,8 @@ QDialog* make_flags_dialog(QWidget* owner) {
     std::uint8_t flags = 0;
     for (int i = 0; i < 8; ++i)
       if (boxes[i]->isChecked()) flags |= static_cast<std::uint8_t>(1u << i);
-    if (current_board && current_board->bonus_flags != flags) {
-      current_board->bonus_flags = flags;
-      mark_modified();
-    }
+    // The change is one step of the history.
+    if (edits::set_flags(flags)) mark_modified();
     dlg->accept();
   });
   QObject::connect(cancel, &QPushButton::clicked, dlg, &QDialog::reject);

@@ -26,9 +26,20 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   QMenu* file_menu = nullptr;
+  QMenu* edit_menu = nullptr;  // between File and Board
   QMenu* board_menu = nullptr;
   QMenu* zoom_menu = nullptr;
   QMenu* help_menu = nullptr;
+  // Items added beyond the original menus.
+  QAction* undo_item = nullptr;
+  QAction* redo_item = nullptr;
+  QAction* cut_item = nullptr;
+  QAction* copy_item = nullptr;
+  QAction* paste_item = nullptr;
+  QAction* move_earlier_item = nullptr;
+  QAction* move_later_item = nullptr;
+  QAction* go_to_item = nullptr;
+  QAction* overview_item = nullptr;
   QWidget* client = nullptr;  // holds the panes
   QFrame* board_frame = nullptr;
   QFrame* brick_frame = nullptr;
@@ -60,6 +71,9 @@ extern MainWindow* main_window;
 
 void update_status();
 void update_board_menu();
+// The added items: Undo and Redo follow the history, Cut and Copy need a
+// board, Paste a board on the clipboard, the moves a neighbour.
+void update_added_items();
 
 // Settings, boards and brick images released, in that order; the main
 // window calls it when it closes.

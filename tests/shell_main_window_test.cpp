@@ -80,12 +80,18 @@ struct MenuRow {
 };
 
 TEST_F(MainWindowTest, MenuBarHasEveryItemAtItsPosition) {
-  const QList<QAction*> bar = w->menuBar()->actions();
-  ASSERT_EQ(bar.size(), 4);
+  // The added Edit menu sits between File and Board; the original menus keep
+  // their order and items, the Board menu's added items follow its own.
+  const QList<QAction*> all = w->menuBar()->actions();
+  ASSERT_EQ(all.size(), 5);
+  EXPECT_EQ(all[1]->text(), "&Edit");
+  const QList<QAction*> bar = {all[0], all[2], all[3], all[4]};
   EXPECT_EQ(bar[0]->text(), "&File");
   EXPECT_EQ(bar[1]->text(), "&Board");
   EXPECT_EQ(bar[2]->text(), "&Zoom");
   EXPECT_EQ(bar[3]->text(), "&Help");
+  EXPECT_EQ(bar[1]->menu(), w->board_menu);
+  EXPECT_EQ(bar[2]->menu(), w->zoom_menu);
   const MenuRow rows[] = {
       {0, 0, "&New", IDM_NEW},          {0, 1, "&Open...", IDM_OPEN},      {0, 2, "&Reopen", IDM_REOPEN},
       {0, 3, "&Save", IDM_SAVE},        {0, 4, "Save &As...", IDM_SAVEAS}, {0, 5, "&Export...", IDM_EXPORT},
@@ -98,7 +104,7 @@ TEST_F(MainWindowTest, MenuBarHasEveryItemAtItsPosition) {
       {2, 8, "225%", 2206},             {2, 9, "250%", 2207},              {2, 10, "275%", 2208},
       {2, 11, "300%", 2209},            {3, 0, "&About...", IDM_ABOUT},
   };
-  const int sizes[] = {8, 8, 12, 1};
+  const int sizes[] = {8, 8 + 5, 12, 1};
   for (int m = 0; m < 4; ++m) EXPECT_EQ(bar[m]->menu()->actions().size(), sizes[m]) << m;
   for (const MenuRow& r : rows) {
     QAction* a = bar[r.bar]->menu()->actions().at(r.pos);
@@ -207,7 +213,7 @@ TEST_F(MainWindowTest, TheTenKeysWithAnyModifier) {
       {Qt::Key_F3, Qt::NoModifier, 1, 0, 6},
       {Qt::Key_A, Qt::NoModifier, 2, 1, 6},
       {Qt::Key_Up, Qt::NoModifier, 2, 1, 6},
-      {Qt::Key_F4, Qt::NoModifier, 2, 1, 6},
+      {Qt::Key_F5, Qt::NoModifier, 2, 1, 6},
   };
   for (const KeyCase& c : cases) {
     free_boards();
