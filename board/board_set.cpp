@@ -158,25 +158,6 @@ void delete_board() {
   current_board = chosen;
 }
 
-namespace {
-
-// Boards made one after another lie one after another in a slab, so a walk
-// along the set asks for the board `boards` boards after (or, negative,
-// before) `b` before it needs it; a guess that misses costs nothing. The
-// address is computed as a number, since it may lie outside the set.
-inline void prefetch(const Board* b, long boards) {
-#if defined(__GNUC__)
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(b) +
-                                                   static_cast<std::uintptr_t>(boards * long{sizeof(Board)})));
-#else
-  (void)b;
-  (void)boards;
-#endif
-}
-constexpr long prefetch_distance = 8;
-
-}  // namespace
-
 void free_boards() {
   ++generation;
   // One walk both ways from the current board counts the set and finds its
@@ -184,8 +165,8 @@ void free_boards() {
   std::size_t count = 0;
   Board* first = current_board;
   if (first) {
-    for (const Board* b = first->next; b; b = b->next, ++count) prefetch(b, prefetch_distance);
-    for (; first->prev; first = first->prev, ++count) prefetch(first, -prefetch_distance);
+    for (const Board* b = first->next; b; b = b->next, ++count) prefetch_board(b, prefetch_distance);
+    for (; first->prev; first = first->prev, ++count) prefetch_board(first, -prefetch_distance);
     ++count;
   }
   if (count == live_boards) {
