@@ -10,7 +10,7 @@ export QT_QPA_PLATFORM=offscreen
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'),"\
      "$(free -g | awk '/Mem:/{print $2}') GiB; load average $(cut -d' ' -f1-3 /proc/loadavg); $(date -u +%F)"
 echo
-summary() { grep -v -E '^\[|^-{5}|^Benchmark|^Run on|^CPU Caches|^  L[123]|^Load Average|WARNING|XDG_RUNTIME|propagateSizeHints|^Running' | sed 's/\x1b\[[0-9;]*m//g'; }
+summary() { grep -v -E '^\[|^-{5}|^Benchmark|^Run on|^CPU Caches|^  L[123]|^Load Average|WARNING|XDG_RUNTIME|propagateSizeHints|does not support raise|^Running' | sed 's/\x1b\[[0-9;]*m//g'; }
 
 echo "== Board set file: load and save of 65535 boards, and memory"
 "$build/bench/core_load_save" 2>&1 | summary
