@@ -1,16 +1,15 @@
 #pragma once
 // Helpers for tests that work on real files: reading and writing them whole,
 // the bytes a save gives, a blank one-board set, and a simulated full disk.
-#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 
 #include "board/board_set.h"
 #include "files/board_set_file.h"
+#include "file_size_cap.h"
 
 // The whole file, or nothing when it cannot be read.
 inline std::optional<std::string> file_bytes(const std::string& path) {
@@ -37,16 +36,3 @@ inline bool is_blank_single_board() {
     if (c != 0xFF) return false;
   return true;
 }
-
-// Lets writes to any file reach only `bytes` bytes, as a full disk would.
-struct FileSizeLimit {
-  rlimit old{};
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};

@@ -1,14 +1,12 @@
 // The settings file beside the program: what start-up makes of it and what
 // shutdown writes into it, in a temporary program folder.
 #include <QTemporaryDir>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -198,6 +196,7 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsPassedOverSilently) {
   EXPECT_FALSE(fs::exists(folder + "gone"));
 
   // A full disk leaves the old file whole, not cut short.
+  if (!file_size_cap_available) GTEST_SKIP() << "this system has no per-process file size limit to fill a disk with";
   set_program_dir_for_tests(folder + "full/");
   fs::create_directory(folder + "full");
   const std::string old_text = "[general]\ncurfile=\nzoom=4\n";

@@ -1,9 +1,6 @@
 // Runs the built zelm-tool as a user would and checks its output, its exit
 // status and the files it leaves.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,8 +17,7 @@
 #include "files/board_set_file.h"
 #include "files/pdb_export.h"
 #include "platform/scripted_platform.h"
-
-extern char** environ;
+#include "tests/child_process.h"
 
 namespace {
 
@@ -42,6 +38,14 @@ void write_file(const fs::path& p, const Bytes& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
 }
 
+// Console text with the platform's line ends, as lines ending in LF.
+std::string text_of(std::string bytes) {
+#ifdef _WIN32
+  for (std::size_t at; (at = bytes.find("\r\n")) != std::string::npos;) bytes.erase(at, 1);
+#endif
+  return bytes;
+}
+
 Bytes block(std::uint8_t reserved, std::uint8_t flags, int filled_cells) {
   Bytes b(110, '\xFF');
   b[0] = static_cast<char>(reserved);
@@ -60,9 +64,10 @@ class ZelmToolTest : public ::testing::Test {
   fs::path dir;
 
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "zelm-tool-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir = templ;
+    const auto test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() / ("zelm-tool-test-" + std::string(test->name()) + "-" +
+                                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    ASSERT_TRUE(fs::create_directory(dir));
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -74,33 +79,14 @@ class ZelmToolTest : public ::testing::Test {
   // Runs the tool with `args`; SOURCE_DATE_EPOCH is removed from the
   // environment unless `date_epoch` is given.
   Result run(const std::vector<std::string>& args, const char* date_epoch = nullptr) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "SOURCE_DATE_EPOCH=", 18) != 0) env.emplace_back(*e);
-    if (date_epoch) env.push_back(std::string("SOURCE_DATE_EPOCH=") + date_epoch);
-
-    std::vector<char*> argv{const_cast<char*>(ZELM_TOOL)}, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const std::string out = (dir / ".stdout").string(), err = (dir / ".stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
+    const fs::path out = dir / ".stdout", err = dir / ".stderr";
     Result r;
-    const int spawned = posix_spawn(&pid, ZELM_TOOL, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << ZELM_TOOL;
-    if (spawned != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = read_file(out);
-    r.err = read_file(err);
+    r.status = run_program(ZELM_TOOL, args, {{"SOURCE_DATE_EPOCH", date_epoch ? std::optional<std::string>(date_epoch) : std::nullopt}},
+                           out, err);
+    EXPECT_NE(r.status, -1) << ZELM_TOOL;
+    // Text lines end in CR LF on Windows; the checks compare the text.
+    r.out = text_of(read_file(out));
+    r.err = text_of(read_file(err));
     fs::remove(out);
     fs::remove(err);
     return r;
