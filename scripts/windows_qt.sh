@@ -3,7 +3,7 @@
 # them outside the repository; a cached build is used as it is.
 #   scripts/windows_qt.sh            build what is missing, print the two
 #                                    prefixes (QT_PREFIX=..., GTEST_PREFIX=...)
-#   scripts/windows_qt.sh --print    only print the prefixes
+#   scripts/windows_qt.sh --print    only print the prefixes (and QT_SOURCE=...)
 # Qt comes from Debian's own qt6-base source package, fetched through a private
 # deb-src list (the system's apt lists stay untouched); the host's Qt tools
 # (qt6-base-dev-tools, same version) do the code generation.
@@ -87,9 +87,12 @@ gtest_options=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUI
 gtest_hash=$(printf '%s\n' "$gtest_version" "$toolchain_text" "${gtest_options[@]}" | sha256sum | cut -c1-10)
 gtest_prefix=$cache/googletest-${gtest_version%%-*}-$host-$gtest_hash
 
+src_root=$cache/src-qt6-base-$qt_version
 print_prefixes() {
   echo "QT_PREFIX=$qt_prefix"
   echo "GTEST_PREFIX=$gtest_prefix"
+  # Qt's source, kept for its licence texts and for relinking.
+  echo "QT_SOURCE=$(find "$src_root" -maxdepth 1 -type d -name 'qt6-base-*' 2>/dev/null | head -n1)"
 }
 if [ "${1:-}" = "--print" ]; then print_prefixes; exit 0; fi
 
@@ -116,7 +119,6 @@ fi
 if [ ! -f "$qt_prefix/.complete" ]; then
   echo "== Qt $qt_version for $host (static) -> $qt_prefix"
   start=$(date +%s)
-  src_root=$cache/src-qt6-base-$qt_version
   if [ ! -f "$src_root/.complete" ]; then
     rm -rf "$src_root"
     mkdir -p "$src_root/apt/lists/partial" "$src_root/apt/cache/archives/partial"
