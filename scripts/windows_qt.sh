@@ -72,6 +72,13 @@ qt_options=(
   -DFEATURE_system_png=OFF
   -DFEATURE_system_jpeg=OFF
   -DFEATURE_system_doubleconversion=OFF
+  # Not used by the editor: the second Windows platform plugin (Direct2D)
+  # and the JPEG, GIF and ICO image plugins (the bricks are BMPs built in).
+  -DFEATURE_direct2d=OFF
+  -DFEATURE_direct2d1_1=OFF
+  -DFEATURE_jpeg=OFF
+  -DFEATURE_gif=OFF
+  -DFEATURE_ico=OFF
 )
 # The one source change: without OpenGL, isSoftwareGl() must not reach GL code.
 qt_patch_file=src/plugins/platforms/windows/qwindowswindow.cpp

@@ -14,6 +14,17 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // Qt reads a filter's patterns from its last parentheses; the text keeps its own.
 QString name_filter(const FileFilter& f) { return q(f.text) + " (" + q(f.pattern) + ")"; }
+
+// Windows users get the system's own file dialog (filters, default extension
+// and the chosen filter carry over); elsewhere Qt's, which shows every
+// filter's text exactly as given.
+constexpr bool native_file_dialog() {
+#ifdef Q_OS_WIN
+  return true;
+#else
+  return false;
+#endif
+}
 }  // namespace
 
 void QtBackend::show_error(const std::string& text) {
@@ -38,7 +49,7 @@ Answer QtBackend::ask_save_prompt() {
 
 std::optional<FileChoice> QtBackend::choose_file(const FileRequest& request) {
   QFileDialog dialog;
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, !native_file_dialog());
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   const bool save = request.mode == FileRequest::Mode::Save;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
