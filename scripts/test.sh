@@ -3,7 +3,9 @@
 #   scripts/test.sh          the whole test suite
 #   scripts/test.sh --full   also the suite again under AddressSanitizer and
 #                            UndefinedBehaviorSanitizer, and a minute of each
-#                            fuzzer (what CI runs; also when CI is set)
+#                            fuzzer, then the Windows build and its tests
+#                            under Wine (scripts/windows.sh) (what CI runs;
+#                            also when CI is set)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 full=0
@@ -21,6 +23,9 @@ if [ "$full" -eq 1 ]; then
   echo
   echo "== The suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers"
   bash scripts/ci_extra.sh
+  echo
+  echo "== The Windows build, its tests under Wine, and the zip"
+  bash scripts/windows.sh
   echo
   tail -n 3 "$log"
 fi

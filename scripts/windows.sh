@@ -89,6 +89,12 @@ x86_64-w64-mingw32-strip -o "$pack/zelm-tool.exe" "$build/tools/zelm-tool.exe"
 cp README.md "$pack/README.md"
 if [ -f LICENSE ]; then cp LICENSE "$pack/LICENSE.txt"; fi
 cp scripts/windows-qt-notice.txt "$pack/QT-NOTICE.txt"
+# The source that relinking against another Qt needs (static LGPL Qt).
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  git archive --format=tar.gz --prefix="zelm-ed-$version/" -o "$pack/zelm-ed-$version-source.tar.gz" HEAD
+else
+  tar -czf "$pack/zelm-ed-$version-source.tar.gz" --exclude='./build*' --exclude='./*.zip' --transform "s,^\.,zelm-ed-$version," .
+fi
 # Qt's licence and those of the libraries built into it.
 if [ -n "$qt_source" ] && [ -d "$qt_source" ]; then
   cp "$qt_source/LICENSES/LGPL-3.0-only.txt" "$qt_source/LICENSES/GPL-3.0-only.txt" "$pack/licenses/"
