@@ -75,7 +75,7 @@ if [ "$run_tests" -eq 1 ]; then
   bash scripts/windows_compare.sh "$linux_tool" "$build/tools/zelm-tool.exe"
 
   echo "== zelm-ed.exe under Wine in Xvfb"
-  bash scripts/windows_smoke.sh "$build/shell/zelm-ed.exe" "$build/smoke"
+  bash scripts/windows_smoke.sh "$build/shell/zelm-ed.exe" "$build/smoke" "$build/smoke/editor-wine.png"
 fi
 
 # --- The zip -------------------------------------------------------------------
