@@ -1,6 +1,6 @@
 // Load and save of the largest board set a file can hold (65535 boards,
 // 7.2 MB), beside its floor: a raw read and write of the same bytes through
-// the same kind of streams. Prints the time ratio (target: at most 3) and the
+// the same kind of streams. Prints the time ratio (target: at most 2.5) and the
 // peak memory of a loaded set beyond the process's base, as a ratio to the
 // file's size (target: at most 2).
 #include <benchmark/benchmark.h>
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   const auto work = reporter.best.find("BM_LoadSave"), floor = reporter.best.find("BM_RawReadWrite");
   if (work != reporter.best.end() && floor != reporter.best.end())
     std::printf("load+save %.1f ms wall, %.1f ms CPU; raw read+write %.1f ms wall, %.1f ms CPU\n"
-                "load+save / raw read+write = %.2f in wall-clock time, %.2f in CPU time (target <= 3)\n",
+                "load+save / raw read+write = %.2f in wall-clock time, %.2f in CPU time (target <= 2.5)\n",
                 work->second.real, work->second.cpu, floor->second.real, floor->second.cpu,
                 work->second.real / floor->second.real, work->second.cpu / floor->second.cpu);
 

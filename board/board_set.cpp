@@ -1,9 +1,13 @@
 #include "board/board_set.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "platform/platform.h"
 
@@ -16,8 +20,30 @@ long alloc_limit = -1;
 // is made and released in far less time than one heap block per board takes.
 // Released boards go on a free list; when the last board is released the
 // slabs are handed out again from the start for the next set.
-constexpr std::size_t slab_boards = 1024;
-std::vector<std::unique_ptr<Board[]>> slabs;
+//
+// A slab is 2 MiB on a 2 MiB boundary, so that where the system offers large
+// pages the largest set (65535 boards, four slabs) is backed by a handful of
+// them: the first touch of each small page costs more than filling it.
+constexpr std::size_t slab_bytes = std::size_t{2} << 20;
+constexpr std::size_t slab_boards = slab_bytes / sizeof(Board);
+constexpr std::align_val_t slab_alignment{slab_bytes};
+
+struct SlabRelease {
+  void operator()(Board* slab) const { ::operator delete(slab, slab_alignment); }
+};
+using Slab = std::unique_ptr<Board, SlabRelease>;
+
+Slab new_slab() {
+  void* memory = ::operator new(slab_bytes, slab_alignment, std::nothrow);
+  if (!memory) return nullptr;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  ::madvise(memory, slab_bytes, MADV_HUGEPAGE);
+#endif
+  // Boards are plain bytes and pointers that make_board sets in full.
+  return Slab(static_cast<Board*>(memory));
+}
+
+std::vector<Slab> slabs;
 std::size_t slabs_used = 0;   // slabs handed out from, the last one partly
 std::size_t slab_next = slab_boards;  // next unused board of slab slabs_used - 1
 Board* free_list = nullptr;   // linked through next
@@ -32,14 +58,18 @@ Board* allocate_board() {
   } else {
     if (slab_next == slab_boards) {
       if (slabs_used == slabs.size()) {
-        std::unique_ptr<Board[]> slab(new (std::nothrow) Board[slab_boards]);
+        Slab slab = new_slab();
         if (!slab) return nullptr;
-        slabs.push_back(std::move(slab));
+        try {
+          slabs.push_back(std::move(slab));
+        } catch (const std::bad_alloc&) {
+          return nullptr;
+        }
       }
       ++slabs_used;
       slab_next = 0;
     }
-    b = &slabs[slabs_used - 1][slab_next++];
+    b = slabs[slabs_used - 1].get() + slab_next++;
   }
   // make_board sets every field.
   ++live_boards;
@@ -127,12 +157,48 @@ void delete_board() {
   current_board = chosen;
 }
 
+namespace {
+
+// Boards made one after another lie one after another in a slab, so a walk
+// along the set asks for the board `boards` boards after (or, negative,
+// before) `b` before it needs it; a guess that misses costs nothing. The
+// address is computed as a number, since it may lie outside the set.
+inline void prefetch(const Board* b, long boards) {
+#if defined(__GNUC__)
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(b) +
+                                                   static_cast<std::uintptr_t>(boards * long{sizeof(Board)})));
+#else
+  (void)b;
+  (void)boards;
+#endif
+}
+constexpr long prefetch_distance = 8;
+
+}  // namespace
+
 void free_boards() {
-  Board* b = first_board();
-  while (b) {
-    Board* next = b->next;
-    release_board(b);
-    b = next;
+  // One walk both ways from the current board counts the set and finds its
+  // first board.
+  std::size_t count = 0;
+  Board* first = current_board;
+  if (first) {
+    for (const Board* b = first->next; b; b = b->next, ++count) prefetch(b, prefetch_distance);
+    for (; first->prev; first = first->prev, ++count) prefetch(first, -prefetch_distance);
+    ++count;
+  }
+  if (count == live_boards) {
+    // Every board made is in the set: the slabs are handed out again from
+    // the start without a write to each board.
+    live_boards = 0;
+    free_list = nullptr;
+    slabs_used = 0;
+    slab_next = slab_boards;
+  } else {
+    for (Board* b = first; b;) {
+      Board* next = b->next;
+      release_board(b);
+      b = next;
+    }
   }
   current_board = nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 #if defined(__SSE2__)
@@ -34,8 +36,10 @@ inline void transpose16(__m128i r[16]) {
 }
 
 // Loading and saving large sets spends most of its time turning cells
-// between rows and columns: done as one matrix transpose in registers.
-// `block` must be followed by at least 16 readable bytes.
+// between rows and columns: done as one matrix transpose in registers, with
+// loads and stores straight from and to the board and the block (a copy
+// through a small local array would stall on every load that spans two
+// stores). `block` must be followed by at least 16 readable bytes.
 void block_to_board(const std::uint8_t* block, Board& b) {
   b.reserved = block[0];
   b.bonus_flags = block[1];
@@ -45,29 +49,41 @@ void block_to_board(const std::uint8_t* block, Board& b) {
     r[y] = y < board_rows ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 2 + board_columns * y))
                           : _mm_setzero_si128();
   transpose16(r);
-  // Column x's 12 cells lead register x; later stores overwrite the rest.
-  std::uint8_t cells[board_cells + 4];
-#pragma GCC unroll 9
-  for (int x = 0; x < board_columns; ++x) _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + board_rows * x), r[x]);
-  std::memcpy(b.cells, cells, board_cells);
+  // Column x's 12 cells lead register x; each store runs 4 bytes into the
+  // next column, which is stored after it. The last column is stored exact.
+  std::uint8_t* const cells = b.cells;
+#pragma GCC unroll 8
+  for (int x = 0; x < board_columns - 1; ++x)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + board_rows * x), r[x]);
+  std::uint8_t* const last = cells + board_rows * (board_columns - 1);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(last), r[board_columns - 1]);
+  const std::uint32_t tail = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r[board_columns - 1], 8)));
+  std::memcpy(last + 8, &tail, 4);
 }
 
 void board_to_block(const Board& b, std::uint8_t* block) {
   block[0] = b.reserved;
   block[1] = b.bonus_flags;
-  std::uint8_t cells[board_cells + 4] = {};
-  std::memcpy(cells, b.cells, board_cells);
+  // The board's fields after its cells lie within the same object, so the
+  // last column's wide load stays inside the board; the bytes it takes past
+  // the cells land in no row.
+  const unsigned char* const cells = reinterpret_cast<const unsigned char*>(&b) + offsetof(Board, cells);
+  static_assert(offsetof(Board, cells) + board_cells + 4 <= sizeof(Board));
   __m128i r[16];
 #pragma GCC unroll 16
   for (int x = 0; x < 16; ++x)
     r[x] = x < board_columns ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + board_rows * x))
                              : _mm_setzero_si128();
   transpose16(r);
-  // Row y's 9 cells lead register y; later stores overwrite the rest.
-  std::uint8_t rows[board_columns * (board_rows - 1) + 16];
-#pragma GCC unroll 12
-  for (int y = 0; y < board_rows; ++y) _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + board_columns * y), r[y]);
-  std::memcpy(block + 2, rows, board_cells);
+  // Row y's 9 cells lead register y; each store runs into the next row,
+  // which is stored after it. The last row is stored exact.
+  std::uint8_t* const rows = block + 2;
+#pragma GCC unroll 11
+  for (int y = 0; y < board_rows - 1; ++y)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + board_columns * y), r[y]);
+  std::uint8_t* const last = rows + board_columns * (board_rows - 1);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(last), r[board_rows - 1]);
+  last[8] = static_cast<std::uint8_t>(_mm_extract_epi16(r[board_rows - 1], 4) & 0xFF);
 }
 #else
 // The file holds the cells row by row, the board column by column: byte i
@@ -101,6 +117,21 @@ void board_to_block(const Board& b, std::uint8_t* block) {
   std::memcpy(block + 2, rows, board_cells);
 }
 #endif
+
+// Boards made one after another lie one after another in memory, so a walk
+// along the set asks for the board `boards` boards after (or, negative,
+// before) `b` before it needs it; a guess that misses costs nothing. The
+// address is computed as a number, since it may lie outside the set.
+inline void prefetch_board(const Board* b, long boards) {
+#if defined(__GNUC__)
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(b) +
+                                                   static_cast<std::uintptr_t>(boards * long{sizeof(Board)})));
+#else
+  (void)b;
+  (void)boards;
+#endif
+}
+constexpr long prefetch_distance = 8;
 
 // Room after the last block of a chunk for the transpose's wide loads.
 constexpr std::size_t chunk_slack = 16;
@@ -164,8 +195,8 @@ bool write_board_set(std::ostream& out) {
   const Board* first = current_board;
   long n = 0;
   if (first) {
-    for (const Board* b = current_board->next; b; b = b->next) ++n;
-    for (; first->prev; first = first->prev) ++n;
+    for (const Board* b = current_board->next; b; b = b->next, ++n) prefetch_board(b, prefetch_distance);
+    for (; first->prev; first = first->prev, ++n) prefetch_board(first, -prefetch_distance);
     ++n;
   }
   if (n > max_file_boards) return false;
@@ -174,6 +205,7 @@ bool write_board_set(std::ostream& out) {
   std::uint8_t* const chunk = buffer.data();
   unsigned used = 0;
   for (const Board* b = first; b; b = b->next) {
+    prefetch_board(b, prefetch_distance);
     board_to_block(*b, chunk + used * board_block_size);
     if (++used == chunk_boards) {
       out.write(reinterpret_cast<const char*>(chunk), used * board_block_size);

@@ -58,7 +58,7 @@ TEST_F(RenderTest, OneBoardEqualsThePane) {
   write("set.zbd", board_file(3));
   for (int z : {4, 5, 12}) {
     SCOPED_TRACE(z);
-    ASSERT_EQ(run_render({path("set.zbd"), path("one.png"), "--board", "1", "--zoom", std::to_string(z), "--palette", "5"}), 0);
+    ASSERT_EQ(run_render({path("set.zbd"), path("one.png"), "--board", "1", "--zoom", std::to_string(z)}), 0);
     const QImage rendered = png(path("one.png"));
     ASSERT_EQ(rendered.size(), QSize(36 * z, 24 * z));
 
@@ -114,17 +114,18 @@ TEST_F(RenderTest, ErrorsNameTheFileOnOneLine) {
       {{path("short.zbd"), out}, 1, path("short.zbd") + ": too short"},
       {{path("cut.zbd"), out}, 1, path("cut.zbd") + ": " + msg_bad_file},
       {{set, out, "--board", "2"}, 1, set + ": has no board 2"},
-      {{set, path("nowhere/out.png")}, 1, path("nowhere/out.png") + ": cannot write"},
-      {{}, 2, "usage: zelm-tool render"},
-      {{set}, 2, "usage:"},
-      {{set, path("out.jpg")}, 2, "usage:"},
-      {{set, out, "--zoom", "13"}, 2, "usage:"},
-      {{set, out, "--zoom", "3"}, 2, "usage:"},
-      {{set, out, "--palette", "13"}, 2, "usage:"},
-      {{set, out, "--board", "-1"}, 2, "usage:"},
-      {{set, out, "--board"}, 2, "usage:"},
-      {{set, out, "--colour", "1"}, 2, "usage:"},
-      {{set, out, "extra"}, 2, "usage:"},
+      {{set, path("nowhere/out.png")}, 1, path("nowhere/out.png") + ": cannot create a file beside it"},
+      {{}, 2, "render: missing IN and OUT.png\nusage: zelm-tool render"},
+      {{set}, 2, "render: missing OUT.png\nusage:"},
+      {{set, path("out.jpg")}, 2, "render: OUT must end in .png"},
+      {{set, out, "--zoom", "13"}, 2, "render: --zoom needs a whole number from 4 to 12: '13'"},
+      {{set, out, "--zoom", "3"}, 2, "render: --zoom needs a whole number from 4 to 12: '3'"},
+      {{set, out, "--palette", "5"}, 2, "render: unknown option '--palette'"},
+      {{set, out, "--board", "-1"}, 2, "render: --board needs a board number from 0 to 65534: '-1'"},
+      {{set, out, "--board", "65535"}, 2, "render: --board needs a board number from 0 to 65534: '65535'"},
+      {{set, out, "--board"}, 2, "render: --board needs a value"},
+      {{set, out, "--colour", "1"}, 2, "render: unknown option '--colour'"},
+      {{set, out, "extra"}, 2, "render: too many arguments"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

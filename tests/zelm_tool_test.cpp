@@ -1,6 +1,15 @@
 // Runs the built zelm-tool as a user would and checks its output, its exit
 // status and the files it leaves.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -9,8 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/board_set.h"
@@ -19,14 +30,41 @@
 #include "platform/scripted_platform.h"
 #include "tests/child_process.h"
 
+#ifdef _WIN32
+using rlim_t = unsigned long long;
+#else
+extern char** environ;
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::string;
 
 struct Result {
-  int status = -1;
+  int status = -1;  // the exit status; -1 when ended by a signal
+  int signal = 0;   // the signal that ended it
   std::string out, err;
+};
+
+// AddressSanitizer reserves terabytes of address space at start, so a
+// program built with it cannot run under an address-space limit at all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_space_limits_work = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_space_limits_work = false;
+#else
+constexpr bool address_space_limits_work = true;
+#endif
+#else
+constexpr bool address_space_limits_work = true;
+#endif
+
+// Limits for the child process, as setrlimit takes them; 0: none.
+struct Limits {
+  rlim_t address_space = 0;
+  rlim_t file_size = 0;
 };
 
 Bytes read_file(const fs::path& p) {
@@ -36,14 +74,6 @@ Bytes read_file(const fs::path& p) {
 
 void write_file(const fs::path& p, const Bytes& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
-}
-
-// Console text with the platform's line ends, as lines ending in LF.
-std::string text_of(std::string bytes) {
-#ifdef _WIN32
-  for (std::size_t at; (at = bytes.find("\r\n")) != std::string::npos;) bytes.erase(at, 1);
-#endif
-  return bytes;
 }
 
 Bytes block(std::uint8_t reserved, std::uint8_t flags, int filled_cells) {
@@ -76,21 +106,78 @@ class ZelmToolTest : public ::testing::Test {
     return dir / name;
   }
 
-  // Runs the tool with `args`; SOURCE_DATE_EPOCH is removed from the
-  // environment unless `date_epoch` is given.
-  Result run(const std::vector<std::string>& args, const char* date_epoch = nullptr) {
-    const fs::path out = dir / ".stdout", err = dir / ".stderr";
+#ifndef _WIN32
+  // Starts the tool with `args` and `limits`, its output going to files in
+  // the test folder; SOURCE_DATE_EPOCH is removed from the environment
+  // unless `date_epoch` is given.
+  pid_t start(const std::vector<std::string>& args, const char* date_epoch = nullptr, Limits limits = {}) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "SOURCE_DATE_EPOCH=", 18) != 0) env.emplace_back(*e);
+    if (date_epoch) env.push_back(std::string("SOURCE_DATE_EPOCH=") + date_epoch);
+
+    std::vector<char*> argv{const_cast<char*>(ZELM_TOOL)}, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const std::string out = (dir / ".stdout").string(), err = (dir / ".stderr").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      // Only async-signal-safe calls between fork and exec.
+      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(126);
+      if (limits.address_space) {
+        const rlimit l{limits.address_space, limits.address_space};
+        if (setrlimit(RLIMIT_AS, &l) != 0) _exit(126);
+      }
+      if (limits.file_size) {
+        const rlimit l{limits.file_size, limits.file_size};
+        if (setrlimit(RLIMIT_FSIZE, &l) != 0) _exit(126);
+      }
+      execve(ZELM_TOOL, argv.data(), envp.data());
+      _exit(127);
+    }
+    EXPECT_GT(pid, 0);
+    return pid;
+  }
+
+  Result finish(pid_t pid) {
     Result r;
-    r.status = run_program(ZELM_TOOL, args, {{"SOURCE_DATE_EPOCH", date_epoch ? std::optional<std::string>(date_epoch) : std::nullopt}},
-                           out, err);
-    EXPECT_NE(r.status, -1) << ZELM_TOOL;
-    // Text lines end in CR LF on Windows; the checks compare the text.
-    r.out = text_of(read_file(out));
-    r.err = text_of(read_file(err));
-    fs::remove(out);
-    fs::remove(err);
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return r;
+    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+    r.out = read_file(dir / ".stdout");
+    r.err = read_file(dir / ".stderr");
+    fs::remove(dir / ".stdout");
+    fs::remove(dir / ".stderr");
     return r;
   }
+
+  Result run(const std::vector<std::string>& args, const char* date_epoch = nullptr, Limits limits = {}) {
+    return finish(start(args, date_epoch, limits));
+  }
+#else
+  // Windows has no such limits. The tool's text lines end in CR LF there;
+  // the checks compare the text.
+  Result run(const std::vector<std::string>& args, const char* date_epoch = nullptr, Limits = {}) {
+    Result r;
+    const fs::path out = dir / ".stdout", err = dir / ".stderr";
+    r.status = run_program(ZELM_TOOL, args,
+                           {{"SOURCE_DATE_EPOCH", date_epoch ? std::optional<std::string>(date_epoch) : std::nullopt}},
+                           out, err);
+    EXPECT_NE(r.status, -1) << ZELM_TOOL;
+    for (auto [file, text] : {std::pair{&out, &r.out}, std::pair{&err, &r.err}}) {
+      *text = read_file(*file);
+      for (std::size_t at; (at = text->find("\r\n")) != std::string::npos;) text->erase(at, 1);
+      fs::remove(*file);
+    }
+    return r;
+  }
+#endif
 
   // The files in the test folder, to see that nothing is left behind.
   std::vector<std::string> listing() {
@@ -224,8 +311,6 @@ TEST_F(ZelmToolTest, AFailedExportLeavesOutUntouched) {
       {"OUT in a missing folder", good, dir / "no" / "x.bin", nullptr, 1},
       {"OUT under a file", good, old / "x.bin", nullptr, 1},
       {"OUT a folder", good, dir / "folder.bin", nullptr, 1},
-      {"malformed SOURCE_DATE_EPOCH", good, dir / "old.pdb", "12 o'clock", 1},
-      {"negative SOURCE_DATE_EPOCH", good, dir / "old.pdb", "-1", 1},
   };
   const Bytes old_pdb = "an old database";
   write_file(dir / "old.pdb", old_pdb);
@@ -241,14 +326,80 @@ TEST_F(ZelmToolTest, AFailedExportLeavesOutUntouched) {
   EXPECT_TRUE(fs::is_empty(dir / "folder.bin"));
 }
 
-TEST_F(ZelmToolTest, HelpGoesToStandardOutput) {
+// A malformed date in the environment is a wrong argument that names the
+// variable, and nothing is written.
+TEST_F(ZelmToolTest, AMalformedSourceDateEpochIsAUsageError) {
+  const fs::path in = file("in.zbd", three_boards);
+  const fs::path out = file("old.pdb", "an old database");
+  for (const char* value : {"12 o'clock", "-1", "", " 5", "5 ", "1e9", "0x10", "99999999999999999999"}) {
+    const Result r = run({"export", in.string(), out.string()}, value);
+    EXPECT_EQ(r.status, 2) << "'" << value << "'";
+    EXPECT_EQ(r.err.rfind("zelm-tool: SOURCE_DATE_EPOCH ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(std::string("'") + value + "'"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(read_file(out), "an old database");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"in.zbd", "old.pdb"}));
+}
+
+TEST_F(ZelmToolTest, HelpNamesEveryCommandAndOption) {
+  const bool has_render = fs::exists(fs::path(ZELM_TOOL).parent_path() / "zelm-tool-render");
   for (const char* help : {"--help", "-h", "help"}) {
     const Result r = run({help});
     EXPECT_EQ(r.status, 0) << help;
     EXPECT_EQ(r.out.rfind("Usage: zelm-tool", 0), 0u) << help;
-    EXPECT_NE(r.out.find("export IN OUT"), std::string::npos);
+    for (const char* part : {"info FILE", "export IN OUT", "--name NAME", "--time SECONDS", "--version"})
+      EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    if (has_render) {
+      for (const char* part : {"render IN OUT.png", "--board N", "--zoom Z"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(r.out.find("--palette"), std::string::npos);
     EXPECT_EQ(r.err, "");
   }
+}
+
+// render, a program of its own that zelm-tool starts, names the reason of
+// every wrong argument before its usage, and draws what it is given.
+TEST_F(ZelmToolTest, RenderNamesTheReasonOfEachUsageError) {
+  if (!fs::exists(fs::path(ZELM_TOOL).parent_path() / "zelm-tool-render")) GTEST_SKIP() << "built without render";
+  const std::string in = file("in.zbd", three_boards).string(), png = (dir / "out.png").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {{}, "missing IN and OUT.png"},
+      {{in}, "missing OUT.png"},
+      {{in, png, "extra.png"}, "too many arguments"},
+      {{in, (dir / "out.jpg").string()}, "OUT must end in .png"},
+      {{in, png, "--palette", "3"}, "unknown option '--palette'"},
+      {{in, png, "--zoom"}, "--zoom needs a value"},
+      {{in, png, "--zoom=13"}, "--zoom needs a whole number from 4 to 12: '13'"},
+      {{in, png, "--board", "x"}, "--board needs a board number from 0 to 65534: 'x'"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"render"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 2) << c.reason;
+    EXPECT_EQ(r.err.rfind("zelm-tool: render: " + c.reason, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nusage: zelm-tool render"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(listing(), std::vector<std::string>{"in.zbd"});
+
+  const Result r = run({"render", in, png, "--board", "2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(png).substr(0, 8), "\x89PNG\r\n\x1A\n");
+}
+
+TEST_F(ZelmToolTest, VersionIsTheProjectsVersion) {
+  std::ifstream cmake(fs::path(ZELM_SOURCE_DIR) / "CMakeLists.txt");
+  const std::string lists{std::istreambuf_iterator<char>(cmake), {}};
+  std::smatch version;
+  ASSERT_TRUE(std::regex_search(lists, version, std::regex(R"(project\(ZelmEd VERSION ([0-9.]+))")));
+  const Result r = run({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "zelm-tool " + version[1].str() + "\n");
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(ZelmToolTest, WrongArgumentsAreUsageErrors) {
@@ -286,4 +437,176 @@ TEST_F(ZelmToolTest, WrongArgumentsAreUsageErrors) {
   EXPECT_EQ(listing(), std::vector<std::string>{"in.zbd"});
 }
 
+#ifndef _WIN32
+// Reading from /dev/zero, limits on memory and file size, and signals exist
+// on POSIX systems only.
+
+// The largest set a file holds: 65535 boards, each one different.
+Bytes full_set() {
+  Bytes bytes = count(65535);
+  bytes.reserve(2 + 110 * 65535);
+  for (long k = 0; k < 65535; ++k)
+    for (int i = 0; i < 110; ++i) bytes += static_cast<char>((k * 7 + i * 13) & 0xFF);
+  return bytes;
+}
+
+const std::string full_info_head = "65535 boards\n0 flags=0D reserved=00 cells=";
+
+// The tool reads what a board set can hold and no more: what follows, however
+// much, costs neither time nor memory. The address space is capped far below
+// the input, so reading it whole would fail.
+TEST_F(ZelmToolTest, ReadingStopsAtWhatABoardSetHolds) {
+  const Bytes full = full_set();
+  const fs::path big = file("big.zbd", full);
+  // A gigabyte after the boards, sparse so that the test writes little.
+  fs::resize_file(big, std::uintmax_t{1} << 30);
+  const Limits small{address_space_limits_work ? rlim_t{64} << 20 : 0, 0};
+
+  Result r = run({"info", big.string()}, nullptr, small);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind(full_info_head, 0), 0u);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 65536);
+
+  r = run({"export", big.string(), (dir / "out.bin").string()}, nullptr, small);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir / "out.bin"), full);
+
+  // A file without end: count 0, one blank board.
+  r = run({"info", "/dev/zero"}, nullptr, small);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "1 board\n0 flags=FF reserved=FF cells=0\n");
+
+  // A pipe fed far more than a set: the tool takes what it needs and goes.
+  const fs::path fifo = dir / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  signal(SIGPIPE, SIG_IGN);
+  std::size_t fed = 0;
+  const std::size_t offered = std::size_t{256} << 20;
+  std::thread feeder([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    for (std::size_t at = 0; at < offered;) {
+      const std::size_t size = std::min<std::size_t>(65536, offered - at);
+      const Bytes chunk = at < full.size() ? full.substr(at, size) : Bytes(size, '\x5A');
+      const ssize_t n = ::write(fd, chunk.data(), chunk.size());
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+      fed = at;
+    }
+    ::close(fd);
+  });
+  r = run({"info", fifo.string()}, nullptr, small);
+  feeder.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind(full_info_head, 0), 0u);
+  EXPECT_LT(fed, offered / 2);
+  signal(SIGPIPE, SIG_DFL);
+}
+
+// Whatever allocation fails, wherever, the tool ends with one line and
+// status 1, and OUT stays as it was: never an abort.
+TEST_F(ZelmToolTest, RunningOutOfMemoryEndsInOneLine) {
+  if (!address_space_limits_work) GTEST_SKIP() << "built with AddressSanitizer, which needs all address space";
+  const Bytes full = full_set();
+  const fs::path in = file("big.zbd", full);
+  const fs::path out = file("out.bin", "old bytes");
+  // The least address space in which the tool starts at all, to the KiB;
+  // from there, fine steps first, where the first allocations fail.
+  rlim_t low = 1, high = 1 << 20;
+  while (low < high) {
+    const rlim_t mid = (low + high) / 2;
+    if (run({"--version"}, nullptr, {mid << 10, 0}).status == 0) high = mid;
+    else low = mid + 1;
+  }
+  std::vector<rlim_t> limits;
+  for (rlim_t kib = 0; kib < 1024; kib += 32) limits.push_back((low + kib) << 10);
+  for (rlim_t mib = 1; mib <= 24; ++mib) limits.push_back((low << 10) + (mib << 20));
+  int failed = 0;
+  for (const rlim_t limit : limits) {
+    SCOPED_TRACE(limit);
+    const Result r = run({"export", in.string(), out.string()}, nullptr, {limit, 0});
+    ASSERT_EQ(r.signal, 0) << r.err;
+    ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << ": " << r.err;
+    if (r.status == 1) {
+      ++failed;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_EQ(r.err.rfind("zelm-tool: ", 0), 0u) << r.err;
+      EXPECT_EQ(read_file(out), "old bytes");
+    } else {
+      EXPECT_EQ(read_file(out), full);
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"big.zbd", "out.bin"}));
+  }
+  EXPECT_GT(failed, 0) << "no limit was small enough to fail";
+}
+
+// A file size limit makes the write fail: one line, status 1, OUT whole.
+TEST_F(ZelmToolTest, AFileSizeLimitIsAWriteError) {
+  const fs::path in = file("big.zbd", full_set());
+  const fs::path out = file("out.bin", "old bytes");
+  for (const char* name : {"out.bin", "new.bin"}) {
+    const fs::path target = dir / name;
+    const Result r = run({"export", in.string(), target.string()}, nullptr, {0, 1u << 20});
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zelm-tool: " + target.string() + ": cannot write: File too large\n");
+  }
+  EXPECT_EQ(read_file(out), "old bytes");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"big.zbd", "out.bin"}));
+}
+
+// Whether `pid` holds a file open for writing in `folder` other than `except`.
+bool writes_into(pid_t pid, const fs::path& folder, const fs::path& except) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* d = opendir(fds.c_str());
+  if (!d) return false;
+  bool found = false;
+  while (const dirent* e = readdir(d)) {
+    char target[4096];
+    const ssize_t n = readlink((fds + "/" + e->d_name).c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    const std::string t(target, static_cast<std::size_t>(n));
+    if (t.rfind(folder.string() + "/", 0) == 0 && t != except.string() && t.find("/.std") == std::string::npos)
+      found = true;
+  }
+  closedir(d);
+  return found;
+}
+
+// SIGINT or SIGTERM while OUT is being written leaves OUT as it was (or
+// whole and new, when the signal came too late) and no file beside it.
+TEST_F(ZelmToolTest, ASignalDuringTheWriteLeavesNoStrayFile) {
+  const Bytes full = full_set();
+  const fs::path in = file("big.zbd", full);
+  const fs::path out = file("out.bin", "old bytes");
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    bool stopped = false;
+    for (int attempt = 0; attempt < 20 && !stopped; ++attempt) {
+      write_file(out, "old bytes");
+      const pid_t pid = start({"export", in.string(), out.string()});
+      // Waits for the new file to be open, then stops the tool at once.
+      for (int spin = 0; spin < 2000000 && !writes_into(pid, dir, in); ++spin) {
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0)
+          break;
+      }
+      kill(pid, sig);
+      const Result r = finish(pid);
+      stopped = r.signal == sig;
+      const Bytes now = read_file(out);
+      if (stopped) EXPECT_EQ(now, "old bytes");
+      else EXPECT_TRUE(r.status == 0 && now == full) << r.status << " " << r.signal << " " << r.err;
+      EXPECT_EQ(listing(), (std::vector<std::string>{"big.zbd", "out.bin"}));
+    }
+    EXPECT_TRUE(stopped) << "the signal never came during the write";
+  }
+}
+
 }  // namespace
+
+#else
+TEST_F(ZelmToolTest, LimitsAndSignals) {
+  GTEST_SKIP() << "reading /dev/zero, memory and file size limits and signals exist on POSIX systems only";
+}
+#endif

@@ -1,15 +1,12 @@
 #include "tools/render_command.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
+#include <variant>
 
 #include "board/board_set.h"
 #include "board/cell_codes.h"
@@ -18,6 +15,7 @@
 #include "panes/brick_images.h"
 #include "panes/selections.h"
 #include "platform/console_platform.h"
+#include "tools/tool_streams.h"
 
 namespace {
 
@@ -30,7 +28,6 @@ struct RenderRequest {
   std::string out;
   std::optional<long> board;
   int zoom = 4;
-  int palette = 0;
 };
 
 // A whole decimal number within [low, high], or nothing.
@@ -52,41 +49,49 @@ bool ends_with_png(const std::string& path) {
   return tail == ".png";
 }
 
-std::optional<RenderRequest> parse_args(const std::vector<std::string>& args) {
+// The request, or the reason it is not one.
+std::variant<RenderRequest, std::string> parse_args(const std::vector<std::string>& args) {
   RenderRequest r;
   std::vector<std::string> operands;
+  bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a.size() > 2 && a.rfind("--", 0) == 0) {
-      std::string name = a;
-      std::string value;
-      if (const auto eq = a.find('='); eq != std::string::npos) {
-        name = a.substr(0, eq);
-        value = a.substr(eq + 1);
-      } else {
-        if (i + 1 >= args.size()) return std::nullopt;
-        value = args[++i];
-      }
-      if (name == "--board") {
-        auto n = parse_number(value, 0, max_file_boards);
-        if (!n) return std::nullopt;
-        r.board = *n;
-      } else if (name == "--zoom") {
-        auto n = parse_number(value, 4, 12);
-        if (!n) return std::nullopt;
-        r.zoom = static_cast<int>(*n);
-      } else if (name == "--palette") {
-        auto n = parse_number(value, 0, palette_count - 1);
-        if (!n) return std::nullopt;
-        r.palette = static_cast<int>(*n);
-      } else {
-        return std::nullopt;
-      }
-    } else {
+    if (options_done || a.size() < 2 || a[0] != '-') {
       operands.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      options_done = true;
+      continue;
+    }
+    std::string name = a;
+    std::string value;
+    const auto eq = a.find('=');
+    if (a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+    }
+    if (name != "--board" && name != "--zoom") return "render: unknown option '" + name + "'";
+    if (eq == std::string::npos) {
+      if (i + 1 >= args.size()) return "render: " + name + " needs a value";
+      value = args[++i];
+    }
+    if (name == "--board") {
+      auto n = parse_number(value, 0, max_file_boards - 1);
+      if (!n) return "render: --board needs a board number from 0 to " + std::to_string(max_file_boards - 1) + ": '" +
+                     value + "'";
+      r.board = *n;
+    } else {
+      auto n = parse_number(value, 4, 12);
+      if (!n) return "render: --zoom needs a whole number from 4 to 12: '" + value + "'";
+      r.zoom = static_cast<int>(*n);
     }
   }
-  if (operands.size() != 2 || operands[0].empty() || !ends_with_png(operands[1])) return std::nullopt;
+  if (operands.empty()) return std::string("render: missing IN and OUT.png");
+  if (operands.size() == 1) return std::string("render: missing OUT.png");
+  if (operands.size() > 2) return std::string("render: too many arguments");
+  if (operands[0].empty()) return std::string("render: IN is empty");
+  if (!ends_with_png(operands[1])) return "render: OUT must end in .png: " + operands[1];
   r.in = operands[0];
   r.out = operands[1];
   return r;
@@ -123,42 +128,20 @@ int run_render(const std::vector<std::string>& args) {
     std::printf("%s\n", render_usage);
     return 0;
   }
-  const std::optional<RenderRequest> request = parse_args(args);
-  if (!request) {
-    std::fprintf(stderr, "%s\n", render_usage);
+  const auto parsed = parse_args(args);
+  if (const auto* why = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "zelm-tool: %s\n%s\n", why->c_str(), render_usage);
     return 2;
   }
-  const RenderRequest& r = *request;
+  const RenderRequest& r = std::get<RenderRequest>(parsed);
 
-  std::error_code ec;
-  if (std::filesystem::is_directory(r.in, ec)) {
-    fail(r.in, "is a folder, not a board set file");
+  std::string why;
+  if (!tool_files::load_board_set_file(r.in, why)) {
+    fail(r.in, why);
     return 1;
   }
-  std::ifstream file_in(r.in, std::ios::binary);
-  if (!file_in) {
-    fail(r.in, std::string("cannot open: ") + std::strerror(errno));
-    return 1;
-  }
-  std::ostringstream bytes;
-  bytes << file_in.rdbuf();
-  if (file_in.bad()) {
-    fail(r.in, "cannot read");
-    return 1;
-  }
-  // The reader passes over a file too short for the count without a word;
-  // every other failure it names itself.
-  if (bytes.str().size() < 2) {
-    fail(r.in, "too short to hold the board count");
-    return 1;
-  }
-  std::istringstream in(bytes.str());
   platform::ConsoleBackend& console = platform::console_backend();
   const std::string saved_prefix = console.prefix;
-  console.prefix = "zelm-tool: " + r.in + ": ";
-  const int read = read_board_set(in);
-  console.prefix = saved_prefix;
-  if (!read) return 1;
   const int count = board_index(nullptr);
   if (r.board && *r.board >= count) {
     fail(r.in, "has no board " + std::to_string(*r.board) + " (it holds " + std::to_string(count) +
@@ -171,7 +154,8 @@ int run_render(const std::vector<std::string>& args) {
   load_bricks();
   console.prefix = saved_prefix;
   zoom = static_cast<std::uint8_t>(r.zoom);
-  current_palette = static_cast<std::uint8_t>(r.palette);
+  // The bricks in the current palette, from which each cell borrows its own:
+  // the picture is the same whichever palette is current.
   recolour_bricks(palettes[current_palette], 255);
   if (!make_board_image(r.zoom)) {
     fail(r.out, "out of memory for the picture");
@@ -193,11 +177,15 @@ int run_render(const std::vector<std::string>& args) {
     const long long width = static_cast<long long>(columns) * (w + sheet_gap) - sheet_gap;
     const long long height = static_cast<long long>(rows) * (h + sheet_gap) - sheet_gap;
     // The painter's coordinates stay exact up to 32767 pixels.
-    if (width <= 0x7FFF && height <= 0x7FFF)
-      picture = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
-    if (picture.isNull()) {
+    if (width > 0x7FFF || height > 0x7FFF) {
       current_board = was_current;
       fail(r.out, "too many boards for one picture; choose one with --board");
+      return 1;
+    }
+    picture = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    if (picture.isNull()) {
+      current_board = was_current;
+      fail(r.out, "out of memory for the picture");
       return 1;
     }
     picture.fill(sheet_grey);
@@ -211,10 +199,18 @@ int run_render(const std::vector<std::string>& args) {
   current_board = was_current;
 
   // Written whole or not at all.
-  QSaveFile file(QString::fromStdString(r.out));
-  if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.flush() || !file.commit()) {
-    const QString why = file.errorString();
-    fail(r.out, "cannot write: " + (why.isEmpty() ? std::string("write failed") : why.toStdString()));
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+    fail(r.out, "out of memory for the picture");
+    return 1;
+  }
+  const bool saved = tool_files::save_file(
+      r.out,
+      [&](std::ostream& out) { return static_cast<bool>(out.write(png.constData(), png.size())); }, "cannot write",
+      why);
+  if (!saved) {
+    fail(r.out, why);
     return 1;
   }
   return 0;

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
-#include <limits>
+#include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +16,9 @@
 #include "board/board_set.h"
 #include "files/board_set_file.h"
 #include "files/pdb_export.h"
-#include "platform/console_platform.h"
 #include "tools/command_line.h"
 #include "tools/tool_files.h"
+#include "tools/tool_streams.h"
 #ifdef ZELM_HAVE_RENDER
 #include "tools/render_command.h"
 #endif
@@ -52,14 +52,21 @@ constexpr const char* usage_text =
     "        --time SECONDS  database date in seconds since 1970-01-01 UTC\n"
     "                        (default: $SOURCE_DATE_EPOCH when set, else now)\n"
 #ifdef ZELM_HAVE_RENDER
-    "  render ARGUMENTS\n"
-    "      Draw boards as images (see 'zelm-tool render --help').\n"
+    "  render IN OUT.png [--board N] [--zoom Z]\n"
+    "      Draw the boards of IN as a PNG picture with the editor's own bricks,\n"
+    "      each cell in the palette it was painted in:\n"
+    "        --board N  board N only (0-based); default: every board, four to\n"
+    "                   a row with grey between them\n"
+    "        --zoom Z   4 to 12, default 4; a cell is 4Z x 2Z pixels\n"
+    "      OUT.png is replaced whole or left as it was.\n"
 #endif
     "  help, --help, -h\n"
     "      Show this help.\n"
+    "  --version\n"
+    "      Show the program's version.\n"
     "\n"
-    "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
-    "2 on wrong arguments.\n";
+    "Exit status: 0 on success, 1 when a file cannot be read or written or\n"
+    "memory runs out, 2 on wrong arguments.\n";
 
 int usage_error(const std::string& why) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", tool_name, why.c_str(), tool_name);
@@ -83,20 +90,12 @@ int finish_output() {
 }
 
 // Loads `path` into the board set as the editor's Open does. A rejected file
-// gets exactly one line on standard error: the reader's own message when it
-// showed one, else the tool's.
+// gets exactly one line on standard error: the reader's own message, or why
+// the file could not be read.
 bool load_board_set(const std::string& path) {
-  std::string bytes, why;
-  if (!read_whole_file(path, bytes, why)) {
-    file_error(path, why);
-    return false;
-  }
-  platform::ConsoleBackend& console = platform::console_backend();
-  console.prefix = std::string(tool_name) + ": " + path + ": ";
-  const int shown = console.messages;
-  std::istringstream in(std::move(bytes), std::ios::binary);
-  if (read_board_set(in)) return true;
-  if (console.messages == shown) file_error(path, "too short to hold a board count, not a board set file");
+  std::string why;
+  if (tool_files::load_board_set_file(path, why)) return true;
+  file_error(path, why);
   return false;
 }
 
@@ -225,33 +224,30 @@ int run_export(const std::vector<std::string>& args) {
       export_seconds = *seconds;
     } else if (const char* env = std::getenv(date_variable)) {
       auto seconds = parse_seconds(env);
-      if (!seconds) {
-        std::fprintf(stderr, "%s: %s is not a non-negative integer: '%s'\n", tool_name, date_variable, env);
-        return exit_failure;
-      }
+      if (!seconds)
+        return usage_error(std::string(date_variable) + " needs seconds since 1970 as a non-negative integer: '" +
+                           env + "'");
       export_seconds = *seconds;
     } else {
       export_seconds = system_clock_seconds();
     }
   }
 
-  // IN is read whole before OUT is touched, so IN may be OUT.
+  // IN is read into the board set before OUT is touched, so IN may be OUT.
   if (!load_board_set(a.in)) return exit_failure;
-  std::ostringstream bytes(std::ios::binary);
-  const bool built =
-      *format == Format::bin ? write_board_set(bytes) : export_pdb(bytes, make_pdb_name_block(name), fixed_clock);
-  free_boards();
-  if (!built) return file_error(a.out, "more than " + std::to_string(max_file_boards) + " boards do not fit a file");
-
+  const PdbNameBlock block = make_pdb_name_block(name);
   std::string why;
-  if (!write_file_atomically(a.out, bytes.str(), why)) return file_error(a.out, why);
-  return exit_ok;
+  const bool saved = tool_files::save_file(
+      a.out,
+      [&](std::ostream& out) {
+        return *format == Format::bin ? write_board_set(out) : export_pdb(out, block, fixed_clock);
+      },
+      "more than " + std::to_string(max_file_boards) + " boards do not fit a file", why);
+  free_boards();
+  return saved ? exit_ok : file_error(a.out, why);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args = utf8_arguments(argc, argv);
+int run(std::vector<std::string> args) {
   if (args.empty()) return usage_error("missing COMMAND");
   const std::string command = args.front();
   args.erase(args.begin());
@@ -260,10 +256,35 @@ int main(int argc, char** argv) {
     std::fputs(usage_text, stdout);
     return finish_output();
   }
+  if (command == "--version") {
+    std::printf("%s %s\n", tool_name, ZELM_VERSION);
+    return finish_output();
+  }
   if (command == "info") return run_info(args);
   if (command == "export") return run_export(args);
 #ifdef ZELM_HAVE_RENDER
   if (command == "render") return run_render(args);
 #endif
   return usage_error("unknown command '" + command + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tool_files::prepare();
+  // Memory so short that not even the exception for it can be made ends the
+  // same way as the exception would.
+  std::set_terminate([] {
+    std::fputs("zelm-tool: out of memory\n", stderr);
+    std::_Exit(1);
+  });
+  // Memory that cannot be had anywhere ends in one line, never an abort.
+  try {
+    return run(utf8_arguments(argc, argv));
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: out of memory\n", tool_name);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", tool_name, e.what());
+  }
+  return exit_failure;
 }
