@@ -603,10 +603,10 @@ TEST_F(ZelmToolTest, ASignalDuringTheWriteLeavesNoStrayFile) {
   }
 }
 
-}  // namespace
-
 #else
 TEST_F(ZelmToolTest, LimitsAndSignals) {
   GTEST_SKIP() << "reading /dev/zero, memory and file size limits and signals exist on POSIX systems only";
 }
 #endif
+
+}  // namespace
