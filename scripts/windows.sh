@@ -31,7 +31,7 @@ qt_source=$(sed -n 's/^QT_SOURCE=//p' <<<"$prefixes")
 # --- The project -------------------------------------------------------------
 echo "== Cross-building the project in $build/"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DZELM_QT_PREFIX="$qt_prefix" -DZELM_GTEST_PREFIX="$gtest_prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
