@@ -30,12 +30,12 @@ qt_source=$(sed -n 's/^QT_SOURCE=//p' <<<"$prefixes")
 
 # --- The project -------------------------------------------------------------
 echo "== Cross-building the project in $build/"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DZELM_QT_PREFIX="$qt_prefix" -DZELM_GTEST_PREFIX="$gtest_prefix" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
-fi
+# Configured each time (quick when nothing changed), so that a Qt rebuilt
+# under a new key is the one used.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DZELM_QT_PREFIX="$qt_prefix" -DZELM_GTEST_PREFIX="$gtest_prefix" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! nice cmake --build "$build" -j"$jobs" >"$log" 2>&1; then
