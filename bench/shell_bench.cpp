@@ -1,6 +1,10 @@
 // Start-up to the first painted frame beside a bare main window with a menu
-// bar and a status bar, and the board commands on a 65535-board set.
+// bar and a status bar, and the board commands on a 65535-board set: the
+// original ones, undo and redo of a delete, a paste and a move, and the
+// overview's opening and scrolling.
 #include <QApplication>
+#include <QListView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -24,6 +28,7 @@
 #include "document/document.h"
 #include "shell/document_commands.h"
 #include "shell/main_window.h"
+#include "shell/overview.h"
 
 namespace {
 
@@ -136,6 +141,56 @@ void BM_CommandNextPrev(benchmark::State& state) {
 }
 BENCHMARK(BM_CommandNextPrev)->Unit(benchmark::kMillisecond);
 
+// Undo then redo of one edit, each with the refresh that follows it.
+template <int Edit>
+void BM_UndoRedo(benchmark::State& state) {
+  BigSet set;
+  if (Edit == IDM_PASTE) dispatch(IDM_COPY);
+  dispatch(Edit);
+  for (auto _ : state) {
+    dispatch(IDM_UNDO);
+    dispatch(IDM_REDO);
+  }
+  state.SetLabel("undo + redo, each with its refresh");
+}
+BENCHMARK_TEMPLATE(BM_UndoRedo, IDM_DELETE)->Name("BM_UndoRedoDelete")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_UndoRedo, IDM_PASTE)->Name("BM_UndoRedoPaste")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_UndoRedo, IDM_MOVE_LATER)->Name("BM_UndoRedoMove")->Unit(benchmark::kMillisecond);
+
+// From the command to the overview's first painted frame.
+void BM_OverviewOpen(benchmark::State& state) {
+  BigSet set;
+  for (auto _ : state) {
+    dispatch(IDM_OVERVIEW);
+    QImage frame = overview_window->grab().toImage();
+    benchmark::DoNotOptimize(frame);
+    state.PauseTiming();
+    delete overview_window.data();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.SetLabel("open and paint the first frame");
+}
+BENCHMARK(BM_OverviewOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One page down, painted, from the middle of the set onwards.
+void BM_OverviewScrollPage(benchmark::State& state) {
+  BigSet set;
+  dispatch(IDM_OVERVIEW);
+  QScrollBar* bar = overview_window->view->verticalScrollBar();
+  QWidget* viewport = overview_window->view->viewport();
+  // grab() paints whether or not the platform shows the window.
+  viewport->grab();
+  for (auto _ : state) {
+    bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
+    QImage frame = viewport->grab().toImage();
+    benchmark::DoNotOptimize(frame);
+  }
+  delete overview_window.data();
+  state.SetLabel("scroll by a page and paint");
+}
+BENCHMARK(BM_OverviewScrollPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,7 +211,7 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   struct Reporter : benchmark::ConsoleReporter {
-    double floor = 0, startup = 0, warm_floor = 0, warm = 0;
+    double floor = 0, startup = 0, warm_floor = 0, warm = 0, next_prev = 0;
     void ReportRuns(const std::vector<Run>& runs) override {
       ConsoleReporter::ReportRuns(runs);
       for (const Run& r : runs) {
@@ -168,6 +223,15 @@ int main(int argc, char** argv) {
         if (name == "BM_WarmStartup") warm = ms;
         if (name.rfind("BM_Command", 0) == 0)
           std::printf("%s: %.3f ms for two commands (target: at most 5 ms each)\n", name.c_str(), ms);
+        if (name == "BM_CommandNextPrev") next_prev = ms;
+        // Next and Prev are little more than their refresh: the ratio tells
+        // what an undo adds to it, also on a busy machine.
+        if (name.rfind("BM_UndoRedo", 0) == 0)
+          std::printf("%s: %.3f ms for undo + redo, %.3f ms each (target: at most 1 ms each); %.2f x Next + Prev\n",
+                      name.c_str(), ms, ms / 2, next_prev > 0 ? ms / next_prev : 0.0);
+        if (name == "BM_OverviewOpen") std::printf("overview open: %.2f ms (target: at most 50 ms)\n", ms);
+        if (name == "BM_OverviewScrollPage")
+          std::printf("overview page scroll: %.2f ms (target: at most 16 ms)\n", ms);
       }
     }
   } reporter;

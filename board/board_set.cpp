@@ -15,6 +15,7 @@ Board* current_board = nullptr;
 
 namespace {
 long alloc_limit = -1;
+unsigned long generation = 0;
 
 // Boards come from slabs of many boards: a set of tens of thousands of boards
 // is made and released in far less time than one heap block per board takes.
@@ -157,33 +158,15 @@ void delete_board() {
   current_board = chosen;
 }
 
-namespace {
-
-// Boards made one after another lie one after another in a slab, so a walk
-// along the set asks for the board `boards` boards after (or, negative,
-// before) `b` before it needs it; a guess that misses costs nothing. The
-// address is computed as a number, since it may lie outside the set.
-inline void prefetch(const Board* b, long boards) {
-#if defined(__GNUC__)
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(b) +
-                                                   static_cast<std::uintptr_t>(boards * long{sizeof(Board)})));
-#else
-  (void)b;
-  (void)boards;
-#endif
-}
-constexpr long prefetch_distance = 8;
-
-}  // namespace
-
 void free_boards() {
+  ++generation;
   // One walk both ways from the current board counts the set and finds its
   // first board.
   std::size_t count = 0;
   Board* first = current_board;
   if (first) {
-    for (const Board* b = first->next; b; b = b->next, ++count) prefetch(b, prefetch_distance);
-    for (; first->prev; first = first->prev, ++count) prefetch(first, -prefetch_distance);
+    for (const Board* b = first->next; b; b = b->next, ++count) prefetch_board(b, prefetch_distance);
+    for (; first->prev; first = first->prev, ++count) prefetch_board(first, -prefetch_distance);
     ++count;
   }
   if (count == live_boards) {
@@ -215,3 +198,53 @@ int board_index(const Board* b) {
   for (const Board* at = first_board(); at && at != b; at = at->next) ++count;
   return count;
 }
+
+Board* board_at(int index) {
+  if (index < 0 || !current_board) return nullptr;
+  // The walk back to the first board gives the current board's position;
+  // from there the board sought is mostly near.
+  int here = 0;
+  for (const Board* b = current_board; b->prev; b = b->prev) ++here;
+  Board* b = current_board;
+  for (; b && here < index; ++here) b = b->next;
+  for (; b && here > index; --here) b = b->prev;
+  return b;
+}
+
+void remove_board() {
+  Board* gone = current_board;
+  if (!gone) return;
+  if (gone->prev) gone->prev->next = gone->next;
+  if (gone->next) gone->next->prev = gone->prev;
+  current_board = gone->next ? gone->next : gone->prev;
+  release_board(gone);
+}
+
+namespace {
+// Puts b, linked in the set, right after its next board.
+void swap_with_next(Board* b) {
+  Board* n = b->next;
+  Board* before = b->prev;
+  Board* after = n->next;
+  if (before) before->next = n;
+  n->prev = before;
+  n->next = b;
+  b->prev = n;
+  b->next = after;
+  if (after) after->prev = b;
+}
+}  // namespace
+
+int move_board_earlier() {
+  if (!current_board || !current_board->prev) return 0;
+  swap_with_next(current_board->prev);
+  return 1;
+}
+
+int move_board_later() {
+  if (!current_board || !current_board->next) return 0;
+  swap_with_next(current_board);
+  return 1;
+}
+
+unsigned long board_set_generation() { return generation; }

@@ -36,6 +36,34 @@ Board* first_board();
 // Boards before b; with null (or a board not in the set), the board count.
 int board_index(const Board* b);
 
+// The board at 0-based position `index`, or null when there is none.
+Board* board_at(int index);
+// Removes the current board without a replacement: the next, else the
+// previous board becomes current; the only board leaves the set empty.
+void remove_board();
+// Swaps the current board with its previous (earlier) or next (later)
+// neighbour; it stays current. 0 at the end of the set, where nothing moves.
+int move_board_earlier();
+int move_board_later();
+// Goes up by one every time free_boards runs, that is whenever the whole set
+// is replaced or released.
+unsigned long board_set_generation();
+
+// Boards made one after another lie one after another in memory, so a walk
+// along the set asks for the board `boards` boards after (or, negative,
+// before) `b` before it needs it; a guess that misses costs nothing. The
+// address is computed as a number, since it may lie outside the set.
+inline void prefetch_board(const Board* b, long boards) {
+#if defined(__GNUC__)
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(b) +
+                                                   static_cast<std::uintptr_t>(boards * long{sizeof(Board)})));
+#else
+  (void)b;
+  (void)boards;
+#endif
+}
+inline constexpr long prefetch_distance = 8;
+
 // Lets tests reach the out-of-memory path: after `n` more successful
 // allocations every allocation fails; a negative n means never.
 void set_board_alloc_limit(long n);

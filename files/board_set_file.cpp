@@ -118,21 +118,6 @@ void board_to_block(const Board& b, std::uint8_t* block) {
 }
 #endif
 
-// Boards made one after another lie one after another in memory, so a walk
-// along the set asks for the board `boards` boards after (or, negative,
-// before) `b` before it needs it; a guess that misses costs nothing. The
-// address is computed as a number, since it may lie outside the set.
-inline void prefetch_board(const Board* b, long boards) {
-#if defined(__GNUC__)
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(b) +
-                                                   static_cast<std::uintptr_t>(boards * long{sizeof(Board)})));
-#else
-  (void)b;
-  (void)boards;
-#endif
-}
-constexpr long prefetch_distance = 8;
-
 // Room after the last block of a chunk for the transpose's wide loads.
 constexpr std::size_t chunk_slack = 16;
 

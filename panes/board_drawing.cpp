@@ -65,15 +65,14 @@ void stretch_brick(QImage& target, int left, int top, const QImage& brick, int z
   }
 }
 
-void draw_cell(int column, int row) {
-  if (board_image.isNull() || column < 0 || column >= board_columns || row < 0 || row >= board_rows) return;
-  const int z = zoom;
+namespace {
+void draw_cell_into(QImage& target, int z, const Board* b, int column, int row) {
   const QRect cell(column * 4 * z, row * 2 * z, 4 * z, 2 * z);
 
   int slot = 0;
   int palette = -1;
-  if (current_board) {
-    const DecodedCell d = decode_cell(current_board->cells[column * board_rows + row]);
+  if (b) {
+    const DecodedCell d = decode_cell(b->cells[column * board_rows + row]);
     slot = d.slot;
     palette = d.palette;
   }
@@ -83,7 +82,7 @@ void draw_cell(int column, int row) {
   const QImage& image = brick_images[static_cast<std::size_t>(slot)];
   if (slot == 0 || image.isNull()) {
     for (int y = cell.top(); y <= cell.bottom(); ++y)
-      std::fill_n(reinterpret_cast<QRgb*>(board_image.scanLine(y)) + cell.left(), cell.width(), qRgb(255, 255, 255));
+      std::fill_n(reinterpret_cast<QRgb*>(target.scanLine(y)) + cell.left(), cell.width(), qRgb(255, 255, 255));
     return;
   }
 
@@ -91,8 +90,21 @@ void draw_cell(int column, int row) {
   // drawing only; nothing else draws from it before it is put back.
   const bool borrowed = slot <= colourable_slots && palette >= 0 && palette != current_palette;
   if (borrowed) recolour_bricks(palettes[static_cast<std::size_t>(palette)], slot - 1);
-  stretch_brick(board_image, cell.left(), cell.top(), image, z);
+  stretch_brick(target, cell.left(), cell.top(), image, z);
   if (borrowed) recolour_bricks(palettes[current_palette], slot - 1);
+}
+}  // namespace
+
+void draw_cell(int column, int row) {
+  if (board_image.isNull() || column < 0 || column >= board_columns || row < 0 || row >= board_rows) return;
+  draw_cell_into(board_image, zoom, current_board, column, row);
+}
+
+void draw_board(QImage& target, int z, const Board* b) {
+  if (z < 1 || z > 12 || target.width() < 36 * z || target.height() < 24 * z || target.format() != QImage::Format_RGB32)
+    return;
+  for (int row = 0; row < board_rows; ++row)
+    for (int column = 0; column < board_columns; ++column) draw_cell_into(target, z, b, column, row);
 }
 
 int paint_cell(int column, int row, int entry) {

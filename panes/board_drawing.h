@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+struct Board;
+
 // The zoom level, 4..12; the drawing scale is zoom / 4. A cell is
 // 4 * zoom by 2 * zoom pixels.
 extern std::uint8_t zoom;
@@ -31,6 +33,9 @@ void stretch_brick(QImage& target, int left, int top, const QImage& brick, int z
 // Draws one cell of the current board into board_image, in the palette of
 // its own code whatever current_palette is.
 void draw_cell(int column, int row);
+// Draws every cell of board `b` (blank when null) into `target`, an RGB32
+// image of at least 36z by 24z pixels, the same way draw_cell draws.
+void draw_board(QImage& target, int z, const Board* b);
 // Stores the code of a picker entry into a cell and draws it; 1 when the cell
 // changed, 0 when it already held that code or lies outside the grid.
 int paint_cell(int column, int row, int entry);

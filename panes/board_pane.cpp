@@ -14,6 +14,9 @@
 
 bool board_image_failed = false;
 BoardPane* board_pane = nullptr;
+std::function<void()> stroke_begins;
+std::function<void()> stroke_ends;
+std::function<void()> cell_painted;
 
 BoardPane::BoardPane(QWidget* parent) : QWidget(parent) {
   setObjectName("boardwc");
@@ -56,6 +59,10 @@ void BoardPane::mouseMoveEvent(QMouseEvent* event) {
     paint_at(event->position(), right_brick);
 }
 
+void BoardPane::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->buttons() == Qt::NoButton && stroke_ends) stroke_ends();
+}
+
 void BoardPane::paint_at(const QPointF& pos, int entry) {
   // A drag that leaves the pane reports positions outside it, negative ones
   // included; they name no cell.
@@ -66,7 +73,11 @@ void BoardPane::paint_at(const QPointF& pos, int entry) {
   const auto y = static_cast<std::uint16_t>(py);
   const int column = x / (4 * zoom);
   const int row = y / (2 * zoom);
-  if (paint_cell(column, row, entry)) repaint();
+  if (stroke_begins) stroke_begins();
+  if (paint_cell(column, row, entry)) {
+    repaint();
+    if (cell_painted) cell_painted();
+  }
 }
 
 void redraw_board() {

@@ -2,6 +2,7 @@
 // The pane that shows the current board and where bricks are painted with the
 // mouse: the left button paints left_brick, the right one right_brick.
 #include <QWidget>
+#include <functional>
 
 inline constexpr const char* msg_out_of_memory = "You're probably out of memory, chief.";
 
@@ -19,10 +20,18 @@ class BoardPane : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void paint_at(const QPointF& pos, int entry);
 };
+
+// Hooks for the history: stroke_begins runs before a press or a move paints,
+// stroke_ends when the last held button is released, so that a stroke is
+// everything painted in between; cell_painted after a cell changed.
+extern std::function<void()> stroke_begins;
+extern std::function<void()> stroke_ends;
+extern std::function<void()> cell_painted;
 
 // The one board pane, null while there is none.
 extern BoardPane* board_pane;

@@ -21,5 +21,5 @@ echo
 echo "== Board pane at 300%: full redraw and one painted cell"
 "$build/bench/panes_bench" 2>&1 | summary
 echo
-echo "== Start-up and commands on 65535 boards"
+echo "== Start-up, commands, undo and redo, and the overview on 65535 boards"
 "$build/bench/shell_bench" 2>&1 | summary

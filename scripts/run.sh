@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and starts the editor.
+# Sets up what is missing, builds, and starts the editor; arguments go to it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-exec "${ZELM_BUILD_DIR:-build}/zelm-ed" "$@"
+exec "${ZELM_BUILD_DIR:-build}/shell/zelm-ed" "$@"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Remakes docs/editor-100.png and docs/editor-300.png, offscreen.
+# Remakes docs/editor-100.png, docs/editor-300.png and docs/overview.png, offscreen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 mkdir -p docs
-"${ZELM_BUILD_DIR:-build}/zelm-screenshot" docs
-echo "docs/editor-100.png docs/editor-300.png"
+"${ZELM_BUILD_DIR:-build}/shell/zelm-screenshot" docs
+echo "docs/editor-100.png docs/editor-300.png docs/overview.png"

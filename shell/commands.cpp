@@ -5,11 +5,16 @@
 #include <Qt>
 
 #include "board/board_set.h"
+#include "edits/board_clipboard.h"
+#include "edits/history.h"
+#include "edits/paint_stroke.h"
 #include "panes/board_pane.h"
 #include "shell/dialogs.h"
 #include "document/document.h"
 #include "shell/document_commands.h"
+#include "shell/go_to_dialog.h"
 #include "shell/main_window.h"
+#include "shell/overview.h"
 #include "shell/zoom.h"
 
 std::optional<int> command_for_key(int key) {
@@ -37,14 +42,108 @@ std::optional<int> command_for_key(int key) {
   }
 }
 
+std::optional<int> added_command_for_key(int key, Qt::KeyboardModifiers mods) {
+  const bool ctrl = mods & Qt::ControlModifier;
+  const bool alt = mods & Qt::AltModifier;
+  const bool shift = mods & Qt::ShiftModifier;
+  if (alt && !ctrl) {
+    if (key == Qt::Key_Left) return IDM_MOVE_EARLIER;
+    if (key == Qt::Key_Right) return IDM_MOVE_LATER;
+    return std::nullopt;
+  }
+  if (alt) return std::nullopt;
+  if (ctrl) {
+    switch (key) {
+      case Qt::Key_Z:
+        return shift ? IDM_REDO : IDM_UNDO;
+      case Qt::Key_Y:
+        return IDM_REDO;
+      case Qt::Key_X:
+        return IDM_CUT;
+      case Qt::Key_C:
+        return IDM_COPY;
+      case Qt::Key_V:
+        return IDM_PASTE;
+      case Qt::Key_G:
+        return IDM_GOTO;
+      default:
+        break;
+    }
+  }
+  switch (key) {
+    case Qt::Key_Home:
+      return IDM_FIRST;
+    case Qt::Key_End:
+      return IDM_LAST;
+    case Qt::Key_F4:
+      return IDM_OVERVIEW;
+    default:
+      return std::nullopt;
+  }
+}
+
 void refresh() {
   update_status();
   update_board_menu();
   redraw_board();
+  update_added_items();
+  edits::follow_document();
+  overview_follow();
 }
+
+void go_to_board(int position) {
+  edits::end_stroke();
+  Board* b = board_at(position);
+  if (!b || b == current_board) return;
+  current_board = b;
+  refresh();
+}
+
+namespace {
+
+// The added commands; true when the refresh follows.
+bool run_added(int id) {
+  switch (id) {
+    case IDM_UNDO:
+      return edits::undo();
+    case IDM_REDO:
+      return edits::redo();
+    case IDM_COPY:
+      copy_board();
+      return false;
+    case IDM_CUT:
+      return copy_board() && edits::cut();
+    case IDM_PASTE:
+      // Anything but a board on the clipboard changes nothing.
+      if (const auto block = board_on_clipboard()) return edits::paste(*block);
+      return false;
+    case IDM_MOVE_EARLIER:
+      return edits::move_earlier();
+    case IDM_MOVE_LATER:
+      return edits::move_later();
+    case IDM_FIRST:
+      go_to_board(0);
+      return false;
+    case IDM_LAST:
+      go_to_board(board_index(nullptr) - 1);
+      return false;
+    case IDM_GOTO:
+      if (const auto position = run_go_to_dialog(main_window)) go_to_board(*position);
+      return false;
+    case IDM_OVERVIEW:
+      open_overview(main_window);
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 void dispatch(int id) {
   id &= 0xFFFF;
+  // A stroke still being painted ends before any command.
+  edits::end_stroke();
   switch (id) {
     case IDM_NEW:
       if (ask_save() == platform::Answer::Cancel) return;
@@ -59,9 +158,11 @@ void dispatch(int id) {
       break;
     case IDM_SAVE:
       save_board_set();
+      edits::follow_document();
       return;
     case IDM_SAVEAS:
       save_board_set_as();
+      edits::follow_document();
       return;
     case IDM_EXPORT:
       export_board_set();
@@ -77,16 +178,18 @@ void dispatch(int id) {
       if (!current_board || !current_board->prev) return;
       current_board = current_board->prev;
       break;
+    // Insert, Append and Delete mark the document also when nothing
+    // changed; a failed insert or append adds no step to the history.
     case IDM_INSERT:
-      insert_board();
+      edits::insert();
       mark_modified();
       break;
     case IDM_APPEND:
-      append_board();
+      edits::append();
       mark_modified();
       break;
     case IDM_DELETE:
-      delete_board();
+      edits::remove();
       mark_modified();
       break;
     case IDM_FLAGS:
@@ -102,8 +205,12 @@ void dispatch(int id) {
       run_about_dialog(main_window);
       return;
     default:
-      if (id >= IDM_ZOOM_100 && id <= IDM_ZOOM_300) set_zoom(static_cast<std::uint8_t>(4 + (id - IDM_ZOOM_100)));
-      return;
+      if (id >= IDM_ZOOM_100 && id <= IDM_ZOOM_300) {
+        set_zoom(static_cast<std::uint8_t>(4 + (id - IDM_ZOOM_100)));
+        return;
+      }
+      if (!run_added(id)) return;
+      break;
   }
   refresh();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Command identifiers, the key table and the dispatch that carries commands out.
+#include <Qt>
 #include <optional>
 
 enum CommandId : int {
@@ -21,15 +22,38 @@ enum CommandId : int {
   IDM_ZOOM_MORE = 2210,
   IDM_ZOOM_LESS = 2211,
   IDM_ABOUT = 2300,
+  // Beyond the original menu: the Edit menu, moving, going to and the overview.
+  IDM_MOVE_EARLIER = 2107,
+  IDM_MOVE_LATER = 2108,
+  IDM_GOTO = 2109,
+  IDM_OVERVIEW = 2110,
+  IDM_FIRST = 2111,
+  IDM_LAST = 2112,
+  IDM_UNDO = 2401,
+  IDM_REDO = 2402,
+  IDM_CUT = 2403,
+  IDM_COPY = 2404,
+  IDM_PASTE = 2405,
 };
 
 // The command of a key (a Qt key code; modifiers and the keypad do not
 // matter), if any.
 std::optional<int> command_for_key(int key);
 
+// The keys added to that table, where modifiers count: Ctrl+Z undo, Ctrl+Y
+// and Ctrl+Shift+Z redo, Ctrl+X/C/V cut, copy and paste, Ctrl+G go to,
+// Alt+Left/Right move the board, Home/End first and last board, F4 the
+// overview. Checked before the table; nullopt for every other key.
+std::optional<int> added_command_for_key(int key, Qt::KeyboardModifiers mods);
+
 // Carries out one command; an identifier that names none does nothing.
 // Only the low 16 bits of `id` are looked at.
 void dispatch(int id);
 
-// Status bar, Next and Prev, and the whole board, in that order.
+// Status bar, Next and Prev, and the whole board, in that order; then the
+// added menu items and the overview follow.
 void refresh();
+
+// Makes the board at `position` current and refreshes; nothing when there is
+// no such board or it is current already.
+void go_to_board(int position);

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <array>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "files/pdb_export.h"
 #include "platform/platform.h"
 #include "document/document.h"
+#include "edits/history.h"
 
 QPointer<QDialog> flags_dialog;
 
@@ -92,10 +95,8 @@ QDialog* make_flags_dialog(QWidget* owner) {
     std::uint8_t flags = 0;
     for (int i = 0; i < 8; ++i)
       if (boxes[i]->isChecked()) flags |= static_cast<std::uint8_t>(1u << i);
-    if (current_board && current_board->bonus_flags != flags) {
-      current_board->bonus_flags = flags;
-      mark_modified();
-    }
+    // The change is one step of the history.
+    if (edits::set_flags(flags)) mark_modified();
     dlg->accept();
   });
   QObject::connect(cancel, &QPushButton::clicked, dlg, &QDialog::reject);
@@ -125,6 +126,11 @@ std::optional<std::string> run_pdb_name_dialog(QWidget* owner) {
   auto* column = new QVBoxLayout(&dlg);
   auto* edit = new QLineEdit;
   edit->setObjectName(QStringLiteral("pdbname"));
+  // The field takes what the name holds on the handheld: at most 31
+  // printable ASCII characters, one byte each. Other characters cannot be
+  // entered, so what is typed is what is stored.
+  edit->setMaxLength(pdb_name_max);
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x20-\\x7E]*")), edit));
   column->addWidget(edit);
   auto* buttons = new QHBoxLayout;
   column->addLayout(buttons);

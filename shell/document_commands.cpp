@@ -1,10 +1,16 @@
 #include "shell/document_commands.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
-#include <fstream>
+#include <algorithm>
+#include <array>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 
 #include "board/board_set.h"
 #include "files/board_set_file.h"
@@ -59,25 +65,96 @@ bool refuse_too_many_boards() {
   return true;
 }
 
-// A file replaced whole through a temporary beside it: a failed write leaves
-// the old file as it was.
-class SafeFile {
+// Why `info` cannot be written; `fallback` when no reason of ours fits.
+std::string why_not_writable(const QFileInfo& info, const QString& fallback) {
+  if (info.exists()) return info.isWritable() ? fallback.toStdString() : reason_file_read_only;
+  const QFileInfo folder(info.absolutePath());
+  if (!folder.isDir()) return reason_no_folder;
+  if (!folder.isWritable()) return reason_folder_read_only;
+  return fallback.toStdString();
+}
+
+// A file replaced whole: through a temporary file beside it, so that a failed
+// write leaves the old file as it was; where no file can be made beside it
+// (a folder the user cannot write), an existing file is written in place and
+// its old bytes are put back if a write fails.
+class TargetFile {
  public:
-  explicit SafeFile(const std::string& path) : file_(QString::fromStdString(path)) {}
-  bool open() { return file_.fileName().size() > 0 && file_.open(QIODevice::WriteOnly); }
+  explicit TargetFile(std::string path) : path_(std::move(path)) {}
+
+  // False, with the reason kept for tell_why(), when the file cannot be written.
+  bool open() {
+    const QString name = QString::fromStdString(path_);
+    const QFileInfo info(name);
+    // Only a regular file is replaced: a pipe or a device is no board file,
+    // and writing one could block or reach far beyond it.
+    if (info.exists() && !info.isFile()) {
+      reason_ = info.isDir() ? reason_is_folder : reason_not_regular;
+      return false;
+    }
+    safe_.setFileName(name);
+    if (safe_.open(QIODevice::WriteOnly)) return true;
+    if (info.isFile() && open_in_place()) return true;
+    reason_ = why_not_writable(info, safe_.errorString());
+    return false;
+  }
+
+  void tell_why() const { platform::show_error(write_failed_message(path_, reason_)); }
+
   // Writes the bytes and puts the file in place; the message when that fails.
   bool commit(const std::string& bytes) {
-    const auto size = static_cast<qint64>(bytes.size());
-    // A full disk may show only when the buffer is flushed, and commit() puts
-    // the file in place even when its own last flush fell short: flush first.
-    if (file_.write(bytes.data(), size) == size && file_.flush() && file_.commit()) return true;
-    file_.cancelWriting();
+    if (in_place_ ? commit_in_place(bytes) : commit_through_temporary(bytes)) return true;
     platform::show_error(msg_write_failed);
     return false;
   }
 
  private:
-  QSaveFile file_;
+  // Unbuffered: a failed write leaves nothing waiting that would land after
+  // the old bytes are put back.
+  bool open_in_place() {
+    direct_.setFileName(safe_.fileName());
+    in_place_ = direct_.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    return in_place_;
+  }
+
+  bool commit_through_temporary(const std::string& bytes) {
+    const auto size = static_cast<qint64>(bytes.size());
+    // A full disk may show only when the buffer is flushed, and commit() puts
+    // the file in place even when its own last flush fell short: flush first.
+    if (safe_.write(bytes.data(), size) != size || !safe_.flush()) {
+      safe_.cancelWriting();
+      return false;
+    }
+    if (safe_.commit()) return true;
+    // The temporary file may not take the place of a file that only its
+    // owner may replace (a shared folder with the sticky bit): an existing
+    // file the user can write is then written in place.
+    return safe_.error() == QFileDevice::RenameError && QFileInfo(safe_.fileName()).isFile() && open_in_place() &&
+           commit_in_place(bytes);
+  }
+
+  bool commit_in_place(const std::string& bytes) {
+    const auto size = static_cast<qint64>(bytes.size());
+    const qint64 old_size = direct_.size();
+    // The old bytes that the new ones cover, to put back if a write fails.
+    const QByteArray covered = direct_.read(std::min(old_size, size));
+    if (covered.size() != std::min(old_size, size) || !direct_.seek(0)) return false;
+    if (direct_.write(bytes.data(), size) == size && (old_size <= size || direct_.resize(size))) {
+      direct_.close();
+      return direct_.error() == QFileDevice::NoError;
+    }
+    direct_.unsetError();
+    if (direct_.seek(0)) direct_.write(covered);
+    direct_.resize(old_size);
+    direct_.close();
+    return false;
+  }
+
+  std::string path_;
+  QSaveFile safe_;
+  QFile direct_;
+  bool in_place_ = false;
+  std::string reason_;
 };
 
 std::string board_set_bytes() {
@@ -87,12 +164,62 @@ std::string board_set_bytes() {
 }
 
 // Writes the whole set into the open file.
-bool write_to(SafeFile& file) { return file.commit(board_set_bytes()); }
+bool write_to(TargetFile& file) { return file.commit(board_set_bytes()); }
+
+// A stream over an open device, for the board set reader.
+class DeviceBuffer : public std::streambuf {
+ public:
+  explicit DeviceBuffer(QIODevice& device) : device_(device) {}
+
+ protected:
+  int_type underflow() override {
+    const qint64 n = device_.read(buffer_.data(), static_cast<qint64>(buffer_.size()));
+    if (n <= 0) return traits_type::eof();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
+    return traits_type::to_int_type(buffer_[0]);
+  }
+  // Large reads go straight from the device, past the buffer.
+  std::streamsize xsgetn(char* s, std::streamsize n) override {
+    std::streamsize got = std::min<std::streamsize>(n, egptr() - gptr());
+    std::copy(gptr(), gptr() + got, s);
+    gbump(static_cast<int>(got));
+    if (got < n) {
+      const qint64 more = device_.read(s + got, n - got);
+      if (more > 0) got += more;
+    }
+    return got;
+  }
+
+ private:
+  QIODevice& device_;
+  std::array<char, 4096> buffer_{};
+};
+
+enum class ReadResult { NotOpened, Rejected, Read };
+
+// Reads the board set file at `path`. Only a regular file is opened: a pipe,
+// socket or device could block the open or the reading without end, and a
+// folder holds no board set.
+ReadResult read_file(const std::string& path) {
+  if (path.empty()) return ReadResult::NotOpened;
+  QFile file(QString::fromStdString(path));
+  if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return ReadResult::NotOpened;
+  DeviceBuffer buffer(file);
+  std::istream in(&buffer);
+  return read_board_set(in) ? ReadResult::Read : ReadResult::Rejected;
+}
 
 void blank_board_set() {
   free_boards();
   current_board = make_board();
   set_document("");
+}
+
+// A file the reader turned down may leave no board at all (a count that
+// cannot be read at start-up, no memory for the boards): the editor goes on
+// with one blank board and no file.
+void keep_a_board() {
+  if (!current_board) blank_board_set();
 }
 
 }  // namespace
@@ -107,6 +234,11 @@ std::string program_dir() {
 
 void set_program_dir_for_tests(std::optional<std::string> dir) { program_dir_override = std::move(dir); }
 
+std::string write_failed_message(const std::string& path, const std::string& reason) {
+  return std::string(msg_write_failed) + "\n\n" + QDir::toNativeSeparators(QString::fromStdString(path)).toStdString() +
+         "\n" + reason;
+}
+
 Answer ask_save() {
   if (!modified) return Answer::No;
   const Answer a = platform::ask_save_prompt();
@@ -119,17 +251,23 @@ void new_board_set() { blank_board_set(); }
 void open_board_set() {
   const auto choice = platform::choose_file(board_file_request(FileRequest::Mode::Open));
   if (!choice) return;
-  std::ifstream in(choice->path, std::ios::binary);
-  if (!in.is_open()) return;
-  if (read_board_set(in)) set_document(choice->path);
+  open_board_set_file(choice->path);
+}
+
+void open_board_set_file(const std::string& path) {
+  const ReadResult result = read_file(path);
+  if (result == ReadResult::Read) set_document(path);
+  if (result == ReadResult::Rejected) keep_a_board();
 }
 
 void reopen_board_set() {
-  std::ifstream in;
-  if (!current_file.empty()) in.open(current_file, std::ios::binary);
-  if (in.is_open()) {
+  const ReadResult result = read_file(current_file);
+  if (result != ReadResult::NotOpened) {
     // Unsaved changes give way to the file without a prompt.
-    if (read_board_set(in)) set_document(current_file);
+    if (result == ReadResult::Read)
+      set_document(current_file);
+    else
+      keep_a_board();
     return;
   }
   if (ask_save() == Answer::Cancel) return;
@@ -138,8 +276,13 @@ void reopen_board_set() {
 
 bool save_board_set() {
   if (refuse_too_many_boards()) return false;
-  SafeFile file(current_file);
-  if (!file.open()) return save_board_set_as();
+  if (current_file.empty()) return save_board_set_as();
+  TargetFile file(current_file);
+  if (!file.open()) {
+    // Said before the chooser opens, so that the user knows why it does.
+    file.tell_why();
+    return save_board_set_as();
+  }
   if (!write_to(file)) return false;
   clear_modified();
   return true;
@@ -149,8 +292,12 @@ bool save_board_set_as() {
   if (refuse_too_many_boards()) return false;
   const auto choice = platform::choose_file(board_file_request(FileRequest::Mode::Save));
   if (!choice) return false;
-  SafeFile file(choice->path);
-  if (!file.open() || !write_to(file)) return false;
+  TargetFile file(choice->path);
+  if (!file.open()) {
+    file.tell_why();
+    return false;
+  }
+  if (!write_to(file)) return false;
   set_document(choice->path);
   return true;
 }
@@ -159,8 +306,11 @@ void export_board_set() {
   if (refuse_too_many_boards()) return;
   const auto choice = platform::choose_file(export_request());
   if (!choice) return;
-  SafeFile file(choice->path);
-  if (!file.open()) return;
+  TargetFile file(choice->path);
+  if (!file.open()) {
+    file.tell_why();
+    return;
+  }
   if (choice->filter != pdb_filter_number) {
     write_to(file);
     return;

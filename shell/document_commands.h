@@ -7,6 +7,12 @@
 
 // A save whose file could not be written whole; the old file stays as it was.
 inline constexpr const char* msg_write_failed = "Couldn't write the file, chief.";
+// Why a file could not be opened for writing, told under msg_write_failed.
+inline constexpr const char* reason_is_folder = "That's a folder, not a file.";
+inline constexpr const char* reason_not_regular = "That's not a regular file.";
+inline constexpr const char* reason_no_folder = "Its folder doesn't exist.";
+inline constexpr const char* reason_folder_read_only = "Its folder can't be written.";
+inline constexpr const char* reason_file_read_only = "The file can't be written.";
 // A set whose board count does not fit the file's count field.
 inline constexpr const char* msg_too_many_boards = "That's too many boards for one file, chief.";
 
@@ -16,14 +22,31 @@ std::string program_dir();
 // folder that cannot be had, nullopt gives the real folder back.
 void set_program_dir_for_tests(std::optional<std::string> dir);
 
+// The message for a file that cannot be opened for writing: msg_write_failed,
+// then the path and the reason.
+std::string write_failed_message(const std::string& path, const std::string& reason);
+
 // The save prompt when there are unsaved changes. Yes runs the save; when
-// that save does not complete (chooser cancelled, write failed, set too
-// large) the answer counts as Cancel.
+// that save does not complete the answer counts as Cancel, so that nothing is
+// dropped: the user has either cancelled the chooser or been told why the
+// file could not be written.
 platform::Answer ask_save();
 
 void new_board_set();        // after ask_save: one blank board, no file
+// Open, Reopen and the start-up reopen read regular files only: a folder,
+// pipe, socket or device counts as a file that cannot be opened. A file that
+// cannot be read never leaves the editor without a board.
 void open_board_set();       // after ask_save
+// Open without the chooser, for a file named on the command line or dropped
+// on the window (after ask_save): a file that cannot be opened changes
+// nothing, a file the reader rejects is not adopted.
+void open_board_set_file(const std::string& path);
 void reopen_board_set();
+// Save, Save As and Export replace the file whole through a temporary file
+// beside it; where none can be made there, an existing file is written in
+// place (the old bytes put back if that fails). A file that cannot be
+// written is named in a message, with the reason; Save then asks for
+// another file.
 bool save_board_set();       // true when the file was written whole
 bool save_board_set_as();    // true when the file was written whole
 void export_board_set();

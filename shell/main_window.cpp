@@ -1,15 +1,27 @@
 #include "shell/main_window.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "board/board_set.h"
+#include "edits/board_clipboard.h"
+#include "edits/history.h"
+#include "edits/paint_stroke.h"
 #include "panes/board_drawing.h"
 #include "panes/board_pane.h"
 #include "panes/brick_images.h"
@@ -19,6 +31,7 @@
 #include "shell/dialogs.h"
 #include "document/document.h"
 #include "shell/document_commands.h"
+#include "shell/overview.h"
 #include "shell/settings.h"
 #include "shell/zoom.h"
 
@@ -31,7 +44,8 @@ struct MenuItem {
   int id;
 };
 
-void add_items(QMenu* menu, std::initializer_list<MenuItem> items) {
+QAction* add_items(QMenu* menu, std::initializer_list<MenuItem> items) {
+  QAction* last = nullptr;
   for (const MenuItem& item : items) {
     if (!item.text) {
       menu->addSeparator();
@@ -40,7 +54,9 @@ void add_items(QMenu* menu, std::initializer_list<MenuItem> items) {
     QAction* a = menu->addAction(QString::fromUtf8(item.text));
     a->setData(item.id);
     QObject::connect(a, &QAction::triggered, [id = item.id] { dispatch(id); });
+    last = a;
   }
+  return last;
 }
 
 QFrame* sunken_frame(QWidget* parent) {
@@ -51,24 +67,67 @@ QFrame* sunken_frame(QWidget* parent) {
   return f;
 }
 
+constexpr const char* board_file_suffix = "zbd";
+
+// The local board set file that a drag carries: exactly one file, named
+// *.zbd; anything else is not for the editor.
+std::optional<std::string> dragged_board_file(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return std::nullopt;
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+  const QString path = urls.front().toLocalFile();
+  if (QFileInfo(path).suffix().compare(board_file_suffix, Qt::CaseInsensitive) != 0) return std::nullopt;
+  return path.toStdString();
+}
+
+// Takes a drag the editor can use as a copy: the source keeps its file.
+void accept_board_file(QDropEvent* event) {
+  if (!dragged_board_file(event->mimeData())) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void open_dropped_file(const std::string& path) {
+  if (!main_window || main_window->shut_down) return;
+  if (ask_save() == platform::Answer::Cancel) return;
+  open_board_set_file(path);
+  refresh();
+}
+
 }  // namespace
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow(const std::optional<std::string>& start_file) {
   main_window = this;
   setObjectName("mainwc");
   setWindowTitle(program_name);
   setWindowIcon(QIcon(":/zelm-ed.png"));
+  setAcceptDrops(true);
   platform::qt_backend().main_window = this;
+  // A new editor starts a new history.
+  edits::end_stroke();
+  edits::clear_history();
+  stroke_begins = [] { edits::begin_stroke(); };
+  stroke_ends = [] {
+    edits::end_stroke();
+    overview_follow();
+  };
+  cell_painted = [] { overview_board_changed(); };
 
   create_menus();
   load_bricks();
   create_panes();
-  load_settings();
+  load_settings(start_file);
   set_zoom(zoom);
   update_board_menu();
   update_status();
   recolour_bricks(palettes[0], 255);
   redraw_board();
+  // The load above is where the history starts.
+  edits::clear_history();
+  update_added_items();
 }
 
 MainWindow::~MainWindow() {
@@ -85,6 +144,22 @@ void MainWindow::create_menus() {
                         {"&Export...", IDM_EXPORT},
                         {nullptr, 0},
                         {"E&xit", IDM_EXIT}});
+  // Added between File and Board; the Board and Zoom menus are reached
+  // through their own pointers, never by their place on the bar.
+  edit_menu = menuBar()->addMenu("&Edit");
+  undo_item = add_items(edit_menu, {{"&Undo \tCtrl+Z", IDM_UNDO}});
+  redo_item = add_items(edit_menu, {{"&Redo \tCtrl+Y", IDM_REDO}, {nullptr, 0}});
+  cut_item = add_items(edit_menu, {{"Cu&t Board \tCtrl+X", IDM_CUT}});
+  copy_item = add_items(edit_menu, {{"&Copy Board \tCtrl+C", IDM_COPY}});
+  paste_item = add_items(edit_menu, {{"&Paste Board \tCtrl+V", IDM_PASTE}});
+  QUndoStack* history = &edits::history();
+  connect(history, &QUndoStack::canUndoChanged, undo_item, &QAction::setEnabled);
+  connect(history, &QUndoStack::canRedoChanged, redo_item, &QAction::setEnabled);
+  // What the clipboard holds is asked only when it changes.
+  auto follow_clipboard = [this] { paste_item->setEnabled(board_on_clipboard().has_value()); };
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, follow_clipboard);
+  follow_clipboard();
+
   board_menu = menuBar()->addMenu("&Board");
   add_items(board_menu, {{"Next \t->", IDM_NEXT},
                          {"Prev \t<-", IDM_PREV},
@@ -96,6 +171,12 @@ void MainWindow::create_menus() {
                          {"Flags... \tF12", IDM_FLAGS}});
   board_menu->actions().at(0)->setEnabled(false);
   board_menu->actions().at(1)->setEnabled(false);
+  // Added after the original items.
+  board_menu->addSeparator();
+  move_earlier_item = add_items(board_menu, {{"Move &Earlier \tAlt+<-", IDM_MOVE_EARLIER}});
+  move_later_item = add_items(board_menu, {{"Move &Later \tAlt+->", IDM_MOVE_LATER}});
+  go_to_item = add_items(board_menu, {{"&Go To... \tCtrl+G", IDM_GOTO}});
+  overview_item = add_items(board_menu, {{"O&verview... \tF4", IDM_OVERVIEW}});
   zoom_menu = menuBar()->addMenu("&Zoom");
   add_items(zoom_menu, {{"More \t+", IDM_ZOOM_MORE}, {"Less \t-", IDM_ZOOM_LESS}, {nullptr, 0}});
   static const char* const levels[] = {"100%", "125%", "150%", "175%", "200%", "225%", "250%", "275%", "300%"};
@@ -125,16 +206,25 @@ void MainWindow::create_panes() {
 
   status_part0 = new QLabel(this);
   status_part1 = new QLabel(this);
-  status_part0->setFixedWidth(status_part0_width);
   statusBar()->setSizeGripEnabled(false);
   statusBar()->addWidget(status_part0);
   statusBar()->addWidget(status_part1, 1);
+  // Part 0 shows every board number whole: 60 pixels, or more when the font
+  // needs it for the widest text.
+  status_part0->setText(QStringLiteral("Board 65535"));
+  status_part0->setFixedWidth(std::max(status_part0_width, status_part0->sizeHint().width()));
+  status_part0->clear();
   // The window's size follows the panes alone: the user cannot drag it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-  // Keys with Alt stay with the menu bar.
+  if (auto id = added_command_for_key(event->key(), event->modifiers())) {
+    dispatch(*id);
+    event->accept();
+    return;
+  }
+  // Other keys with Alt stay with the menu bar.
   if (event->modifiers() & Qt::AltModifier) {
     QMainWindow::keyPressEvent(event);
     return;
@@ -153,12 +243,32 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   shutdown_editor();
 }
 
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) { accept_board_file(event); }
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) { accept_board_file(event); }
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const auto path = dragged_board_file(event->mimeData());
+  if (!path) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  // The prompt and the reading run once the drop is over, so that the drag's
+  // source is not kept waiting behind a question.
+  QMetaObject::invokeMethod(this, [p = *path] { open_dropped_file(p); }, Qt::QueuedConnection);
+}
+
 void shutdown_editor() {
   if (!main_window || main_window->shut_down) return;
   main_window->shut_down = true;
   if (flags_dialog) flags_dialog->close();
+  close_overview();
+  edits::end_stroke();
   save_settings();
   free_boards();
+  edits::clear_history();
   free_bricks();
 }
 
@@ -175,4 +285,16 @@ void update_board_menu() {
   const QList<QAction*> items = main_window->board_menu->actions();
   items.at(0)->setEnabled(current_board->next != nullptr);
   items.at(1)->setEnabled(current_board->prev != nullptr);
+}
+
+void update_added_items() {
+  if (!main_window) return;
+  MainWindow& w = *main_window;
+  w.undo_item->setEnabled(edits::history().canUndo());
+  w.redo_item->setEnabled(edits::history().canRedo());
+  w.cut_item->setEnabled(current_board != nullptr);
+  w.copy_item->setEnabled(current_board != nullptr);
+  w.move_earlier_item->setEnabled(current_board && current_board->prev);
+  w.move_later_item->setEnabled(current_board && current_board->next);
+  w.go_to_item->setEnabled(current_board != nullptr);
 }

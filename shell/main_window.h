@@ -2,6 +2,8 @@
 // The editor's only top-level window: menu bar, the three panes in their
 // sunken frames, and the two-part status bar.
 #include <QMainWindow>
+#include <optional>
+#include <string>
 
 class QAction;
 class QFrame;
@@ -18,14 +20,26 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   // Runs the whole start-up: bricks, panes, settings, zoom, Board menu,
-  // status, palette 0, the board.
-  MainWindow();
+  // status, palette 0, the board. A start file (the command line's) is
+  // opened in place of the remembered one.
+  explicit MainWindow(const std::optional<std::string>& start_file = std::nullopt);
   ~MainWindow() override;
 
   QMenu* file_menu = nullptr;
+  QMenu* edit_menu = nullptr;  // between File and Board
   QMenu* board_menu = nullptr;
   QMenu* zoom_menu = nullptr;
   QMenu* help_menu = nullptr;
+  // Items added beyond the original menus.
+  QAction* undo_item = nullptr;
+  QAction* redo_item = nullptr;
+  QAction* cut_item = nullptr;
+  QAction* copy_item = nullptr;
+  QAction* paste_item = nullptr;
+  QAction* move_earlier_item = nullptr;
+  QAction* move_later_item = nullptr;
+  QAction* go_to_item = nullptr;
+  QAction* overview_item = nullptr;
   QWidget* client = nullptr;  // holds the panes
   QFrame* board_frame = nullptr;
   QFrame* brick_frame = nullptr;
@@ -41,6 +55,11 @@ class MainWindow : public QMainWindow {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // A dropped .zbd file is opened as Open opens it, after the save prompt;
+  // anything else is refused.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void create_menus();
@@ -52,6 +71,9 @@ extern MainWindow* main_window;
 
 void update_status();
 void update_board_menu();
+// The added items: Undo and Redo follow the history, Cut and Copy need a
+// board, Paste a board on the clipboard, the moves a neighbour.
+void update_added_items();
 
 // Settings, boards and brick images released, in that order; the main
 // window calls it when it closes.

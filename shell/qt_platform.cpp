@@ -1,5 +1,6 @@
 #include "shell/qt_platform.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -25,6 +26,29 @@ constexpr bool native_file_dialog() {
   return false;
 #endif
 }
+
+// Qt's own file dialog. Saving, it takes no name in a folder that does not
+// exist: it says so and stays open, as the desktop's choosers do.
+class FileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (acceptMode() == AcceptSave && !chosen.isEmpty()) {
+      const QFileInfo file(chosen.first());
+      const QString folder = file.absolutePath();
+      if (!file.isDir() && !QFileInfo(folder).isDir()) {
+        QMessageBox box(QMessageBox::NoIcon, error_caption,
+                        QString::fromLatin1(msg_no_such_folder) + "\n\n" + QDir::toNativeSeparators(folder),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
 }  // namespace
 
 void QtBackend::show_error(const std::string& text) {
@@ -48,7 +72,7 @@ Answer QtBackend::ask_save_prompt() {
 }
 
 std::optional<FileChoice> QtBackend::choose_file(const FileRequest& request) {
-  QFileDialog dialog;
+  FileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog, !native_file_dialog());
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   const bool save = request.mode == FileRequest::Mode::Save;

@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// The save chooser's answer to a name in a folder that does not exist.
+inline constexpr const char* msg_no_such_folder = "That folder doesn't exist, chief.";
+
 class QtBackend : public Backend {
  public:
   // The window whose title is the document's title and which owns the PDB

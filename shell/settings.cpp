@@ -1,8 +1,12 @@
 #include "shell/settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QString>
+#include <QTemporaryFile>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,8 +26,6 @@ constexpr const char* key_zoom = "zoom";
 constexpr int default_zoom = 4;
 constexpr int lowest_zoom = 4;
 constexpr int highest_zoom = 12;
-// The remembered path is read into room for 259 characters.
-constexpr std::size_t max_path_length = 259;
 
 // A file that is missing or cannot be read reads as empty text.
 std::string read_text(const std::string& path) {
@@ -53,35 +55,76 @@ std::uint8_t zoom_from_text(const std::optional<std::string>& value) {
   return level >= lowest_zoom && level <= highest_zoom ? level : default_zoom;
 }
 
+// Whether a file can be made in the folder, found by making one: permission
+// bits alone miss read-only file systems, access lists and, on Windows,
+// folders such as Program Files.
+bool folder_is_writable(const QString& dir) {
+  QTemporaryFile probe(dir + "zelm-ed-XXXXXX.tmp");
+  return probe.open();  // removed again when probe goes
+}
+
+// The folder the build installs the program into: a program found there is
+// installed for every user (also when root runs it) and never keeps settings
+// beside itself.
+bool is_install_folder(const QString& dir) {
+#ifdef ZELM_INSTALL_BINDIR
+  const QString install_dir = QDir::cleanPath(QStringLiteral(ZELM_INSTALL_BINDIR));
+  return !install_dir.isEmpty() && QDir::cleanPath(dir) == install_dir;
+#else
+  (void)dir;
+  return false;
+#endif
+}
+
 }  // namespace
 
-void load_settings() {
+std::string settings_path() {
   const std::string dir = program_dir();
-  if (dir.empty()) return;
-  const std::string text = read_text(dir + settings_file_name);
+  if (dir.empty()) return {};
+  const QString program_folder = QString::fromStdString(dir);
+  if (!is_install_folder(program_folder) && folder_is_writable(program_folder))
+    return dir + settings_file_name;
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (config.isEmpty()) return {};
+  return (config + "/" + settings_folder_name + "/" + settings_file_name).toStdString();
+}
 
-  current_file = ini_get(text, section_general, key_curfile).value_or("");
-  if (current_file.size() > max_path_length) current_file.resize(max_path_length);
-  if (!current_file.empty())
-    reopen_board_set();
-  else
-    current_board = make_board();
+void load_settings(const std::optional<std::string>& start_file) {
+  const std::string path = settings_path();
+  // Without the program's folder nothing is read and no board is made,
+  // unless a file was named at start.
+  if (path.empty() && !start_file) return;
+  const std::string text = path.empty() ? std::string() : read_text(path);
+
+  if (start_file) {
+    // The file named at start takes the remembered one's place, opened as
+    // Open opens a file; the editor never starts without a board then.
+    open_board_set_file(*start_file);
+    if (!current_board) current_board = make_board();
+  } else {
+    current_file = ini_get(text, section_general, key_curfile).value_or("");
+    if (!current_file.empty())
+      reopen_board_set();
+    else
+      current_board = make_board();
+  }
 
   zoom = zoom_from_text(ini_get(text, section_general, key_zoom));
 }
 
 void save_settings() {
-  const std::string dir = program_dir();
-  if (dir.empty()) return;
-  const std::string path = dir + settings_file_name;
+  const std::string path = settings_path();
+  if (path.empty()) return;
 
   std::string text = read_text(path);
   text = ini_set(text, section_general, key_curfile, current_file);
   text = ini_set(text, section_general, key_zoom, std::to_string(zoom));
 
   // A folder or file that cannot be written leaves everything as it was,
-  // without a word.
-  QSaveFile file(QString::fromStdString(path));
+  // without a word. The user's folder is made on first use.
+  const QString file_path = QString::fromStdString(path);
+  QDir().mkpath(QFileInfo(file_path).absolutePath());
+  QSaveFile file(file_path);
   if (!file.open(QIODevice::WriteOnly)) return;
   const auto size = static_cast<qint64>(text.size());
   // commit() alone would put a file cut short by a full disk in place.

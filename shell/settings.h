@@ -1,9 +1,26 @@
 #pragma once
-// "zelm-ed.ini" in the program's folder: section "general", keys "curfile"
-// and "zoom". Read once at start-up, written once at shutdown.
+// "zelm-ed.ini": section "general", keys "curfile" and "zoom". Read once at
+// start-up, written once at shutdown.
+#include <optional>
+#include <string>
+
 inline constexpr const char* settings_file_name = "zelm-ed.ini";
+// The folder under the user's configuration folder that holds the file when
+// it cannot live beside the program.
+inline constexpr const char* settings_folder_name = "zelm-ed";
+
+// Where the settings file lives, worked out afresh for each read and write:
+// beside the program when the program's folder can be written (a copy run
+// from any folder keeps its settings with it) and is not the folder the
+// build installs the program into; otherwise in the user's configuration
+// folder ($XDG_CONFIG_HOME/zelm-ed/zelm-ed.ini, ~/.config/zelm-ed when unset;
+// the local application data folder on Windows). Empty when the program's
+// folder cannot be had, and then nothing is read or written.
+std::string settings_path();
 
 // Reopens the remembered file or makes one blank board; sets zoom (a value
-// outside 4..12 or not a number gives 4).
-void load_settings();
+// outside 4..12 or not a number gives 4). With a start file (the command
+// line's), that file is opened as Open would instead of the remembered one,
+// and the editor starts with one blank board when it gives none.
+void load_settings(const std::optional<std::string>& start_file = std::nullopt);
 void save_settings();

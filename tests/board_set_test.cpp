@@ -227,4 +227,52 @@ INSTANTIATE_TEST_SUITE_P(
                       AllocFailCase{"DeleteOnlyBoard", 1, [] { delete_board(); }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+struct MoveCase {
+  int n, current;
+  bool earlier;
+  int moved;                  // 1 when the board moved
+  std::vector<int> order;     // positions of the old boards, in new set order
+};
+
+class BoardSetMove : public BoardSetTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(BoardSetMove, SwapsTheCurrentBoardWithItsNeighbourAndKeepsItCurrent) {
+  const MoveCase& c = GetParam();
+  const std::vector<Board*> boards = make_set(c.n, c.current);
+  EXPECT_EQ(c.earlier ? move_board_earlier() : move_board_later(), c.moved);
+  EXPECT_EQ(current_board, boards[static_cast<std::size_t>(c.current)]);
+  std::vector<Board*> expected;
+  for (int i : c.order) expected.push_back(boards[static_cast<std::size_t>(i)]);
+  expect_chain(expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BoardSetMove,
+                         ::testing::Values(MoveCase{3, 1, true, 1, {1, 0, 2}}, MoveCase{3, 1, false, 1, {0, 2, 1}},
+                                           MoveCase{3, 0, true, 0, {0, 1, 2}}, MoveCase{3, 2, false, 0, {0, 1, 2}},
+                                           MoveCase{2, 1, true, 1, {1, 0}}, MoveCase{4, 2, false, 1, {0, 1, 3, 2}},
+                                           MoveCase{1, 0, true, 0, {0}}));
+
+TEST_F(BoardSetTest, BoardAtRemoveBoardAndTheGeneration) {
+  const std::vector<Board*> boards = make_set(3, 2);
+  EXPECT_EQ(board_at(0), boards[0]);
+  EXPECT_EQ(board_at(2), boards[2]);
+  EXPECT_EQ(board_at(3), nullptr);
+  EXPECT_EQ(board_at(-1), nullptr);
+  EXPECT_EQ(current_board, boards[2]);
+  // Without a replacement: the next, else the previous board, else none.
+  current_board = boards[1];
+  remove_board();
+  EXPECT_EQ(current_board, boards[2]);
+  expect_chain({boards[0], boards[2]});
+  remove_board();
+  EXPECT_EQ(current_board, boards[0]);
+  remove_board();
+  EXPECT_EQ(current_board, nullptr);
+  EXPECT_TRUE(ui.errors.empty());
+  const unsigned long g = board_set_generation();
+  free_boards();
+  EXPECT_EQ(board_set_generation(), g + 1);
+}
+
 }  // namespace

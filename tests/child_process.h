@@ -22,7 +22,9 @@ int run_program(const std::string& program, const std::vector<std::string>& args
 // A child whose standard output the test reads as it comes.
 class PipedChild {
  public:
-  PipedChild(const std::string& program, const std::vector<std::string>& args);
+  // With `as_nobody`, a child started by root on a POSIX system runs as the
+  // user nobody, for whom the permissions of files and folders hold.
+  PipedChild(const std::string& program, const std::vector<std::string>& args, bool as_nobody = false);
   ~PipedChild();
   PipedChild(const PipedChild&) = delete;
   PipedChild& operator=(const PipedChild&) = delete;

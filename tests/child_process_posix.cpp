@@ -56,12 +56,15 @@ struct PipedChild::Impl {
   int fd = -1;
 };
 
-PipedChild::PipedChild(const std::string& program, const std::vector<std::string>& args) : impl_(new Impl) {
+PipedChild::PipedChild(const std::string& program, const std::vector<std::string>& args, bool as_nobody)
+    : impl_(new Impl) {
+  constexpr uid_t nobody = 65534;
   int fds[2];
   if (pipe(fds) != 0) return;
   std::vector<char*> argv = argv_of(program, args);
   const pid_t pid = fork();
   if (pid == 0) {
+    if (as_nobody && geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(126);
     dup2(fds[1], STDOUT_FILENO);
     close(fds[0]);
     close(fds[1]);

@@ -102,7 +102,7 @@ struct PipedChild::Impl {
   bool killed = false;
 };
 
-PipedChild::PipedChild(const std::string& program, const std::vector<std::string>& args) : impl_(new Impl) {
+PipedChild::PipedChild(const std::string& program, const std::vector<std::string>& args, bool) : impl_(new Impl) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
   HANDLE read_end = nullptr, write_end = nullptr;
   if (!CreatePipe(&read_end, &write_end, &sa, 0)) return;

@@ -84,13 +84,15 @@ struct ChildRun {
 
 // Runs save_child on `path`; kills it `kill_after` after it starts saving,
 // and caps the size of the files it writes at `cap` bytes.
+// With `as_user`, a child started by root runs as the user nobody, for whom
+// the permissions of files and folders hold.
 ChildRun run_save_child(const std::string& path, std::optional<microseconds> kill_after,
-                        std::optional<unsigned long long> cap = std::nullopt) {
+                        std::optional<unsigned long long> cap = std::nullopt, bool as_user = false) {
   std::vector<std::string> args = {path};
   if (cap) args.push_back(std::to_string(*cap));
 
   ChildRun run;
-  PipedChild child(ZELM_SAVE_CHILD, args);
+  PipedChild child(ZELM_SAVE_CHILD, args, as_user);
   if (!child.started()) return run;
   // The child's lines end as text lines do on its platform.
   std::string out;
@@ -205,6 +207,73 @@ TEST_F(CrashSafeSave, FullDiskKeepsTheOldFileAndTheMark) {
     EXPECT_EQ(file_bytes(path), old_bytes);
     EXPECT_EQ(remove_strays(dir, path), 0) << "a failed save left its temporary file";
   }
+}
+
+// A folder the user cannot write, where no temporary file can be made beside
+// the target: an existing file the user can write is written in place (its
+// old bytes put back when the disk fills up); a file that cannot be made or
+// written is named with the reason. Nothing else appears in the folder. The
+// same in place writing saves a file that the temporary file may not replace.
+TEST_F(CrashSafeSave, AFolderThatCannotBeWritten) {
+  ASSERT_TRUE(dir.isValid());
+#ifdef _WIN32
+  GTEST_SKIP() << "permission bits, sticky folders and the user nobody are POSIX matters";
+#endif
+  const std::string folder = dir.filePath("read-only").toStdString();
+  fs::create_directory(folder);
+  const std::string writable = folder + "/boards.zbd", locked = folder + "/locked.zbd", absent = folder + "/new.zbd";
+  put_file(writable, old_bytes);
+  put_file(locked, old_bytes);
+  fs::permissions(writable, fs::perms(0666));
+  fs::permissions(locked, fs::perms(0444));
+  fs::permissions(dir.path().toStdString(), fs::perms(0755));
+  fs::permissions(folder, fs::perms(0555));
+  // A shared folder (sticky bit): only a file's owner may replace it, and the
+  // child is not that owner when the test runs as root.
+  const std::string shared = dir.filePath("shared").toStdString();
+  fs::create_directory(shared);
+  const std::string others = shared + "/others.zbd";
+  put_file(others, old_bytes);
+  fs::permissions(others, fs::perms(0666));
+  fs::permissions(shared, fs::perms(01777));
+  auto message = [](const std::string& p, const char* reason) {
+    std::string m = write_failed_message(p, reason);
+    for (char& c : m)
+      if (c == '\n') c = '|';
+    return m;
+  };
+  struct Case {
+    const char* name;
+    const std::string& target;
+    const std::string& folder;
+    std::optional<unsigned long long> cap;
+    int result;
+    std::string bytes_after;  // empty: no file
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"a writable file", writable, folder, std::nullopt, 1, new_bytes, {}},
+      {"a writable file, disk full", writable, folder, old_bytes.size() + 20, 0, old_bytes, {msg_write_failed}},
+      {"a file that cannot be written", locked, folder, std::nullopt, 0, old_bytes,
+       {message(locked, reason_file_read_only)}},
+      {"a new file", absent, folder, std::nullopt, 0, "", {message(absent, reason_folder_read_only)}},
+      {"another user's writable file in a shared folder", others, shared, std::nullopt, 1, new_bytes, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChildRun run = run_save_child(c.target, std::nullopt, c.cap, true);
+    ASSERT_TRUE(run.finished) << "exit " << run.exit_code;
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.modified, c.result == 1 ? 0 : 1);
+    EXPECT_EQ(run.messages, c.messages);
+    if (c.bytes_after.empty())
+      EXPECT_FALSE(fs::exists(c.target));
+    else
+      EXPECT_EQ(file_bytes(c.target), c.bytes_after);
+    EXPECT_EQ(std::distance(fs::directory_iterator(c.folder), fs::directory_iterator()), c.folder == folder ? 2 : 1);
+    if (c.result == 1) put_file(c.target, old_bytes);
+  }
+  fs::permissions(folder, fs::perms(0755));
 }
 
 }  // namespace

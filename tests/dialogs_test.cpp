@@ -2,6 +2,7 @@
 // mouse clicks and keys.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -223,8 +224,20 @@ TEST_F(DialogsTest, PdbNameDialogGivesTheTypedTextHoweverItEnds) {
       {"close box", "Castle", [](QDialog* d) { d->close(); }, "Castle"},
       {"Enter", "Castle", [](QDialog* d) { QTest::keyClick(d->findChild<QLineEdit*>(), Qt::Key_Return); }, "Castle"},
       {"empty", "", ok, ""},
-      {"one byte per character", QString::fromUtf8("Ch\u00e2teau"), ok, "Ch\xe2teau"},
+      // Only what the name holds can be typed: 31 printable ASCII characters.
+      {"characters a name cannot hold", QString::fromUtf8("Ch\u00e2teau \u20ac5\u00a0~"), ok, "Chteau 5~"},
       {"longer than a name", QString(40, 'n'), ok, std::string(31, 'n')},
+      {"pasted, longer than a name",
+       "",
+       [](QDialog* d) {
+         auto* edit = d->findChild<QLineEdit*>();
+         QApplication::clipboard()->setText(QString(29, 'p') + "qrst");
+         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+         QApplication::clipboard()->setText(QString::fromUtf8("\u00e9t\u00e9"));
+         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+         QTest::mouseClick(button(d, "&OK"), Qt::LeftButton);
+       },
+       std::string(29, 'p') + "qr"},
       {"Escape cannot cancel",
        "Castle",
        [](QDialog* d) {
@@ -242,6 +255,10 @@ TEST_F(DialogsTest, PdbNameDialogGivesTheTypedTextHoweverItEnds) {
       ASSERT_NE(edit, nullptr);
       EXPECT_EQ(edit->text(), "");  // empty every time
       type(edit, c.typed);
+      // The field shows what will be stored.
+      if (!c.typed.isEmpty()) {
+        EXPECT_EQ(edit->text().toStdString(), c.result);
+      }
       c.end(d);
     });
     EXPECT_EQ(run_pdb_name_dialog(&owner), c.result);

@@ -293,6 +293,53 @@ TEST_F(DocumentCommandsTest, ReopenAnsweredYesSavesUnderTheSamePathThenStartsBla
   expect_document("", 0, "Zelm-Ed");
 }
 
+// Anything but a regular file counts as a file that cannot be opened: no
+// hang on a pipe, no board set lost to a folder.
+TEST_F(DocumentCommandsTest, OpenAndReopenReadRegularFilesOnly) {
+  std::vector<OddPath> paths = odd_paths(folder);
+  paths.push_back({"device", "/dev/null"});
+  for (const OddPath& p : paths) {
+    SCOPED_TRACE(p.kind);
+    ui.log.clear();
+    changed_document();
+    const std::string bytes = set_bytes();
+    choose(p.path);
+    open_board_set();
+    EXPECT_EQ(set_bytes(), bytes);
+    expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+
+    // Reopen of a document named by such a path: one blank board, no file.
+    set_document(p.path);
+    reopen_board_set();
+    EXPECT_TRUE(is_blank_single_board());
+    expect_document("", 0, "Zelm-Ed");
+    EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
+  }
+  EXPECT_TRUE(fs::is_fifo(folder + "pipe.zbd"));
+}
+
+// A file the reader turns down before any board (too short for its count)
+// leaves the set as it was; where there was no board at all, one blank board
+// and no file take its place.
+TEST_F(DocumentCommandsTest, AFileThatCannotBeReadNeverLeavesNoBoard) {
+  const std::string short_file = path("short.zbd");
+  put_file(short_file, std::string("\x01", 1));
+  for (const bool reopen : {false, true}) {
+    SCOPED_TRACE(reopen ? "reopen" : "open");
+    free_boards();
+    set_document(short_file);
+    if (reopen) {
+      reopen_board_set();
+    } else {
+      choose(short_file);
+      open_board_set();
+    }
+    EXPECT_TRUE(is_blank_single_board());
+    expect_document("", 0, "Zelm-Ed");
+    EXPECT_TRUE(ui.errors.empty());
+  }
+}
+
 TEST_F(DocumentCommandsTest, ReopenStaysWhenTheSaveItAskedForDoesNotHappen) {
   changed_document();
   set_document(folder + "sub/castle.zbd");  // its folder is gone: Save asks where
@@ -300,7 +347,8 @@ TEST_F(DocumentCommandsTest, ReopenStaysWhenTheSaveItAskedForDoesNotHappen) {
   const std::string bytes = set_bytes();
   ui.prompt_answers.push_back(Answer::Yes);
   reopen_board_set();  // and the chooser is cancelled
-  EXPECT_EQ(ui.log, (std::vector<std::string>{"prompt", "chooser"}));
+  const std::string why = write_failed_message(folder + "sub/castle.zbd", reason_no_folder);
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"prompt", "error: " + why, "chooser"}));
   EXPECT_EQ(set_bytes(), bytes);
   expect_document(folder + "sub/castle.zbd", 1, "Zelm-Ed  -  castle.zbd *");
 }
@@ -341,26 +389,94 @@ TEST_F(DocumentCommandsTest, SaveAsAdoptsTheChosenFileAndLeavesTheOldOne) {
   expect_document(target, 0, "Zelm-Ed  -  copy.zbd");
 }
 
-TEST_F(DocumentCommandsTest, SaveAsThatCannotOpenItsFileEndsSilently) {
+// A chooser's answer that cannot be written is named with the reason; nothing
+// is written and the document keeps its file and its mark. Save goes on to
+// ask for another file.
+TEST_F(DocumentCommandsTest, ASaveThatCannotOpenItsFileSaysWhy) {
   changed_document();
-  const std::string vanished = path("vanished/");
-  fs::create_directory(vanished);
-  fs::remove(vanished);
-  struct Case {
+  const std::vector<OddPath> odd = odd_paths(folder);
+  const std::vector<std::string> before = folder_entries(folder);
+  struct Target {
     const char* name;
-    std::optional<std::string> target;
+    std::string path;
+    const char* reason;
   };
-  const Case cases[] = {{"chooser cancelled", std::nullopt},
-                        {"folder vanished", vanished + "x.zbd"},
-                        {"a folder by that name", folder}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ui.file_answers.push_back(c.target ? std::optional(platform::FileChoice{*c.target, 1}) : std::nullopt);
-    EXPECT_FALSE(save_board_set_as());
-    EXPECT_TRUE(ui.errors.empty());
-    expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+  const Target targets[] = {
+      {"folder missing", path("missing/x.zbd"), reason_no_folder},
+      {"a file where the folder should be", castle + "/x.zbd", reason_no_folder},
+      {"a folder", odd[0].path, reason_is_folder},
+      {"a folder, named with its separator", folder, reason_is_folder},
+      {"a named pipe", odd[1].path, reason_not_regular},
+      {"a socket", odd[2].path, reason_not_regular},
+      {"a link to a pipe", odd[3].path, reason_not_regular},
+  };
+  struct Command {
+    const char* name;
+    std::function<void(DocumentCommandsTest&, const std::string&)> run;
+    std::vector<std::string> shown_after;  // after the message
+  };
+  const Command commands[] = {
+      {"save as",
+       [](DocumentCommandsTest& t, const std::string& p) {
+         t.choose(p);
+         EXPECT_FALSE(save_board_set_as());
+       },
+       {}},
+      {"export bin",
+       [](DocumentCommandsTest& t, const std::string& p) {
+         t.choose(p, 1);
+         export_board_set();
+       },
+       {}},
+      // No name is asked for a file that cannot be written.
+      {"export pdb",
+       [](DocumentCommandsTest& t, const std::string& p) {
+         t.choose(p, 2);
+         export_board_set();
+       },
+       {}},
+      // Save tells why, then asks for another file (cancelled here).
+      {"save",
+       [](DocumentCommandsTest& t, const std::string& p) {
+         set_document(p);
+         mark_modified();
+         EXPECT_FALSE(save_board_set());
+         EXPECT_EQ(current_file, p);
+         EXPECT_EQ(modified, 1);
+         set_document(t.castle);
+         mark_modified();
+       },
+       {"chooser"}},
+  };
+  for (const Command& c : commands) {
+    for (const Target& t : targets) {
+      SCOPED_TRACE(std::string(c.name) + ", " + t.name);
+      ui.log.clear();
+      ui.errors.clear();
+      c.run(*this, t.path);
+      const std::string why = write_failed_message(t.path, t.reason);
+      EXPECT_EQ(ui.errors, std::vector<std::string>{why});
+      std::vector<std::string> log = {"error: " + why};
+      if (std::string(c.name) != "save") log.insert(log.begin(), "chooser");
+      log.insert(log.end(), c.shown_after.begin(), c.shown_after.end());
+      EXPECT_EQ(ui.log, log);
+      expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+      EXPECT_EQ(file_bytes(castle), castle_bytes);
+      EXPECT_EQ(folder_entries(folder), before);
+    }
   }
-  EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"castle.zbd"});
+  EXPECT_TRUE(fs::is_fifo(odd[1].path));
+  EXPECT_TRUE(fs::is_socket(odd[2].path));
+  // The message names the file and the reason under the editor's own words.
+  EXPECT_EQ(write_failed_message("/boards/x.zbd", reason_no_folder),
+            "Couldn't write the file, chief.\n\n/boards/x.zbd\nIts folder doesn't exist.");
+}
+
+TEST_F(DocumentCommandsTest, SaveAsCancelledEndsSilently) {
+  changed_document();
+  EXPECT_FALSE(save_board_set_as());
+  EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
+  expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
 }
 
 // --- Export --------------------------------------------------------------
@@ -405,14 +521,10 @@ TEST_F(DocumentCommandsTest, ExportWithoutAPdbNameLeavesAnEmptyFile) {
   expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
 }
 
-TEST_F(DocumentCommandsTest, ExportThatEndsEarlyWritesNothing) {
+TEST_F(DocumentCommandsTest, ExportCancelledWritesNothing) {
   changed_document();
   export_board_set();  // chooser cancelled
-  choose(path("vanished/out.bin"));
-  export_board_set();
-  choose(path("vanished/out.pdb"), 2);
-  export_board_set();  // no name is asked for a file that cannot be opened
-  EXPECT_EQ(ui.log, (std::vector<std::string>{"chooser", "chooser", "chooser"}));
+  EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
   EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"castle.zbd"});
   expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
 }

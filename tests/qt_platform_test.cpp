@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -121,6 +122,54 @@ TEST(QtBackend, ExportChooserShowsItsFiltersTitleAndGivesTheChosenFilter) {
   EXPECT_EQ(choice->filter, 2);
   // A name typed without an extension takes the chosen kind's.
   EXPECT_EQ(QFileInfo(QString::fromStdString(choice->path)).fileName(), "levels.pdb");
+}
+
+// Saving, the chooser takes no name in a folder that does not exist: it says
+// so and stays open. A name in an existing folder is taken.
+TEST(QtBackend, SaveChooserRefusesAFolderThatDoesNotExist) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  platform::FileRequest r;
+  r.mode = platform::FileRequest::Mode::Save;
+  r.filters = {{"Zelmor Boards (.zbd)", "*.zbd"}};
+  r.default_extension = "zbd";
+  r.start = dir.path().toStdString() + "/";
+
+  QString caption, text;
+  bool stayed_open = false;
+  when_modal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText("gone/castle");
+    when_modal([&, dialog](QWidget* shown) {
+      auto* box = qobject_cast<QMessageBox*>(shown);
+      ASSERT_NE(box, nullptr);
+      caption = box->windowTitle();
+      text = box->text();
+      box->button(QMessageBox::Ok)->click();
+      QTimer::singleShot(0, [&, dialog] {
+        stayed_open = dialog->isVisible();
+        dialog->reject();
+      });
+    });
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  EXPECT_FALSE(platform::qt_backend().choose_file(r).has_value());
+  EXPECT_TRUE(stayed_open);
+  EXPECT_EQ(caption, "Error");
+  EXPECT_EQ(text, "That folder doesn't exist, chief.\n\n" + QDir::toNativeSeparators(dir.filePath("gone")));
+
+  when_modal([](QWidget* modal) {
+    auto* name = modal->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText("sub/castle");
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  const auto choice = platform::qt_backend().choose_file(r);
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(QString::fromStdString(choice->path), dir.filePath("sub/castle.zbd"));
 }
 
 TEST(QtBackend, OpenChooserTakesExistingFilesOnlyAndCancelGivesNothing) {

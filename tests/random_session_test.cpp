@@ -1,9 +1,12 @@
 // A long, seeded run of random user actions on the real main window: presses
 // and drags on the board pane, presses on both pickers, the ten keys, every
 // menu command with random answers to the prompts and choosers, the Bonus
-// Flags dialog, About, and Exit followed by a fresh start. A model of the
-// document follows every action and the editor is checked against it after
-// each one.
+// Flags dialog, About, and Exit followed by a fresh start; and the added
+// commands: undo, redo, cut, copy, paste, moving a board, going to a board
+// and the overview. A model of the document and of its history follows every
+// action and the editor is checked against it after each one; after each
+// action, undoing every step since the last load must give the loaded bytes
+// back, and redoing them the bytes before.
 //
 // ZELM_SESSION_ACTIONS sets the number of actions, ZELM_SESSION_SEED the seed;
 // a failure names both and the action, so that it can be replayed.
@@ -14,7 +17,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QClipboard>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,8 +53,11 @@
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "document/document.h"
+#include "edits/board_clipboard.h"
+#include "edits/history.h"
 #include "shell/document_commands.h"
 #include "shell/main_window.h"
+#include "shell/overview.h"
 #include "shell/zoom.h"
 
 namespace {
@@ -107,6 +116,63 @@ struct Model {
   int zoom = 4;
   int left = 1, right = 0, palette = 0;
 
+  // The history: per step the count and position before and after it; the
+  // clean step (-1: dropped by the bound); whether the set was replaced.
+  struct Step {
+    int count_before, position_before, count_after, position_after;
+  };
+  std::vector<Step> steps;
+  int index = 0;
+  int clean = 0;
+  bool replaced = true;
+  bool dropped = false;
+  bool clipboard_board = false;
+
+  void history_cleared() {
+    steps.clear();
+    index = 0;
+    clean = 0;
+    replaced = true;
+    dropped = false;
+  }
+  // An edit that went from (count_before, position_before) to the state now.
+  void push(int count_before, int position_before) {
+    steps.resize(static_cast<std::size_t>(index));
+    if (clean > index) clean = -1;
+    steps.push_back({count_before, position_before, count, position});
+    ++index;
+    if (static_cast<int>(steps.size()) > edits::history_limit) {
+      steps.erase(steps.begin());
+      --index;
+      clean = clean < 1 ? -1 : clean - 1;
+      dropped = true;
+    }
+    modified = 1;
+  }
+  void follow_clean(bool was_clean) {
+    if (was_clean != (index == clean)) modified = index == clean ? 0 : 1;
+  }
+  void undo() {
+    if (index == 0) return;
+    const bool was_clean = index == clean;
+    --index;
+    count = steps[static_cast<std::size_t>(index)].count_before;
+    position = steps[static_cast<std::size_t>(index)].position_before;
+    follow_clean(was_clean);
+  }
+  void redo() {
+    if (index == static_cast<int>(steps.size())) return;
+    const bool was_clean = index == clean;
+    count = steps[static_cast<std::size_t>(index)].count_after;
+    position = steps[static_cast<std::size_t>(index)].position_after;
+    ++index;
+    follow_clean(was_clean);
+  }
+  // After every command: a document without unsaved changes is in the clean state.
+  void follow_document() {
+    if (!modified) clean = index;
+  }
+
   // Per action: the answers left, the files written and the errors expected.
   Answers answers;
   std::map<std::string, ReadOutcome> written;
@@ -138,17 +204,32 @@ struct Model {
     count = 1;
     position = 0;
     name_document("");
+    history_cleared();
+  }
+
+  // The message for a file that cannot be written.
+  void cannot_write(const std::string& path) {
+    const bool no_folder = !fs::is_directory(fs::path(path).parent_path());
+    errors.push_back(write_failed_message(path, no_folder ? reason_no_folder : reason_is_folder));
   }
 
   bool save_as() {
     const auto choice = pop(answers.files).value_or(std::nullopt);
-    if (!choice || !writable(choice->path)) return false;
+    if (!choice) return false;
+    if (!writable(choice->path)) {
+      cannot_write(choice->path);
+      return false;
+    }
     written[choice->path] = {ReadOutcome::Good, count};
     name_document(choice->path);
     return true;
   }
   bool save() {
-    if (!writable(file)) return save_as();
+    if (file.empty()) return save_as();
+    if (!writable(file)) {
+      cannot_write(file);
+      return save_as();
+    }
     written[file] = {ReadOutcome::Good, count};
     modified = 0;
     return true;
@@ -166,9 +247,12 @@ struct Model {
       count = o.boards == 0 ? 1 : o.boards;
       position = count - 1;  // the last board of the file is current
       name_document(path);
+      history_cleared();
     } else if (o.kind == ReadOutcome::Bad) {
       errors.push_back(msg_bad_file);
       one_blank_board();
+    } else if (o.kind == ReadOutcome::Short && count == 0) {
+      one_blank_board();  // never left without a board
     }
   }
 
@@ -190,7 +274,11 @@ struct Model {
   }
   void export_set() {
     const auto choice = pop(answers.files).value_or(std::nullopt);
-    if (!choice || !writable(choice->path)) return;
+    if (!choice) return;
+    if (!writable(choice->path)) {
+      cannot_write(choice->path);
+      return;
+    }
     if (choice->filter == 2) {
       const auto name = pop(answers.names).value_or(std::nullopt);
       // Without a name the file is left empty.
@@ -200,24 +288,47 @@ struct Model {
     }
   }
   void insert() {
+    const int c = count, p = position;
     if (count == 0) position = 0;
     ++count;
-    modified = 1;
+    push(c, p);
   }
   void append() {
+    const int c = count, p = position;
     if (count > 0) ++position;
     ++count;
-    modified = 1;
+    push(c, p);
   }
   void remove() {
     modified = 1;
     if (count == 0) return;
+    const int c = count, p = position;
     if (position < count - 1) {
       --count;
     } else if (position > 0) {
       --count;
       --position;
     }
+    push(c, p);
+  }
+  void cut() {
+    if (count == 0) return;
+    clipboard_board = true;
+    remove();
+  }
+  void paste() {
+    if (!clipboard_board) return;
+    append();
+  }
+  void move(int by) {
+    const int to = position + by;
+    if (count == 0 || to < 0 || to >= count) return;
+    const int p = position;
+    position = to;
+    push(count, p);
+  }
+  void go_to(int to) {
+    if (to >= 0 && to < count) position = to;
   }
   void set_zoom_to(int z) {
     if (z >= min_zoom && z <= max_zoom) zoom = z;
@@ -226,6 +337,7 @@ struct Model {
   bool close() { return ask_save() != Answer::Cancel; }
   // A fresh start after the settings were written.
   void start_again() {
+    history_cleared();
     count = 0;
     position = 0;
     modified = 0;
@@ -280,11 +392,39 @@ struct Model {
       case IDM_ZOOM_LESS:
         set_zoom_to(zoom - 1);
         break;
+      case IDM_UNDO:
+        undo();
+        break;
+      case IDM_REDO:
+        redo();
+        break;
+      case IDM_CUT:
+        cut();
+        break;
+      case IDM_COPY:
+        if (count > 0) clipboard_board = true;
+        break;
+      case IDM_PASTE:
+        paste();
+        break;
+      case IDM_MOVE_EARLIER:
+        move(-1);
+        break;
+      case IDM_MOVE_LATER:
+        move(1);
+        break;
+      case IDM_FIRST:
+        go_to(0);
+        break;
+      case IDM_LAST:
+        go_to(count - 1);
+        break;
       default:
         if ((id & 0xFFFF) >= IDM_ZOOM_100 && (id & 0xFFFF) <= IDM_ZOOM_300)
           set_zoom_to(4 + (id & 0xFFFF) - IDM_ZOOM_100);
         break;
     }
+    follow_document();
   }
 };
 
@@ -293,6 +433,7 @@ struct KeyRow {
   Qt::KeyboardModifiers mods;
   int command;  // 0: none
   const char* name;
+  bool exact = false;  // the added keys: no Shift or Ctrl added at random
 };
 
 // The ten keys, and a few that give no command.
@@ -309,7 +450,20 @@ const KeyRow keys[] = {
     {Qt::Key_F12, Qt::NoModifier, IDM_FLAGS, "F12"},
     {Qt::Key_A, Qt::NoModifier, 0, "A"},
     {Qt::Key_Up, Qt::NoModifier, 0, "Up"},
-    {Qt::Key_F4, Qt::NoModifier, 0, "F4"},
+    {Qt::Key_F5, Qt::NoModifier, 0, "F5"},
+    {Qt::Key_Z, Qt::ControlModifier, IDM_UNDO, "Ctrl+Z", true},
+    {Qt::Key_Z, Qt::ControlModifier, IDM_UNDO, "Ctrl+Z", true},
+    {Qt::Key_Y, Qt::ControlModifier, IDM_REDO, "Ctrl+Y", true},
+    {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, IDM_REDO, "Ctrl+Shift+Z", true},
+    {Qt::Key_X, Qt::ControlModifier, IDM_CUT, "Ctrl+X", true},
+    {Qt::Key_C, Qt::ControlModifier, IDM_COPY, "Ctrl+C", true},
+    {Qt::Key_V, Qt::ControlModifier, IDM_PASTE, "Ctrl+V", true},
+    {Qt::Key_Left, Qt::AltModifier, IDM_MOVE_EARLIER, "Alt+Left", true},
+    {Qt::Key_Right, Qt::AltModifier, IDM_MOVE_LATER, "Alt+Right", true},
+    {Qt::Key_Home, Qt::NoModifier, IDM_FIRST, "Home", true},
+    {Qt::Key_End, Qt::NoModifier, IDM_LAST, "End", true},
+    {Qt::Key_G, Qt::ControlModifier, IDM_GOTO, "Ctrl+G", true},
+    {Qt::Key_Z, Qt::NoModifier, 0, "Z", true},
 };
 
 std::string button_name(Qt::MouseButton b) { return b == Qt::LeftButton ? "L" : b == Qt::RightButton ? "R" : "M"; }
@@ -351,6 +505,7 @@ class Session {
     QApplication::setQuitOnLastWindowClosed(false);
     previous_handler = qInstallMessageHandler(quiet_handler);
     set_program_dir_for_tests(base_ + "/");
+    QGuiApplication::clipboard()->clear();
     free_boards();
     reset_document();
     reset_selections();
@@ -365,9 +520,10 @@ class Session {
     }
     if (!failures_.empty()) report();
     std::printf(
-        "random session: %llu actions, %d restarts, %d files read, %d bad files, %d empty starts, most boards %d\n",
+        "random session: %llu actions, %d restarts, %d files read, %d bad files, %d empty starts, most boards %d, "
+        "most steps %d\n",
         std::min(action_, actions_), stats_.restarts, stats_.reads, stats_.bad_reads, stats_.empty_starts,
-        stats_.most_boards);
+        stats_.most_boards, stats_.most_steps);
 
     if (w_) w_->shut_down = true;
     w_.reset();
@@ -390,6 +546,7 @@ class Session {
   std::unique_ptr<MainWindow> w_;
   Model model_;
   std::deque<std::string> history_;
+  std::string loaded_;
   std::vector<std::string> failures_;
   std::size_t errors_before_ = 0;
   // Cells of the current board as the mouse actions should leave them.
@@ -399,7 +556,7 @@ class Session {
   bool dialog_was_closed_ = true;
   // How much of the editor the run reached, printed at the end.
   struct {
-    int restarts = 0, reads = 0, bad_reads = 0, empty_starts = 0, most_boards = 0;
+    int restarts = 0, reads = 0, bad_reads = 0, empty_starts = 0, most_boards = 0, most_steps = 0;
   } stats_;
 
   int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
@@ -513,8 +670,10 @@ class Session {
       menu_command();
     else if (r < 970)
       flags_dialog_action();
-    else if (r < 980)
+    else if (r < 975)
       disturb_a_file();
+    else if (r < 980)
+      put_on_clipboard();
     else if (r < 982)
       about();
     else
@@ -568,6 +727,7 @@ class Session {
     QWidget* pane = w_->board_pane;
     const int width = 36 * zoom, height = 28 * zoom + 28;
     keep_cells();
+    const auto stroke_start = expected_cells_;
     std::string text = "board";
     // A move with no button held paints nothing.
     if (chance(10)) {
@@ -602,6 +762,9 @@ class Session {
     }
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
       if (held & b) QTest::mouseRelease(pane, b, Qt::NoModifier, start.isNull() ? QPoint(1, 1) : start);
+    // What one press painted until the release is one step, unless every
+    // cell is back as it was.
+    if (stroke_start && *stroke_start != *expected_cells_) model_.push(model_.count, model_.position);
     note(text);
   }
 
@@ -639,8 +802,8 @@ class Session {
   void key_press() {
     const KeyRow& k = keys[pick(static_cast<int>(std::size(keys)))];
     Qt::KeyboardModifiers mods = k.mods;
-    if (chance(20)) mods |= Qt::ShiftModifier;
-    if (chance(20)) mods |= Qt::ControlModifier;
+    if (!k.exact && chance(20)) mods |= Qt::ShiftModifier;
+    if (!k.exact && chance(20)) mods |= Qt::ControlModifier;
     std::string text = std::string("key ") + k.name;
     if (mods & Qt::ShiftModifier) text += " +Shift";
     if (mods & Qt::ControlModifier) text += " +Ctrl";
@@ -651,9 +814,9 @@ class Session {
   }
 
   void menu_command() {
-    QMenu* menus[] = {w_->file_menu, w_->board_menu, w_->zoom_menu};
+    QMenu* menus[] = {w_->file_menu, w_->board_menu, w_->zoom_menu, w_->edit_menu};
     const int r = pick(100);
-    const int m = r < 45 ? 0 : r < 75 ? 1 : 2;
+    const int m = r < 40 ? 0 : r < 70 ? 1 : r < 85 ? 2 : 3;
     const QList<QAction*> items = menus[m]->actions();
     int pos = pick(static_cast<int>(items.size()));
     // Exit has an action of its own.
@@ -674,7 +837,31 @@ class Session {
   }
 
   void before_command(int id) {
+    if (id == IDM_GOTO) return go_to_answer();
+    if (id == IDM_OVERVIEW) return;
     if (id != IDM_FLAGS) model_.command(id);
+  }
+
+  // Answers the Go To dialog that is about to run: a board number and
+  // Return, or Escape.
+  void go_to_answer() {
+    if (model_.count == 0) return;
+    const int to = pick(model_.count);
+    const bool go = chance(80);
+    history_.back() += go ? " -> go to " + std::to_string(to) : " -> Escape";
+    if (go) model_.go_to(to);
+    QTimer::singleShot(0, [this, to, go] {
+      QWidget* dlg = QApplication::activeModalWidget();
+      auto* spin = dlg ? dlg->findChild<QSpinBox*>() : nullptr;
+      if (!spin) {
+        fail("no Go To dialog");
+        if (dlg) dlg->close();
+        return;
+      }
+      spin->selectAll();
+      QTest::keyClicks(spin, QString::number(to));
+      QTest::keyClick(spin, go ? Qt::Key_Return : Qt::Key_Escape);
+    });
   }
   void after_command(int id) {
     if (id == IDM_FLAGS) dialog_opened();
@@ -724,7 +911,7 @@ class Session {
       note("Bonus Flags: OK with " + std::to_string(shown));
       if (current_board && current_board->bonus_flags != shown) {
         expected_flags_ = shown;
-        model_.modified = 1;
+        model_.push(model_.count, model_.position);
       }
       QTest::mouseClick(flags_dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
     } else if (r < 85) {
@@ -738,6 +925,24 @@ class Session {
       flags_dialog->close();
     }
     if (flags_dialog) fail("the Bonus Flags dialog stayed open");
+  }
+
+  // Another program puts text on the clipboard: a board's text form as a
+  // text editor may leave it, or anything else.
+  void put_on_clipboard() {
+    if (chance(50)) {
+      BoardBlock block{};
+      for (auto& b : block) b = static_cast<std::uint8_t>(pick(256));
+      QString text = board_text(block);
+      if (chance(50)) text = text.toLower().replace("\n", "\r\n");
+      note("clipboard: a board's text");
+      QGuiApplication::clipboard()->setText(text);
+      model_.clipboard_board = true;
+    } else {
+      note("clipboard: other text");
+      QGuiApplication::clipboard()->setText(QString::fromStdString(random_name()));
+      model_.clipboard_board = false;
+    }
   }
 
   // Another program deletes a file or cuts it short.
@@ -867,6 +1072,42 @@ class Session {
       fail("bonus flags " + std::to_string(current_board->bonus_flags) + ", expected " +
            std::to_string(*expected_flags_));
     dialog_was_closed_ = !flags_dialog;
+    check_history();
+  }
+
+  std::string set_bytes() {
+    std::ostringstream out;
+    write_board_set(out);
+    return std::move(out).str();
+  }
+
+  // Every step since the last load undone gives the loaded bytes back; all
+  // redone, the bytes of now. The mark and the menus are left alone.
+  void check_history() {
+    QUndoStack& h = edits::history();
+    if (h.index() != model_.index || h.count() != static_cast<int>(model_.steps.size()))
+      fail("history at " + std::to_string(h.index()) + " of " + std::to_string(h.count()) + ", expected " +
+           std::to_string(model_.index) + " of " + std::to_string(model_.steps.size()));
+    if (w_->undo_item->isEnabled() != (model_.index > 0)) fail("Undo enabled state is wrong");
+    if (w_->redo_item->isEnabled() != (model_.index < static_cast<int>(model_.steps.size())))
+      fail("Redo enabled state is wrong");
+    const std::string now = set_bytes();
+    if (model_.replaced) {
+      loaded_ = now;
+      model_.replaced = false;
+    }
+    stats_.most_steps = std::max(stats_.most_steps, h.index());
+    const int position = current_board ? board_index(current_board) : -1;
+    {
+      const QSignalBlocker quiet(&h);
+      const int at = h.index();
+      h.setIndex(0);
+      if (!model_.dropped && set_bytes() != loaded_) fail("undoing every step does not give the loaded set back");
+      h.setIndex(at);
+    }
+    if (set_bytes() != now) fail("redoing every step does not give the set back");
+    current_board = position >= 0 ? board_at(position) : nullptr;
+    overview_follow();
   }
 
   void check_chain() {
@@ -904,6 +1145,7 @@ class Session {
       fail("status part 1 \"" + w_->status_part1->text().toStdString() + "\", expected \"" + part1.toStdString() +
            "\"");
 
+    if (w_->paste_item->isEnabled() != model_.clipboard_board) fail("Paste Board enabled state is wrong");
     if (current_board) {
       const QList<QAction*> items = w_->board_menu->actions();
       if (items.at(0)->isEnabled() != (current_board->next != nullptr)) fail("Next enabled state is wrong");

@@ -3,7 +3,9 @@
 // it may write.
 //   save_child PATH [MAX_FILE_BYTES]
 // Standard output: "R" just before the save starts, then
-// "D <result> <modified> <microseconds>" and one "E <message>" per message.
+// "D <result> <modified> <microseconds>" and one "E <message>" per message
+// (line breaks in a message shown as '|'). A Save As that Save falls back to
+// is cancelled.
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
@@ -54,7 +56,12 @@ int main(int argc, char** argv) {
   const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
   std::printf("D %d %d %lld\n", saved ? 1 : 0, modified, static_cast<long long>(took.count()));
-  for (const std::string& e : shown.errors) std::printf("E %s\n", e.c_str());
+  // One line per message, its line breaks shown as '|'.
+  for (std::string e : shown.errors) {
+    for (char& c : e)
+      if (c == '\n') c = '|';
+    std::printf("E %s\n", e.c_str());
+  }
   std::fflush(stdout);
   free_boards();
   return 0;

@@ -1,5 +1,7 @@
-// The settings file beside the program: what start-up makes of it and what
-// shutdown writes into it, in a temporary program folder.
+// The settings file beside the program, or in the user's configuration
+// folder: what start-up makes of it and what shutdown writes into it, in a
+// temporary program folder and a temporary configuration folder.
+#include <QByteArray>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -31,16 +33,46 @@ class SettingsTest : public ::testing::Test {
   platform::ScriptedBackend::Scope scope{ui};
   QTemporaryDir dir;
   std::string folder;
+  // The user's configuration folder, $XDG_CONFIG_HOME.
+  QTemporaryDir config_dir;
+  std::string config;
+  std::optional<QByteArray> old_config_home, old_home;
+
+  static std::optional<QByteArray> env(const char* name) {
+    if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
+    return qgetenv(name);
+  }
+  static void restore_env(const char* name, const std::optional<QByteArray>& value) {
+    if (value)
+      qputenv(name, *value);
+    else
+      qunsetenv(name);
+  }
 
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(config_dir.isValid());
     folder = dir.path().toStdString() + "/";
+    config = config_dir.path().toStdString() + "/";
+    old_config_home = env("XDG_CONFIG_HOME");
+    old_home = env("HOME");
+    qputenv("XDG_CONFIG_HOME", config_dir.path().toLocal8Bit());
     set_program_dir_for_tests(folder);
     restart();
   }
   void TearDown() override {
     restart();
     set_program_dir_for_tests(std::nullopt);
+    restore_env("XDG_CONFIG_HOME", old_config_home);
+    restore_env("HOME", old_home);
+  }
+  // The file in the user's configuration folder.
+  std::string user_ini() { return config + "zelm-ed/zelm-ed.ini"; }
+  // A folder nobody can make a file in, root included: its path runs
+  // through a regular file.
+  std::string unwritable_folder() {
+    put_file(folder + "plain-file", "");
+    return folder + "plain-file/bin/";
   }
   // The editor's state as a fresh process has it.
   void restart() {
@@ -94,40 +126,41 @@ TEST_F(SettingsTest, TheFileAndZoomComeBackAfterARestart) {
   EXPECT_EQ(zoom, 10);
 }
 
-TEST_F(SettingsTest, ARememberedFileThatCannotBeReadGivesTheReadersOutcome) {
+// Whatever the remembered path names, the editor starts with a board: a file
+// it cannot read, or anything but a regular file (a folder, a pipe that would
+// block the start, a device), gives one blank board and no file.
+TEST_F(SettingsTest, ARememberedFileThatCannotBeReadGivesOneBlankBoard) {
   struct Case {
     const char* name;
-    std::optional<std::string> content;  // nullopt: the file is gone
-    bool blank;                          // else no board at all
-    std::string file_after;              // "=": the remembered path
+    std::string path;
     std::vector<std::string> errors;
   };
-  const Case cases[] = {
-      {"file gone", std::nullopt, true, "", {}},
-      {"too short for the count", std::string("\x01", 1), false, "=", {}},
-      {"boards cut short", std::string("\x00\x01\x00", 3), true, "", {"That's not a good file, chief."}},
+  const std::string remembered = folder + "remembered.zbd";
+  std::vector<Case> cases = {
+      {"too short for the count", remembered, {}},
+      {"boards cut short", remembered, {"That's not a good file, chief."}},
+      {"device", "/dev/null", {}},
   };
+  for (const OddPath& p : odd_paths(folder)) cases.push_back({p.kind, p.path, {}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     restart();
     ui.errors.clear();
-    const std::string remembered = folder + "remembered.zbd";
-    fs::remove(remembered);
-    if (c.content) put_file(remembered, *c.content);
-    put_file(ini(), "[general]\ncurfile=" + remembered + "\nzoom=8\n");
+    if (std::string(c.name) == "too short for the count") put_file(remembered, std::string("\x01", 1));
+    if (std::string(c.name) == "boards cut short") put_file(remembered, std::string("\x00\x01\x00", 3));
+    put_file(ini(), "[general]\ncurfile=" + c.path + "\nzoom=8\n");
 
     load_settings();
-    if (c.blank)
-      EXPECT_TRUE(is_blank_single_board());
-    else
-      EXPECT_EQ(current_board, nullptr);
-    EXPECT_EQ(current_file, c.file_after == "=" ? remembered : c.file_after);
+    EXPECT_TRUE(is_blank_single_board());
+    EXPECT_EQ(current_file, "");
+    EXPECT_EQ(modified, 0);
     EXPECT_EQ(ui.current_title, "Zelm-Ed");
     EXPECT_EQ(ui.errors, c.errors);
     EXPECT_EQ(zoom, 8);
+    // The next start does not try the path again.
+    save_settings();
+    EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=\nzoom=8\n");
   }
-  save_settings();
-  EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=\nzoom=8\n");
 }
 
 TEST_F(SettingsTest, ZoomIsReadAsAnIntegerCutToEightBitsAndKeptInItsRange) {
@@ -191,9 +224,14 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsPassedOverSilently) {
   save_settings();
   EXPECT_TRUE(fs::is_directory(ini()));
 
+  // Neither beside the program nor in the user's folder.
   set_program_dir_for_tests(folder + "gone/");
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(unwritable_folder()));
   save_settings();
   EXPECT_FALSE(fs::exists(folder + "gone"));
+  EXPECT_TRUE(fs::is_regular_file(folder + "plain-file"));
+  qputenv("XDG_CONFIG_HOME", config_dir.path().toLocal8Bit());
+  EXPECT_TRUE(fs::is_empty(config));
 
   // A full disk leaves the old file whole, not cut short.
   if (!file_size_cap_available) GTEST_SKIP() << "this system has no per-process file size limit to fill a disk with";
@@ -208,6 +246,95 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsPassedOverSilently) {
   }
   EXPECT_EQ(file_bytes(folder + "full/zelm-ed.ini"), old_text);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder + "full"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(SettingsTest, AWritableProgramFolderKeepsTheSettingsBesideTheProgram) {
+  EXPECT_EQ(settings_path(), ini());
+  zoom = 7;
+  save_settings();
+  EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=\nzoom=7\n");
+  EXPECT_TRUE(fs::is_empty(config));
+  // Nothing but the settings file is left in the program's folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsTest, AProgramFolderThatCannotBeWrittenKeepsTheSettingsInTheUsersFolder) {
+  struct Case {
+    const char* name;
+    std::string program_folder;
+  };
+  std::vector<Case> cases = {
+      {"a folder no one can write", unwritable_folder()},
+      // An installed program keeps its settings with the user, also when
+      // root, who can write its folder, runs it.
+      {"the folder the program installs into", std::string(ZELM_INSTALL_BINDIR) + "/"},
+  };
+  // Permission bits hold back everyone but root.
+  if (geteuid() != 0) {
+    fs::create_directory(folder + "read-only");
+    put_file(folder + "read-only/zelm-ed.ini", "[general]\nzoom=12\n");
+    fs::permissions(folder + "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    cases.push_back({"a read-only folder holding a settings file", folder + "read-only/"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(config + "zelm-ed");
+    set_program_dir_for_tests(c.program_folder);
+    EXPECT_EQ(settings_path(), user_ini());
+
+    // First start: the user's file does not exist yet (a file beside the
+    // program that cannot be written back is not read either).
+    restart();
+    load_settings();
+    EXPECT_TRUE(is_blank_single_board());
+    EXPECT_EQ(zoom, 4);
+
+    // Shutdown makes the user's folder and writes the file, and the next
+    // start reads it.
+    const std::string castle = castle_with_two_boards();
+    const std::string bytes = set_bytes();
+    set_document(castle);
+    zoom = 9;
+    save_settings();
+    EXPECT_EQ(file_bytes(user_ini()), "[general]\ncurfile=" + castle + "\nzoom=9\n");
+    restart();
+    load_settings();
+    EXPECT_EQ(current_file, castle);
+    EXPECT_EQ(set_bytes(), bytes);
+    EXPECT_EQ(zoom, 9);
+    EXPECT_TRUE(ui.log.empty());
+  }
+  if (geteuid() != 0) {
+    EXPECT_EQ(file_bytes(folder + "read-only/zelm-ed.ini"), "[general]\nzoom=12\n");
+    fs::permissions(folder + "read-only", fs::perms::owner_all);
+  }
+}
+
+TEST_F(SettingsTest, TheUsersFolderIsDotConfigInTheHomeFolderWhenXdgConfigHomeIsUnset) {
+  set_program_dir_for_tests(unwritable_folder());
+  qunsetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", dir.path().toLocal8Bit());
+  EXPECT_EQ(settings_path(), folder + ".config/zelm-ed/zelm-ed.ini");
+  zoom = 5;
+  save_settings();
+  EXPECT_EQ(file_bytes(folder + ".config/zelm-ed/zelm-ed.ini"), "[general]\ncurfile=\nzoom=5\n");
+}
+
+TEST_F(SettingsTest, WhenNoFolderCanBeWrittenTheUsersFileIsStillReadAndNothingElseChanges) {
+  set_program_dir_for_tests(unwritable_folder());
+  fs::create_directories(config + "zelm-ed");
+  put_file(user_ini(), "[general]\nzoom=10\n");
+  load_settings();
+  EXPECT_EQ(zoom, 10);
+
+  // The user's configuration folder cannot be made either.
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder + "plain-file/config"));
+  current_file = "/boards/castle.zbd";
+  zoom = 6;
+  save_settings();
+  EXPECT_EQ(file_bytes(user_ini()), "[general]\nzoom=10\n");
+  EXPECT_TRUE(fs::is_regular_file(folder + "plain-file"));
   EXPECT_TRUE(ui.log.empty());
 }
 
@@ -229,6 +356,35 @@ TEST_F(SettingsTest, AProgramFolderOf259CharactersStillHoldsItsSettings) {
   load_settings();
   EXPECT_EQ(current_file, castle);
   EXPECT_EQ(zoom, 9);
+}
+
+// A path of any length the system allows is remembered and read back whole.
+// Cut short, it would name another file: here a decoy that must stay unread.
+TEST_F(SettingsTest, ALongPathComesBackWhole) {
+  std::string long_folder = folder;
+  for (char c : {'a', 'b', 'c'}) long_folder += std::string(200, c) + "/";
+  fs::create_directories(long_folder);
+  set_program_dir_for_tests(folder);
+  free_boards();
+  append_board();
+  current_board->bonus_flags = 0x42;
+  const std::string castle = long_folder + std::string(200, 'z') + ".zbd";
+  ASSERT_GT(castle.size(), 800u);
+  put_file(castle, set_bytes());
+  const std::string bytes = set_bytes();
+  // What a cut to 259 characters would open.
+  const std::string cut = castle.substr(0, 259);
+  fs::create_directories(fs::path(cut).parent_path());
+  put_file(cut, std::string("\x00\x00", 2));
+
+  set_document(castle);
+  save_settings();
+  EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=" + castle + "\nzoom=4\n");
+  restart();
+  load_settings();
+  EXPECT_EQ(current_file, castle);
+  EXPECT_EQ(set_bytes(), bytes);
+  EXPECT_EQ(ui.current_title, "Zelm-Ed  -  " + std::string(200, 'z') + ".zbd");
 }
 
 }  // namespace

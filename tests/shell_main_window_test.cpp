@@ -1,6 +1,9 @@
 // The main window on real widgets: menus, status bar, keys, commands, zoom
 // and layout. Prompts and choosers go through the scripted backend.
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -11,6 +14,11 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -72,12 +80,18 @@ struct MenuRow {
 };
 
 TEST_F(MainWindowTest, MenuBarHasEveryItemAtItsPosition) {
-  const QList<QAction*> bar = w->menuBar()->actions();
-  ASSERT_EQ(bar.size(), 4);
+  // The added Edit menu sits between File and Board; the original menus keep
+  // their order and items, the Board menu's added items follow its own.
+  const QList<QAction*> all = w->menuBar()->actions();
+  ASSERT_EQ(all.size(), 5);
+  EXPECT_EQ(all[1]->text(), "&Edit");
+  const QList<QAction*> bar = {all[0], all[2], all[3], all[4]};
   EXPECT_EQ(bar[0]->text(), "&File");
   EXPECT_EQ(bar[1]->text(), "&Board");
   EXPECT_EQ(bar[2]->text(), "&Zoom");
   EXPECT_EQ(bar[3]->text(), "&Help");
+  EXPECT_EQ(bar[1]->menu(), w->board_menu);
+  EXPECT_EQ(bar[2]->menu(), w->zoom_menu);
   const MenuRow rows[] = {
       {0, 0, "&New", IDM_NEW},          {0, 1, "&Open...", IDM_OPEN},      {0, 2, "&Reopen", IDM_REOPEN},
       {0, 3, "&Save", IDM_SAVE},        {0, 4, "Save &As...", IDM_SAVEAS}, {0, 5, "&Export...", IDM_EXPORT},
@@ -90,7 +104,7 @@ TEST_F(MainWindowTest, MenuBarHasEveryItemAtItsPosition) {
       {2, 8, "225%", 2206},             {2, 9, "250%", 2207},              {2, 10, "275%", 2208},
       {2, 11, "300%", 2209},            {3, 0, "&About...", IDM_ABOUT},
   };
-  const int sizes[] = {8, 8, 12, 1};
+  const int sizes[] = {8, 8 + 5, 12, 1};
   for (int m = 0; m < 4; ++m) EXPECT_EQ(bar[m]->menu()->actions().size(), sizes[m]) << m;
   for (const MenuRow& r : rows) {
     QAction* a = bar[r.bar]->menu()->actions().at(r.pos);
@@ -113,7 +127,7 @@ TEST_F(MainWindowTest, StartsWithOneBlankBoardAtZoom100AndNextPrevGrayed) {
   EXPECT_FALSE(item(w->board_menu, 0)->isEnabled());
   EXPECT_FALSE(item(w->board_menu, 1)->isEnabled());
   for (int pos = 3; pos <= 11; ++pos) EXPECT_EQ(item(w->zoom_menu, pos)->isChecked(), pos == 3) << pos;
-  EXPECT_EQ(w->status_part0->width(), status_part0_width);
+  EXPECT_GE(w->status_part0->width(), status_part0_width);
 }
 
 TEST_F(MainWindowTest, StatusAndBoardMenuFollowTheCurrentBoard) {
@@ -137,11 +151,42 @@ TEST_F(MainWindowTest, StatusAndBoardMenuFollowTheCurrentBoard) {
 
 TEST_F(MainWindowTest, NoBoardLeavesTheMenuAndCountsZero) {
   key(Qt::Key_F2);  // two boards, the second current: Prev enabled
+  clear_modified();
   free_boards();
   refresh();
   EXPECT_EQ(status0(), "Board 0");
   EXPECT_EQ(status1(), "0 Boards Total");
   EXPECT_TRUE(item(w->board_menu, 1)->isEnabled());
+  // Painting and the commands that need a board do nothing.
+  QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(modified, 0);
+  dispatch(IDM_NEXT);
+  EXPECT_EQ(current_board, nullptr);
+}
+
+// Part 0 of the status bar is 60 pixels wide, wider where the font needs
+// more room for the highest board number.
+TEST_F(MainWindowTest, StatusShowsEveryBoardNumberWhole) {
+  const QFont old_font = QApplication::font();
+  for (const int pixels : {6, 11, 30}) {
+    SCOPED_TRACE(pixels);
+    w->shut_down = true;
+    w.reset();
+    QFont font = old_font;
+    font.setPixelSize(pixels);
+    QApplication::setFont(font);
+    start();
+    QLabel* part0 = w->status_part0;
+    const int needed = part0->fontMetrics().horizontalAdvance("Board 65535");
+    EXPECT_GE(part0->width(), status_part0_width);
+    EXPECT_GE(part0->contentsRect().width(), needed);
+    if (needed < status_part0_width) {
+      EXPECT_EQ(part0->width(), status_part0_width);
+    }
+    part0->setText("Board 65535");
+    EXPECT_GE(part0->contentsRect().width(), part0->sizeHint().width());
+  }
+  QApplication::setFont(old_font);
 }
 
 struct KeyCase {
@@ -168,7 +213,7 @@ TEST_F(MainWindowTest, TheTenKeysWithAnyModifier) {
       {Qt::Key_F3, Qt::NoModifier, 1, 0, 6},
       {Qt::Key_A, Qt::NoModifier, 2, 1, 6},
       {Qt::Key_Up, Qt::NoModifier, 2, 1, 6},
-      {Qt::Key_F4, Qt::NoModifier, 2, 1, 6},
+      {Qt::Key_F5, Qt::NoModifier, 2, 1, 6},
   };
   for (const KeyCase& c : cases) {
     free_boards();
@@ -329,30 +374,43 @@ TEST_F(MainWindowTest, CloseAsksAndCancelKeepsTheWindow) {
   EXPECT_TRUE(QFile::exists(dir.filePath("zelm-ed.ini")));
 }
 
-TEST_F(MainWindowTest, StartsWithNoBoardWhenTheRememberedFileIsTooShort) {
-  w->shut_down = true;
-  w.reset();
-  QFile f(dir.filePath("short.zbd"));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("\x01", 1);
-  f.close();
-  QFile ini(dir.filePath("zelm-ed.ini"));
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write(("[general]\ncurfile=" + f.fileName().toStdString() + "\nzoom=8\n").c_str());
-  ini.close();
-  free_boards();
-  reset_document();
-  start();
-  EXPECT_EQ(current_board, nullptr);
-  EXPECT_EQ(zoom, 8);
-  EXPECT_EQ(status0(), "Board 0");
-  EXPECT_EQ(status1(), "0 Boards Total");
-  EXPECT_FALSE(item(w->board_menu, 0)->isEnabled());
-  // Painting and the commands that need a board do nothing.
-  QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(modified, 0);
-  dispatch(IDM_NEXT);
-  EXPECT_EQ(current_board, nullptr);
+// A remembered file that cannot be read, whatever it is, leaves the editor
+// with one blank board to paint on and no file.
+TEST_F(MainWindowTest, StartsWithOneBlankBoardWhenTheRememberedFileCannotBeRead) {
+  QFile short_file(dir.filePath("short.zbd"));
+  ASSERT_TRUE(short_file.open(QIODevice::WriteOnly));
+  short_file.write("\x01", 1);
+  short_file.close();
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.zbd"));
+  std::vector<std::pair<const char*, QString>> cases = {{"too short for the count", short_file.fileName()},
+                                                        {"folder", dir.filePath("folder.zbd")}};
+#ifndef _WIN32
+  // A pipe with no writer blocks whoever opens it for reading.
+  ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("pipe.zbd")).constData(), 0600), 0);
+  cases.push_back({"named pipe", dir.filePath("pipe.zbd")});
+#endif
+  for (const auto& [kind, path] : cases) {
+    SCOPED_TRACE(kind);
+    w->shut_down = true;
+    w.reset();
+    QFile ini(dir.filePath("zelm-ed.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[general]\ncurfile=" + path.toStdString() + "\nzoom=8\n").c_str());
+    ini.close();
+    free_boards();
+    reset_document();
+    script.current_title = "Zelm-Ed";
+    start();
+    ASSERT_NE(current_board, nullptr);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(current_board->cells[0], 0xFF);
+    EXPECT_EQ(current_file, "");
+    EXPECT_EQ(zoom, 8);
+    EXPECT_EQ(status0(), "Board 0");
+    EXPECT_EQ(status1(), "1 Board Total");
+    QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(modified, 1);
+  }
 }
 
 TEST_F(MainWindowTest, NoBoardImageEndsTheLoopWithCodeZeroWithoutClosing) {

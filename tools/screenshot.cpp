@@ -1,6 +1,8 @@
 // Makes the README's pictures of the editor: a sample board set painted
-// through the board pane's own painting, shown at 100% and 300%, offscreen.
+// through the board pane's own painting, shown at 100% and 300%, and the
+// overview of a set of twelve boards, offscreen.
 #include <QApplication>
+#include <QListView>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "document/document.h"
 #include "shell/document_commands.h"
 #include "shell/main_window.h"
+#include "shell/overview.h"
 #include "shell/zoom.h"
 
 namespace {
@@ -29,10 +32,12 @@ const char* const sample[board_rows] = {
 
 int entry_of(char c) { return c >= 'a' ? 10 + (c - 'a') : c - '0'; }
 
-void paint_sample() {
+// The sample board; variant k leaves out some rows and shifts the palettes.
+void paint_sample(int k = 0) {
   for (int y = 0; y < board_rows; ++y) {
+    if (k && (y + k) % 4 == 0) continue;
     const std::string row = sample[y];
-    current_palette = static_cast<std::uint8_t>(std::stoi(row.substr(10)));
+    current_palette = static_cast<std::uint8_t>((std::stoi(row.substr(10)) + k) % palette_count);
     for (int x = 0; x < board_columns; ++x)
       if (row[x] != '.') paint_cell(x, y, entry_of(row[x]));
   }
@@ -68,6 +73,21 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zelm-screenshot: cannot write %s\n", out.toLocal8Bit().constData());
       return 1;
     }
+  }
+
+  // The overview of twelve boards, the sixth current.
+  for (int k = 1; k < 12; ++k) {
+    dispatch(IDM_APPEND);
+    paint_sample(k);
+  }
+  for (int k = 0; k < 6; ++k) dispatch(IDM_PREV);
+  dispatch(IDM_OVERVIEW);
+  overview_window->resize(640, 300);
+  app.processEvents();
+  const QString overview = QString::fromLocal8Bit(argv[1]) + "/overview.png";
+  if (!overview_window->grab().save(overview)) {
+    std::fprintf(stderr, "zelm-screenshot: cannot write %s\n", overview.toLocal8Bit().constData());
+    return 1;
   }
   w.shut_down = true;
   return 0;

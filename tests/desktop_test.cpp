@@ -1,0 +1,326 @@
+// The editor on a Linux desktop: a file named on the command line, files
+// dropped on the main window, and the desktop entry, file type, icons and
+// metainfo that an install puts in place.
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/file_support.h"
+
+#include "board/board_set.h"
+#include "document/document.h"
+#include "panes/board_drawing.h"
+#include "panes/board_pane.h"
+#include "panes/selections.h"
+#include "platform/scripted_platform.h"
+#include "shell/document_commands.h"
+#include "shell/main_window.h"
+
+namespace {
+
+const QString source_dir = QStringLiteral(ZELM_SOURCE_DIR);
+
+struct Ran {
+  int exit_code = -1;
+  QString out, err;
+};
+
+// Runs a program to its end (at most 30 s) and gives what it printed.
+Ran run(const QString& program, const QStringList& args) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  Ran r;
+  if (!p.waitForStarted() || !p.waitForFinished(30000)) {
+    p.kill();
+    p.waitForFinished();
+    r.err = program + " did not start or did not end";
+    return r;
+  }
+  r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+TEST(CommandLine, HelpAndVersionPrintAndExitWrongArgumentsGiveTheUsageAndTwo) {
+  const Ran help = run(ZELM_ED, {"--help"});
+  EXPECT_EQ(help.exit_code, 0) << help.err.toStdString();
+  EXPECT_TRUE(help.out.contains("Usage:")) << help.out.toStdString();
+  EXPECT_TRUE(help.out.contains("[FILE]")) << help.out.toStdString();
+  EXPECT_TRUE(help.out.contains("--version"));
+
+  const Ran version = run(ZELM_ED, {"--version"});
+  EXPECT_EQ(version.exit_code, 0) << version.err.toStdString();
+  EXPECT_EQ(version.out.trimmed(), "Zelm-Ed " ZELM_VERSION);
+
+  const std::vector<QStringList> wrong = {{"--frobnicate"}, {"-z"}, {"a.zbd", "b.zbd"}};
+  for (const QStringList& args : wrong) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const Ran r = run(ZELM_ED, args);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_TRUE(r.err.contains("Usage:")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+  }
+}
+
+class DesktopWindowTest : public ::testing::Test {
+ protected:
+  platform::ScriptedBackend script;
+  std::optional<platform::ScriptedBackend::Scope> scope;
+  QTemporaryDir dir;
+  std::string folder;
+  std::unique_ptr<MainWindow> w;
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    folder = dir.path().toStdString() + "/";
+    scope.emplace(script);
+    set_program_dir_for_tests(folder);
+    fresh_state();
+  }
+  void TearDown() override {
+    if (w) w->shut_down = true;
+    w.reset();
+    fresh_state();
+    set_program_dir_for_tests("");
+  }
+  void fresh_state() {
+    free_boards();
+    reset_document();
+    reset_selections();
+    script.current_title = "Zelm-Ed";
+    zoom = 4;
+  }
+  void start(const std::optional<std::string>& file = std::nullopt) {
+    w = std::make_unique<MainWindow>(file);
+    w->show();
+  }
+  // A board set of `boards` boards, the first cell of the last one `mark`.
+  std::string make_set(const std::string& name, int boards, std::uint8_t mark) {
+    const std::string path = folder + name;
+    free_boards();
+    for (int i = 0; i < boards; ++i) append_board();
+    current_board->cells[0] = mark;
+    put_file(path, set_bytes());
+    free_boards();
+    return path;
+  }
+  int count() { return board_index(nullptr); }
+};
+
+TEST_F(DesktopWindowTest, AFileNamedAtStartIsOpenedInPlaceOfTheRememberedOne) {
+  const std::string remembered = make_set("remembered.zbd", 2, 0x11);
+  const std::string named = make_set("castle.zbd", 3, 0x23);
+  put_file(folder + "zelm-ed.ini", "[general]\ncurfile=" + remembered + "\nzoom=8\n");
+
+  start(named);
+  EXPECT_EQ(current_file, named);
+  EXPECT_EQ(count(), 3);
+  EXPECT_EQ(current_board->cells[0], 0x23);
+  EXPECT_EQ(script.current_title, "Zelm-Ed  -  castle.zbd");
+  EXPECT_EQ(w->status_part1->text(), "3 Boards Total");
+  EXPECT_EQ(zoom, 8);  // the zoom still comes from the settings
+  EXPECT_TRUE(script.log.empty());
+
+  // The file named at start is the one remembered next time.
+  w->close();
+  EXPECT_EQ(file_bytes(folder + "zelm-ed.ini"), "[general]\ncurfile=" + named + "\nzoom=8\n");
+}
+
+TEST_F(DesktopWindowTest, ANamedFileThatCannotBeUsedGivesOneBlankBoard) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;  // nullopt: no such file
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"no such file", std::nullopt, {}},
+      {"too short for the count", std::string("\x01", 1), {}},
+      {"boards cut short", std::string("\x00\x02\x00\x01", 4), {"That's not a good file, chief."}},
+  };
+  const std::string remembered = make_set("remembered.zbd", 2, 0x11);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (w) w->shut_down = true;
+    w.reset();
+    fresh_state();
+    script.log.clear();
+    script.errors.clear();
+    put_file(folder + "zelm-ed.ini", "[general]\ncurfile=" + remembered + "\nzoom=6\n");
+    const std::string named = folder + "named.zbd";
+    std::remove(named.c_str());
+    if (c.content) put_file(named, *c.content);
+
+    start(named);
+    EXPECT_TRUE(is_blank_single_board());
+    EXPECT_EQ(current_file, "");
+    EXPECT_EQ(script.current_title, "Zelm-Ed");
+    EXPECT_EQ(script.errors, c.errors);
+    EXPECT_EQ(w->status_part1->text(), "1 Board Total");
+    EXPECT_EQ(zoom, 6);
+  }
+}
+
+// A drag of `urls`, delivered as Qt delivers it: to the widget under the
+// pointer and on to the parents that take drops.
+struct Drag {
+  QMimeData data;
+  explicit Drag(const QList<QUrl>& urls) { data.setUrls(urls); }
+  bool enter(QWidget* target) {
+    QDragEnterEvent e(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+    return e.isAccepted() && e.dropAction() == Qt::CopyAction;
+  }
+  // A whole drag: it enters, then drops.
+  bool drop(QWidget* target) {
+    enter(target);
+    QDropEvent e(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+    QCoreApplication::processEvents();  // the opening runs once the drop is over
+    return e.isAccepted() && e.dropAction() == Qt::CopyAction;
+  }
+};
+
+TEST_F(DesktopWindowTest, ADroppedBoardSetFileIsOpenedAsOpenWould) {
+  const std::string castle = make_set("castle.zbd", 3, 0x23);
+  const std::string upper = make_set("UPPER.ZBD", 1, 0x05);
+  start();
+  Drag drag({QUrl::fromLocalFile(QString::fromStdString(castle))});
+  EXPECT_TRUE(drag.enter(w->board_pane));
+  EXPECT_TRUE(drag.drop(w->board_pane));
+  EXPECT_EQ(current_file, castle);
+  EXPECT_EQ(count(), 3);
+  EXPECT_EQ(current_board->cells[0], 0x23);
+  EXPECT_EQ(script.current_title, "Zelm-Ed  -  castle.zbd");
+  EXPECT_EQ(w->status_part0->text(), "Board 2");
+  EXPECT_EQ(w->status_part1->text(), "3 Boards Total");
+  EXPECT_TRUE(script.log.empty());  // no unsaved changes: no prompt
+
+  // Any case of the extension will do, as in the Open chooser.
+  Drag upper_drag({QUrl::fromLocalFile(QString::fromStdString(upper))});
+  EXPECT_TRUE(upper_drag.drop(w.get()));
+  EXPECT_EQ(current_file, upper);
+}
+
+TEST_F(DesktopWindowTest, ADropOnUnsavedChangesAsksFirstAndCancelKeepsTheDocument) {
+  const std::string castle = make_set("castle.zbd", 3, 0x23);
+  const std::string ours = make_set("ours.zbd", 1, 0x00);
+  start();
+  open_board_set_file(ours);
+  append_board();
+  mark_modified();
+  Drag drag({QUrl::fromLocalFile(QString::fromStdString(castle))});
+
+  script.prompt_answers = {platform::Answer::Cancel};
+  EXPECT_TRUE(drag.drop(w->board_pane));
+  EXPECT_EQ(script.log, std::vector<std::string>{"prompt"});
+  EXPECT_EQ(current_file, ours);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(modified, 1);
+
+  script.log.clear();
+  script.prompt_answers = {platform::Answer::No};
+  EXPECT_TRUE(drag.drop(w->board_pane));
+  EXPECT_EQ(script.log, std::vector<std::string>{"prompt"});
+  EXPECT_EQ(current_file, castle);
+  EXPECT_EQ(count(), 3);
+  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(file_bytes(ours)->size(), 2u + 110u);  // not saved on No
+}
+
+TEST_F(DesktopWindowTest, AnythingButOneLocalBoardSetFileIsRefused) {
+  const std::string castle = make_set("castle.zbd", 3, 0x23);
+  put_file(folder + "notes.txt", "not boards");
+  start();
+  const QUrl castle_url = QUrl::fromLocalFile(QString::fromStdString(castle));
+  const std::pair<const char*, QList<QUrl>> refused[] = {
+      {"another file type", {QUrl::fromLocalFile(QString::fromStdString(folder + "notes.txt"))}},
+      {"two board set files", {castle_url, castle_url}},
+      {"a remote file", {QUrl("https://example.org/castle.zbd")}},
+      {"no file at all", {}},
+  };
+  for (const auto& [name, urls] : refused) {
+    SCOPED_TRACE(name);
+    Drag drag(urls);
+    if (urls.isEmpty()) drag.data.setText("castle.zbd");
+    EXPECT_FALSE(drag.enter(w->board_pane));
+    EXPECT_FALSE(drag.drop(w->board_pane));
+    EXPECT_EQ(current_file, "");
+    EXPECT_TRUE(is_blank_single_board());
+    EXPECT_TRUE(script.log.empty());
+  }
+}
+
+// The 16 x 16 picture, enlarged by a whole step: each pixel a square.
+TEST(DesktopFiles, EachIconSizeIsTheSmallPictureScaledByAWholeStep) {
+  const QImage small = QImage(source_dir + "/resources/zelm-ed.png").convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(small.size(), QSize(16, 16));
+  for (int size : {32, 48, 256}) {
+    SCOPED_TRACE(size);
+    const QImage big =
+        QImage(source_dir + QString("/resources/icons/zelm-ed-%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(big.size(), QSize(size, size));
+    const int step = size / 16;
+    int differing = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        if (big.pixel(x, y) != small.pixel(x / step, y / step)) ++differing;
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+QString text_of(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll());
+}
+
+// desktop-file-utils, appstream and shared-mime-info are installed by
+// scripts/test.sh.
+TEST(DesktopFiles, TheDesktopEntryMetainfoAndFileTypeAreValidAndAgree) {
+  const QString desktop = source_dir + "/resources/zelm-ed.desktop";
+  const QString metainfo = source_dir + "/resources/org.zelmed.ZelmEd.metainfo.xml";
+  const QString mime = source_dir + "/resources/zelm-ed.xml";
+
+  const Ran entry = run("desktop-file-validate", {desktop});
+  EXPECT_EQ(entry.exit_code, 0) << entry.out.toStdString() << entry.err.toStdString();
+  EXPECT_EQ(entry.out + entry.err, "");
+  const Ran info = run("appstreamcli", {"validate", "--no-net", metainfo});
+  EXPECT_EQ(info.exit_code, 0) << info.out.toStdString() << info.err.toStdString();
+
+  // The MIME database built from the package file knows *.zbd by name.
+  QTemporaryDir db;
+  ASSERT_TRUE(db.isValid());
+  ASSERT_TRUE(QDir(db.path()).mkpath("packages"));
+  ASSERT_TRUE(QFile::copy(mime, db.path() + "/packages/zelm-ed.xml"));
+  const Ran update = run("update-mime-database", {db.path()});
+  ASSERT_EQ(update.exit_code, 0) << update.err.toStdString();
+  EXPECT_TRUE(text_of(db.path() + "/globs2").contains("application/x-zelmor-boards:*.zbd"));
+  EXPECT_TRUE(text_of(db.path() + "/application/x-zelmor-boards.xml").contains("Zelmor board set"));
+
+  // The entry opens one file of that type; the metainfo names the same.
+  const QString entry_text = text_of(desktop);
+  EXPECT_TRUE(entry_text.contains("\nExec=zelm-ed %f\n"));
+  EXPECT_TRUE(entry_text.contains("\nMimeType=application/x-zelmor-boards;\n"));
+  EXPECT_TRUE(text_of(metainfo).contains("<mediatype>application/x-zelmor-boards</mediatype>"));
+  EXPECT_TRUE(text_of(metainfo).contains("<launchable type=\"desktop-id\">zelm-ed.desktop</launchable>"));
+}
+
+}  // namespace

@@ -1,0 +1,457 @@
+// The added commands on the real main window: the Edit menu, undo and redo,
+// the board clipboard, moving boards, going to a board and the overview.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "board/board_set.h"
+#include "document/document.h"
+#include "edits/board_clipboard.h"
+#include "edits/history.h"
+#include "files/board_block.h"
+#include "files/board_set_file.h"
+#include "panes/board_drawing.h"
+#include "panes/board_pane.h"
+#include "panes/selections.h"
+#include "platform/scripted_platform.h"
+#include "shell/commands.h"
+#include "shell/dialogs.h"
+#include "shell/document_commands.h"
+#include "shell/main_window.h"
+#include "shell/overview.h"
+
+namespace {
+
+std::string set_bytes() {
+  std::ostringstream out;
+  write_board_set(out);
+  return out.str();
+}
+
+class EditTest : public ::testing::Test {
+ protected:
+  platform::ScriptedBackend script;
+  std::optional<platform::ScriptedBackend::Scope> scope;
+  QTemporaryDir dir;
+  std::unique_ptr<MainWindow> w;
+
+  void SetUp() override {
+    scope.emplace(script);
+    set_program_dir_for_tests(dir.path().toStdString() + "/");
+    free_boards();
+    reset_document();
+    reset_selections();
+    zoom = 4;
+    start();
+  }
+  void TearDown() override {
+    stop();
+    free_boards();
+    reset_document();
+    set_program_dir_for_tests("");
+  }
+  void start() {
+    w = std::make_unique<MainWindow>();
+    w->show();
+  }
+  void stop() {
+    if (w) w->shut_down = true;
+    close_overview();
+    w.reset();
+  }
+  // Three boards told apart by their first cell (0, 1, 2), the middle one
+  // current, as loaded: no history, no mark.
+  void three_boards() {
+    free_boards();
+    for (int k = 0; k < 3; ++k) {
+      append_board();
+      current_board->cells[0] = static_cast<std::uint8_t>(k);
+    }
+    current_board = current_board->prev;
+    refresh();
+    edits::clear_history();
+  }
+  void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(w.get(), k, mods); }
+  int count() { return board_index(nullptr); }
+  int position() { return board_index(current_board); }
+  // The boards' first cells in set order, e.g. "012".
+  std::string order() {
+    std::string s;
+    for (const Board* b = first_board(); b; b = b->next) s += static_cast<char>('0' + b->cells[0]);
+    return s;
+  }
+  QString status0() { return w->status_part0->text(); }
+};
+
+TEST_F(EditTest, EditMenuSitsBetweenFileAndBoardWithItsItems) {
+  const QList<QAction*> bar = w->menuBar()->actions();
+  ASSERT_EQ(bar.size(), 5);
+  EXPECT_EQ(bar[0]->menu(), w->file_menu);
+  EXPECT_EQ(bar[1]->menu(), w->edit_menu);
+  EXPECT_EQ(bar[2]->menu(), w->board_menu);
+  const QList<QAction*> items = w->edit_menu->actions();
+  const char* const texts[] = {"&Undo \tCtrl+Z", "&Redo \tCtrl+Y", nullptr, "Cu&t Board \tCtrl+X",
+                               "&Copy Board \tCtrl+C", "&Paste Board \tCtrl+V"};
+  ASSERT_EQ(items.size(), 6);
+  for (int i = 0; i < 6; ++i) {
+    if (!texts[i]) {
+      EXPECT_TRUE(items[i]->isSeparator());
+      continue;
+    }
+    EXPECT_EQ(items[i]->text(), texts[i]);
+    // Keys work through the key table, as the original items' do.
+    EXPECT_TRUE(items[i]->shortcut().isEmpty());
+  }
+  const QList<QAction*> board = w->board_menu->actions();
+  ASSERT_EQ(board.size(), 13);
+  EXPECT_TRUE(board[8]->isSeparator());
+  EXPECT_EQ(board[9]->text(), "Move &Earlier \tAlt+<-");
+  EXPECT_EQ(board[10]->text(), "Move &Later \tAlt+->");
+  EXPECT_EQ(board[11]->text(), "&Go To... \tCtrl+G");
+  EXPECT_EQ(board[12]->text(), "O&verview... \tF4");
+}
+
+TEST_F(EditTest, UndoAndRedoKeysFollowTheHistoryAndTheMark) {
+  EXPECT_FALSE(w->undo_item->isEnabled());
+  EXPECT_FALSE(w->redo_item->isEnabled());
+  key(Qt::Key_F2);
+  key(Qt::Key_F2);
+  EXPECT_TRUE(w->undo_item->isEnabled());
+  EXPECT_EQ(script.current_title, "Zelm-Ed *");
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(status0(), "Board 1");
+  EXPECT_EQ(w->status_part1->text(), "2 Boards Total");
+  EXPECT_TRUE(w->redo_item->isEnabled());
+  EXPECT_EQ(script.current_title, "Zelm-Ed *");
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(count(), 1);
+  EXPECT_FALSE(w->undo_item->isEnabled());
+  EXPECT_FALSE(w->board_menu->actions().at(1)->isEnabled());  // Prev follows
+  // Back at the state loaded: no mark.
+  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(script.current_title, "Zelm-Ed");
+  key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(count(), 2);
+  key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(count(), 3);
+  EXPECT_FALSE(w->redo_item->isEnabled());
+  EXPECT_EQ(script.current_title, "Zelm-Ed *");
+  // Through the menu, too; a greyed item does nothing.
+  w->undo_item->trigger();
+  EXPECT_EQ(count(), 2);
+  // Plain Z and Y are no command.
+  key(Qt::Key_Z);
+  key(Qt::Key_Y);
+  EXPECT_EQ(count(), 2);
+}
+
+TEST_F(EditTest, SavingMakesTheStateCleanAndOpenStartsANewHistory) {
+  key(Qt::Key_F2);
+  script.file_answers = {platform::FileChoice{dir.filePath("a.zbd").toStdString(), 1}};
+  dispatch(IDM_SAVEAS);
+  EXPECT_EQ(modified, 0);
+  key(Qt::Key_F3);
+  EXPECT_EQ(modified, 1);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(script.current_title, "Zelm-Ed  -  a.zbd");
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(script.current_title, "Zelm-Ed  -  a.zbd *");
+  // Reopen replaces the set: nothing to undo or redo.
+  dispatch(IDM_REOPEN);
+  EXPECT_EQ(count(), 2);
+  EXPECT_FALSE(w->undo_item->isEnabled());
+  EXPECT_FALSE(w->redo_item->isEnabled());
+  key(Qt::Key_F1);
+  script.prompt_answers = {platform::Answer::No};
+  dispatch(IDM_NEW);
+  EXPECT_FALSE(w->undo_item->isEnabled());
+}
+
+TEST_F(EditTest, DeleteOnTheOnlyBoardIsUndone) {
+  current_board->bonus_flags = 0x21;
+  current_board->cells[5] = 0x10;
+  edits::clear_history();
+  key(Qt::Key_F3);
+  EXPECT_EQ(current_board->cells[5], 0xFF);
+  EXPECT_EQ(script.current_title, "Zelm-Ed *");
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(current_board->cells[5], 0x10);
+  EXPECT_EQ(current_board->bonus_flags, 0x21);
+  EXPECT_EQ(script.current_title, "Zelm-Ed");
+}
+
+TEST_F(EditTest, AFailedInsertStillMarksAndAddsNoStep) {
+  set_board_alloc_limit(0);
+  key(Qt::Key_F1);
+  set_board_alloc_limit(-1);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(modified, 1);
+  EXPECT_FALSE(w->undo_item->isEnabled());
+  EXPECT_EQ(script.errors, (std::vector<std::string>{msg_board_alloc}));
+}
+
+struct AddedKey {
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+  const char* order_after;  // from boards 0 1 2, the middle one current
+  int position_after;
+};
+
+TEST_F(EditTest, AddedKeysMoveAndGoWhileTheOriginalOnesKeepTheirCommands) {
+  const AddedKey cases[] = {
+      {Qt::Key_Left, Qt::AltModifier, "102", 0},
+      {Qt::Key_Right, Qt::AltModifier, "021", 2},
+      {Qt::Key_Home, Qt::NoModifier, "012", 0},
+      {Qt::Key_End, Qt::NoModifier, "012", 2},
+      {Qt::Key_Left, Qt::ControlModifier, "012", 0},   // Prev, as before
+      {Qt::Key_Right, Qt::ShiftModifier, "012", 2},    // Next, as before
+      {Qt::Key_X, Qt::ControlModifier, "02", 1},
+      {Qt::Key_F3, Qt::ControlModifier, "02", 1},      // Delete, as before
+      {Qt::Key_Z, Qt::NoModifier, "012", 1},
+      {Qt::Key_Left, Qt::AltModifier | Qt::ControlModifier, "012", 1},
+  };
+  for (const AddedKey& c : cases) {
+    three_boards();
+    key(c.key, c.mods);
+    EXPECT_EQ(order(), c.order_after) << c.key << " " << c.mods;
+    EXPECT_EQ(position(), c.position_after) << c.key << " " << c.mods;
+    EXPECT_EQ(status0(), QString("Board %1").arg(c.position_after)) << c.key;
+  }
+  // At the ends a move does nothing, not even the refresh.
+  three_boards();
+  key(Qt::Key_Home);
+  w->status_part0->setText("untouched");
+  key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(status0(), "untouched");
+  EXPECT_EQ(order(), "012");
+  EXPECT_FALSE(w->move_earlier_item->isEnabled());
+  key(Qt::Key_End);
+  key(Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(order(), "012");
+  // A move is one step of the history.
+  key(Qt::Key_Left, Qt::AltModifier);
+  key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(order(), "201");
+  EXPECT_EQ(position(), 0);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(order(), "021");
+  EXPECT_EQ(position(), 1);
+  w->move_later_item->trigger();
+  EXPECT_EQ(order(), "012");
+}
+
+TEST_F(EditTest, AltWithALetterStillOpensItsMenu) {
+  QTimer::singleShot(0, [] {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup) popup->close();
+  });
+  bool shown = false;
+  QObject::connect(w->file_menu, &QMenu::aboutToShow, [&shown] { shown = true; });
+  // Through the window, as the platform delivers keys, so that shortcuts
+  // (the menu bar's letters) come first.
+  QTest::keyClick(w->windowHandle(), Qt::Key_F, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shown);
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+TEST_F(EditTest, ACopiedBoardPastesIntoAnotherEditor) {
+  three_boards();
+  current_board->reserved = 0x12;
+  current_board->bonus_flags = 0x34;
+  current_board->cells[40] = 0x56;
+  const BoardBlock copied = block_of_board(*current_board);
+  key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(order(), "012");
+  EXPECT_EQ(modified, 0);
+  EXPECT_TRUE(w->paste_item->isEnabled());
+
+  // The second editor: a new window with a document of its own.
+  stop();
+  free_boards();
+  reset_document();
+  script.current_title = "Zelm-Ed";
+  start();
+  key(Qt::Key_F2);
+  key(Qt::Key_Left);
+  EXPECT_TRUE(w->paste_item->isEnabled());
+  key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(count(), 3);
+  EXPECT_EQ(position(), 1);
+  EXPECT_EQ(block_of_board(*current_board), copied);
+  EXPECT_EQ(status0(), "Board 1");
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(position(), 0);
+}
+
+TEST_F(EditTest, TheTextFormPastesAndAnythingElseIsRefused) {
+  BoardBlock block{};
+  block.fill(0xFF);
+  block[2] = 0x13;
+  QString text = board_text(block).toLower();
+  text.replace("\n", "\r\n");
+  QGuiApplication::clipboard()->setText(text);
+  EXPECT_TRUE(w->paste_item->isEnabled());
+  w->paste_item->trigger();
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(block_of_board(*current_board), block);
+
+  const std::string before = set_bytes();
+  const int mark = modified;
+  QGuiApplication::clipboard()->setText("zelmor-board 00 00\n 1 2 3");
+  EXPECT_FALSE(w->paste_item->isEnabled());
+  key(Qt::Key_V, Qt::ControlModifier);
+  dispatch(IDM_PASTE);
+  EXPECT_EQ(set_bytes(), before);
+  EXPECT_EQ(modified, mark);
+  QGuiApplication::clipboard()->clear();
+  EXPECT_FALSE(w->paste_item->isEnabled());
+}
+
+TEST_F(EditTest, CutCopiesAndDeletesAsOneStep) {
+  three_boards();
+  key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(order(), "02");
+  key(Qt::Key_End);
+  key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(order(), "021");
+  EXPECT_EQ(position(), 2);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(order(), "012");
+  EXPECT_EQ(position(), 1);
+  EXPECT_EQ(modified, 0);
+}
+
+TEST_F(EditTest, AStrokeFromPressToReleaseIsOneStep) {
+  const QPoint cells[] = {{2, 2}, {18, 2}, {34, 2}, {34, 10}};
+  QTest::mousePress(w->board_pane, Qt::LeftButton, {}, cells[0]);
+  for (const QPoint& p : cells) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), w->board_pane->mapToGlobal(QPointF(p)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->board_pane, &move);
+  }
+  QTest::mouseRelease(w->board_pane, Qt::LeftButton, {}, cells[3]);
+  EXPECT_EQ(edits::history().count(), 1);
+  EXPECT_NE(current_board->cells[2 * board_rows + 1], 0xFF);
+  EXPECT_EQ(modified, 1);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  for (int i = 0; i < board_cells; ++i) EXPECT_EQ(current_board->cells[i], 0xFF) << i;
+  EXPECT_EQ(modified, 0);
+  // The board pane shows the board as it is again.
+  EXPECT_EQ(board_image.pixel(2, 2), qRgb(255, 255, 255));
+  key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_NE(board_image.pixel(2, 2), qRgb(255, 255, 255));
+}
+
+TEST_F(EditTest, BonusFlagsOkIsOneStep) {
+  key(Qt::Key_F12);
+  ASSERT_TRUE(flags_dialog);
+  auto* box = flags_dialog->findChild<QCheckBox*>("flag0");
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+  QTest::mouseClick(flags_dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+  EXPECT_EQ(current_board->bonus_flags, 0xFE);
+  EXPECT_EQ(modified, 1);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(current_board->bonus_flags, 0xFF);
+  EXPECT_EQ(modified, 0);
+}
+
+// Answers the Go To dialog once it runs: a number, then Return or Escape.
+void answer_go_to(int number, Qt::Key key) {
+  QTimer::singleShot(0, [number, key] {
+    QWidget* dlg = QApplication::activeModalWidget();
+    ASSERT_NE(dlg, nullptr);
+    auto* spin = dlg->findChild<QSpinBox*>();
+    ASSERT_NE(spin, nullptr);
+    spin->selectAll();
+    QTest::keyClicks(spin, QString::number(number));
+    QTest::keyClick(spin, key);
+  });
+}
+
+TEST_F(EditTest, GoToAsksForABoardNumber) {
+  three_boards();
+  answer_go_to(2, Qt::Key_Return);
+  key(Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(position(), 2);
+  EXPECT_EQ(status0(), "Board 2");
+  answer_go_to(0, Qt::Key_Escape);
+  w->go_to_item->trigger();
+  EXPECT_EQ(position(), 2);
+  answer_go_to(0, Qt::Key_Enter);
+  w->go_to_item->trigger();
+  EXPECT_EQ(position(), 0);
+  EXPECT_EQ(modified, 0);
+}
+
+TEST_F(EditTest, TheOverviewShowsEveryBoardAndFollowsTheEditor) {
+  three_boards();
+  key(Qt::Key_F4);
+  ASSERT_TRUE(overview_window);
+  Overview& o = *overview_window;
+  EXPECT_EQ(o.model->rowCount(), 3);
+  EXPECT_EQ(o.model->current, 1);
+  QCoreApplication::processEvents();
+  // A click on the third thumbnail makes it current.
+  const QRect third = o.view->visualRect(o.model->index(2));
+  ASSERT_TRUE(third.isValid());
+  QTest::mouseClick(o.view->viewport(), Qt::LeftButton, {}, third.center());
+  EXPECT_EQ(position(), 2);
+  EXPECT_EQ(status0(), "Board 2");
+  EXPECT_EQ(o.model->current, 2);
+  // Edits in the main window show at once.
+  key(Qt::Key_F2);
+  EXPECT_EQ(o.model->rowCount(), 4);
+  EXPECT_EQ(o.model->current, 3);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(o.model->rowCount(), 3);
+  // The thumbnail is the board pane's drawing of the board, shrunk.
+  current_board->cells[0] = 0x11;
+  refresh();
+  QImage thumb(36 * thumbnail_zoom, 24 * thumbnail_zoom, QImage::Format_RGB32);
+  draw_board(thumb, thumbnail_zoom, current_board);
+  const QImage shown = o.view->viewport()->grab().toImage();
+  const QRect r = o.view->visualRect(o.model->index(2));
+  EXPECT_NE(thumb.pixel(1, 1), qRgb(255, 255, 255));
+  EXPECT_EQ(shown.pixel(r.topLeft() + QPoint(4 + 1, 4 + 1)), thumb.pixel(1, 1));
+  // The main window's keys work in the overview too.
+  QTest::keyClick(o.view, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(o.model->rowCount(), 4);
+  QTest::keyClick(o.view, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(o.model->rowCount(), 3);
+  QTest::keyClick(o.view, Qt::Key_F1);
+  EXPECT_EQ(count(), 4);
+  QTest::keyClick(o.view, Qt::Key_Z, Qt::ControlModifier);
+  // F4 in the overview closes it; the grid follows the window's width.
+  const int columns_before = o.view->visualRect(o.model->index(1)).y() == r.y();
+  o.resize(200, 400);
+  QCoreApplication::processEvents();
+  EXPECT_GT(o.view->visualRect(o.model->index(1)).y(), o.view->visualRect(o.model->index(0)).y());
+  EXPECT_TRUE(columns_before);
+  QTest::keyClick(&o, Qt::Key_F4);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(overview_window && overview_window->isVisible());
+}
+
+}  // namespace
