@@ -72,10 +72,9 @@ qt_options=(
   -DFEATURE_system_png=OFF
   -DFEATURE_system_jpeg=OFF
   -DFEATURE_system_doubleconversion=OFF
-  # Not used by the editor: the second Windows platform plugin (Direct2D)
-  # and the JPEG, GIF and ICO image plugins (the bricks are BMPs built in).
-  -DFEATURE_direct2d=OFF
-  -DFEATURE_direct2d1_1=OFF
+  # Not used by the editor: the JPEG, GIF and ICO image plugins (the bricks
+  # are BMPs built in). Direct2D stays on: in 6.4.2 the Windows platform
+  # plugin's DirectWrite font database needs Gui code built only with it.
   -DFEATURE_jpeg=OFF
   -DFEATURE_gif=OFF
   -DFEATURE_ico=OFF
@@ -102,6 +101,11 @@ print_prefixes() {
   echo "QT_SOURCE=$(find "$src_root" -maxdepth 1 -type d -name 'qt6-base-*' 2>/dev/null | head -n1)"
 }
 if [ "${1:-}" = "--print" ]; then print_prefixes; exit 0; fi
+
+# One build at a time in the cache: a second run waits for the first and
+# then finds its result.
+exec 9>"$cache/.lock"
+flock 9
 
 bash "$here/install_packages.sh" g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev perl \
   qt6-base-dev-tools libgtest-dev
