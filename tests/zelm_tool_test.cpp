@@ -165,7 +165,11 @@ class ZelmToolTest : public ::testing::Test {
   // the checks compare the text.
   Result run(const std::vector<std::string>& args, const char* date_epoch = nullptr, Limits = {}) {
     Result r;
-    const fs::path out = dir / ".stdout", err = dir / ".stderr";
+    // Fresh names outside the test folder for every run: Wine lets go of a
+    // child's files a moment after the child has ended.
+    static int runs = 0;
+    const std::string stem = dir.filename().string() + "-" + std::to_string(++runs);
+    const fs::path out = dir.parent_path() / (stem + ".stdout"), err = dir.parent_path() / (stem + ".stderr");
     r.status = run_program(ZELM_TOOL, args,
                            {{"SOURCE_DATE_EPOCH", date_epoch ? std::optional<std::string>(date_epoch) : std::nullopt}},
                            out, err);
@@ -173,7 +177,8 @@ class ZelmToolTest : public ::testing::Test {
     for (auto [file, text] : {std::pair{&out, &r.out}, std::pair{&err, &r.err}}) {
       *text = read_file(*file);
       for (std::size_t at; (at = text->find("\r\n")) != std::string::npos;) text->erase(at, 1);
-      fs::remove(*file);
+      std::error_code ignored;
+      fs::remove(*file, ignored);
     }
     return r;
   }
