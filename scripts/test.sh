@@ -4,8 +4,10 @@
 #   scripts/test.sh          the whole test suite
 #   scripts/test.sh --full   also the suite again under AddressSanitizer and
 #                            UndefinedBehaviorSanitizer, a minute of each
-#                            fuzzer, and the Debian package built and checked
-#                            (what CI runs; also when CI is set)
+#                            fuzzer, the Debian package built and checked, and
+#                            the Windows build with its tests under Wine
+#                            (scripts/windows.sh) (what CI runs; also when CI
+#                            is set)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 full=0
@@ -40,6 +42,9 @@ if [ "$full" -eq 1 ]; then
   echo
   echo "== The Debian package"
   bash scripts/check_package.sh
+  echo
+  echo "== The Windows build, its tests under Wine, and the zip"
+  bash scripts/windows.sh
   echo
   tail -n 3 "$log"
 fi

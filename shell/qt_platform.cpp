@@ -16,6 +16,17 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 // Qt reads a filter's patterns from its last parentheses; the text keeps its own.
 QString name_filter(const FileFilter& f) { return q(f.text) + " (" + q(f.pattern) + ")"; }
 
+// Windows users get the system's own file dialog (filters, default extension
+// and the chosen filter carry over); elsewhere Qt's, which shows every
+// filter's text exactly as given.
+constexpr bool native_file_dialog() {
+#ifdef Q_OS_WIN
+  return true;
+#else
+  return false;
+#endif
+}
+
 // Qt's own file dialog. Saving, it takes no name in a folder that does not
 // exist: it says so and stays open, as the desktop's choosers do.
 class FileDialog : public QFileDialog {
@@ -62,7 +73,7 @@ Answer QtBackend::ask_save_prompt() {
 
 std::optional<FileChoice> QtBackend::choose_file(const FileRequest& request) {
   FileDialog dialog;
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, !native_file_dialog());
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   const bool save = request.mode == FileRequest::Mode::Save;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

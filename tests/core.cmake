@@ -4,6 +4,6 @@ zelm_add_test(file_tests SOURCES board_file_test.cpp pdb_export_test.cpp LIBS ze
 zelm_add_test(document_tests SOURCES document_test.cpp ini_file_test.cpp LIBS zelm_core)
 
 # zelm-tool is tested by running the built program.
-zelm_add_test(zelm_tool_tests SOURCES zelm_tool_test.cpp LIBS zelm_core)
+zelm_add_test(zelm_tool_tests SOURCES zelm_tool_test.cpp ${ZELM_CHILD_PROCESS} LIBS zelm_core)
 target_compile_definitions(zelm_tool_tests PRIVATE ZELM_TOOL="$<TARGET_FILE:zelm-tool>")
 add_dependencies(zelm_tool_tests zelm-tool)

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,14 +15,14 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "board/board_set.h"
+#include "child_process.h"
+#include "file_size_cap.h"
 #include "files/board_set_file.h"
 #include "shell/document_commands.h"
 
@@ -71,8 +71,6 @@ std::string new_file() {
   return set_bytes();
 }
 
-constexpr uid_t nobody = 65534;
-
 struct ChildRun {
   bool reached_save = false;   // "R" arrived
   bool finished = false;       // "D" arrived: the save returned
@@ -90,46 +88,30 @@ struct ChildRun {
 // the permissions of files and folders hold.
 ChildRun run_save_child(const std::string& path, std::optional<microseconds> kill_after,
                         std::optional<unsigned long long> cap = std::nullopt, bool as_user = false) {
-  const std::string program = ZELM_SAVE_CHILD;
-  const std::string cap_text = cap ? std::to_string(*cap) : std::string();
-  std::vector<char*> args = {const_cast<char*>(program.c_str()), const_cast<char*>(path.c_str())};
-  if (cap) args.push_back(const_cast<char*>(cap_text.c_str()));
-  args.push_back(nullptr);
+  std::vector<std::string> args = {path};
+  if (cap) args.push_back(std::to_string(*cap));
 
   ChildRun run;
-  int fds[2];
-  if (pipe(fds) != 0) return run;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (as_user && geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(126);
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    close(fds[1]);
-    execv(program.c_str(), args.data());
-    _exit(127);
-  }
-  close(fds[1]);
-
+  PipedChild child(ZELM_SAVE_CHILD, args, as_user);
+  if (!child.started()) return run;
+  // The child's lines end as text lines do on its platform.
   std::string out;
-  char buf[512];
   auto read_some = [&] {
-    const ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n > 0) out.append(buf, static_cast<std::size_t>(n));
-    return n > 0;
+    const bool more = child.read_some(out);
+    out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+    return more;
   };
   while (out.find("R\n") == std::string::npos && read_some()) {
   }
   if (kill_after && out.find("R\n") != std::string::npos) {
     std::this_thread::sleep_for(*kill_after);
-    kill(pid, SIGKILL);
+    child.kill();
   }
   while (read_some()) {
   }
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  const PipedChild::Exit exit = child.wait();
+  run.killed = exit.killed;
+  run.exit_code = exit.code;
 
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {
@@ -212,6 +194,7 @@ TEST_F(CrashSafeSave, KilledSaveLeavesTheOldOrTheNewFile) {
 // through and at the very last byte.
 TEST_F(CrashSafeSave, FullDiskKeepsTheOldFileAndTheMark) {
   ASSERT_TRUE(dir.isValid());
+  if (!file_size_cap_available) GTEST_SKIP() << "this system has no per-process file size limit to fill a disk with";
   for (unsigned long long cap : {0ull, 65536ull, static_cast<unsigned long long>(new_bytes.size() - 1)}) {
     SCOPED_TRACE("room for " + std::to_string(cap) + " bytes");
     put_file(path, old_bytes);
@@ -233,6 +216,9 @@ TEST_F(CrashSafeSave, FullDiskKeepsTheOldFileAndTheMark) {
 // same in place writing saves a file that the temporary file may not replace.
 TEST_F(CrashSafeSave, AFolderThatCannotBeWritten) {
   ASSERT_TRUE(dir.isValid());
+#ifdef _WIN32
+  GTEST_SKIP() << "permission bits, sticky folders and the user nobody are POSIX matters";
+#endif
   const std::string folder = dir.filePath("read-only").toStdString();
   fs::create_directory(folder);
   const std::string writable = folder + "/boards.zbd", locked = folder + "/locked.zbd", absent = folder + "/new.zbd";

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,7 +11,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -597,6 +595,7 @@ struct FailingSave {
 };
 
 TEST_F(DocumentCommandsTest, AWriteThatFailsKeepsTheOldFileAndTheChanges) {
+  if (!file_size_cap_available) GTEST_SKIP() << "this system has no per-process file size limit to fill a disk with";
   const FailingSave cases[] = {
       {"save", [](DocumentCommandsTest&) { EXPECT_FALSE(save_board_set()); }, "castle.zbd"},
       {"save as",

@@ -1,7 +1,6 @@
 #pragma once
 // Helpers for tests that work on real files: reading and writing them whole,
 // the bytes a save gives, a blank one-board set, and a simulated full disk.
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,9 +8,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
-#ifndef _WIN32
+#ifdef _WIN32
+// Windows has no user ids: as for root, the cases that need permission bits
+// to hold the user back do not apply.
+inline int geteuid() { return 0; }
+#else
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,6 +22,7 @@
 
 #include "board/board_set.h"
 #include "files/board_set_file.h"
+#include "file_size_cap.h"
 
 // The whole file, or nothing when it cannot be read.
 inline std::optional<std::string> file_bytes(const std::string& path) {
@@ -46,19 +49,6 @@ inline bool is_blank_single_board() {
     if (c != 0xFF) return false;
   return true;
 }
-
-// Lets writes to any file reach only `bytes` bytes, as a full disk would.
-struct FileSizeLimit {
-  rlimit old{};
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
 
 #ifndef _WIN32
 // Paths under `folder` (which ends in '/') that name no regular file, each

@@ -8,17 +8,15 @@
 // is cancelled.
 #include <QCoreApplication>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "board/board_set.h"
 #include "platform/scripted_platform.h"
 #include "document/document.h"
 #include "shell/document_commands.h"
+#include "file_size_cap.h"
 
 namespace {
 
@@ -48,14 +46,11 @@ int main(int argc, char** argv) {
   mark_modified();
 
   if (argc > 2) {
-    // A full disk: writes past the cap fail with EFBIG instead of the signal.
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlim_t cap = std::strtoull(argv[2], nullptr, 10);
-    const rlimit limit{cap, cap};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 4;
+    // A full disk: writes past the cap fail.
+    if (!cap_file_size(std::strtoull(argv[2], nullptr, 10))) return 4;
   }
 
-  if (write(STDOUT_FILENO, "R\n", 2) != 2) return 5;
+  if (std::fputs("R\n", stdout) < 0 || std::fflush(stdout) != 0) return 5;
   const auto start = std::chrono::steady_clock::now();
   const bool saved = save_board_set();
   const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);

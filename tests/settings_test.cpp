@@ -3,15 +3,12 @@
 // temporary program folder and a temporary configuration folder.
 #include <QByteArray>
 #include <QTemporaryDir>
-#include <unistd.h>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -237,6 +234,7 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsPassedOverSilently) {
   EXPECT_TRUE(fs::is_empty(config));
 
   // A full disk leaves the old file whole, not cut short.
+  if (!file_size_cap_available) GTEST_SKIP() << "this system has no per-process file size limit to fill a disk with";
   set_program_dir_for_tests(folder + "full/");
   fs::create_directory(folder + "full");
   const std::string old_text = "[general]\ncurfile=\nzoom=4\n";

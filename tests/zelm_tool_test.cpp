@@ -1,13 +1,15 @@
 // Runs the built zelm-tool as a user would and checks its output, its exit
 // status and the files it leaves.
+#include <gtest/gtest.h>
+#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +28,13 @@
 #include "files/board_set_file.h"
 #include "files/pdb_export.h"
 #include "platform/scripted_platform.h"
+#include "tests/child_process.h"
 
+#ifdef _WIN32
+using rlim_t = unsigned long long;
+#else
 extern char** environ;
+#endif
 
 namespace {
 
@@ -87,9 +94,10 @@ class ZelmToolTest : public ::testing::Test {
   fs::path dir;
 
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "zelm-tool-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir = templ;
+    const auto test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() / ("zelm-tool-test-" + std::string(test->name()) + "-" +
+                                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    ASSERT_TRUE(fs::create_directory(dir));
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -98,6 +106,7 @@ class ZelmToolTest : public ::testing::Test {
     return dir / name;
   }
 
+#ifndef _WIN32
   // Starts the tool with `args` and `limits`, its output going to files in
   // the test folder; SOURCE_DATE_EPOCH is removed from the environment
   // unless `date_epoch` is given.
@@ -151,6 +160,29 @@ class ZelmToolTest : public ::testing::Test {
   Result run(const std::vector<std::string>& args, const char* date_epoch = nullptr, Limits limits = {}) {
     return finish(start(args, date_epoch, limits));
   }
+#else
+  // Windows has no such limits. The tool's text lines end in CR LF there;
+  // the checks compare the text.
+  Result run(const std::vector<std::string>& args, const char* date_epoch = nullptr, Limits = {}) {
+    Result r;
+    // Fresh names outside the test folder for every run: Wine lets go of a
+    // child's files a moment after the child has ended.
+    static int runs = 0;
+    const std::string stem = dir.filename().string() + "-" + std::to_string(++runs);
+    const fs::path out = dir.parent_path() / (stem + ".stdout"), err = dir.parent_path() / (stem + ".stderr");
+    r.status = run_program(ZELM_TOOL, args,
+                           {{"SOURCE_DATE_EPOCH", date_epoch ? std::optional<std::string>(date_epoch) : std::nullopt}},
+                           out, err);
+    EXPECT_NE(r.status, -1) << ZELM_TOOL;
+    for (auto [file, text] : {std::pair{&out, &r.out}, std::pair{&err, &r.err}}) {
+      *text = read_file(*file);
+      for (std::size_t at; (at = text->find("\r\n")) != std::string::npos;) text->erase(at, 1);
+      std::error_code ignored;
+      fs::remove(*file, ignored);
+    }
+    return r;
+  }
+#endif
 
   // The files in the test folder, to see that nothing is left behind.
   std::vector<std::string> listing() {
@@ -410,6 +442,10 @@ TEST_F(ZelmToolTest, WrongArgumentsAreUsageErrors) {
   EXPECT_EQ(listing(), std::vector<std::string>{"in.zbd"});
 }
 
+#ifndef _WIN32
+// Reading from /dev/zero, limits on memory and file size, and signals exist
+// on POSIX systems only.
+
 // The largest set a file holds: 65535 boards, each one different.
 Bytes full_set() {
   Bytes bytes = count(65535);
@@ -571,5 +607,11 @@ TEST_F(ZelmToolTest, ASignalDuringTheWriteLeavesNoStrayFile) {
     EXPECT_TRUE(stopped) << "the signal never came during the write";
   }
 }
+
+#else
+TEST_F(ZelmToolTest, LimitsAndSignals) {
+  GTEST_SKIP() << "reading /dev/zero, memory and file size limits and signals exist on POSIX systems only";
+}
+#endif
 
 }  // namespace

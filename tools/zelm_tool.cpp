@@ -16,6 +16,7 @@
 #include "board/board_set.h"
 #include "files/board_set_file.h"
 #include "files/pdb_export.h"
+#include "tools/command_line.h"
 #include "tools/tool_files.h"
 #include "tools/tool_streams.h"
 #ifdef ZELM_HAVE_RENDER
@@ -127,7 +128,8 @@ std::optional<std::int64_t> parse_seconds(std::string_view text) {
 // The default database name: the file name without folder and extension, cut
 // to the field's 31 bytes without splitting a UTF-8 character.
 std::string default_pdb_name(const std::string& in_path) {
-  std::string name = std::filesystem::path(in_path).stem().string();
+  const std::u8string stem = std::filesystem::u8path(in_path).stem().u8string();
+  std::string name(stem.begin(), stem.end());
   if (name.size() > static_cast<std::size_t>(pdb_name_max)) {
     std::size_t cut = pdb_name_max;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
@@ -143,7 +145,8 @@ std::int64_t fixed_clock() { return export_seconds; }
 enum class Format { bin, pdb };
 
 std::optional<Format> format_of(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
+  const std::u8string u8ext = std::filesystem::u8path(path).extension().u8string();
+  std::string ext(u8ext.begin(), u8ext.end());
   for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   if (ext == ".bin") return Format::bin;
   if (ext == ".pdb") return Format::pdb;
@@ -277,7 +280,7 @@ int main(int argc, char** argv) {
   });
   // Memory that cannot be had anywhere ends in one line, never an abort.
   try {
-    return run(std::vector<std::string>(argv + 1, argv + argc));
+    return run(utf8_arguments(argc, argv));
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: out of memory\n", tool_name);
   } catch (const std::exception& e) {

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Builds Zelm-Ed for 64-bit Windows and checks it under Wine:
+#   1. installs what is missing (MinGW-w64, Wine, Xvfb, xdotool, ...),
+#   2. builds static Qt 6 and GoogleTest for MinGW once, cached outside the
+#      repository (scripts/windows_qt.sh),
+#   3. cross-builds the project into build-windows/,
+#   4. runs the whole test suite under Wine (offscreen platform),
+#   5. compares zelm-tool.exe with the Linux zelm-tool byte for byte
+#      (scripts/windows_compare.sh),
+#   6. runs the real zelm-ed.exe under Wine in Xvfb (scripts/windows_smoke.sh),
+#   7. packs zelm-ed-<version>-windows-x64.zip.
+#   scripts/windows.sh [--no-tests]    --no-tests: build and pack only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+run_tests=1
+[ "${1:-}" = "--no-tests" ] && run_tests=0
+jobs=${ZELM_JOBS:-2}
+build=${ZELM_WINDOWS_BUILD_DIR:-build-windows}
+stage_start=$(date +%s)
+
+bash scripts/install_packages.sh g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev perl \
+  qt6-base-dev-tools libgtest-dev wine wine64 fonts-wine xvfb xdotool x11-utils imagemagick zip python3
+
+# --- Qt and GoogleTest for MinGW (cached) ------------------------------------
+prefixes=$(bash scripts/windows_qt.sh | tee /dev/stderr | grep -E '^(QT_PREFIX|GTEST_PREFIX|QT_SOURCE)=')
+qt_prefix=$(sed -n 's/^QT_PREFIX=//p' <<<"$prefixes")
+gtest_prefix=$(sed -n 's/^GTEST_PREFIX=//p' <<<"$prefixes")
+qt_source=$(sed -n 's/^QT_SOURCE=//p' <<<"$prefixes")
+
+# --- The project -------------------------------------------------------------
+echo "== Cross-building the project in $build/"
+# Configured each time (quick when nothing changed), so that a Qt rebuilt
+# under a new key is the one used.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DZELM_QT_PREFIX="$qt_prefix" -DZELM_GTEST_PREFIX="$gtest_prefix" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! nice cmake --build "$build" -j"$jobs" >"$log" 2>&1; then
+  grep -E -A12 'FAILED|error' "$log" | head -n 80
+  exit 1
+fi
+grep -E 'warning' "$log" || true
+
+# Each program needs only the DLLs every Windows has.
+system_dlls='^(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comdlg32|comctl32|imm32|winmm|ws2_32|uxtheme|dwmapi|version|shlwapi|setupapi|netapi32|userenv|wtsapi32|msvcrt|d3d9|d3d11|dxgi|dwrite|d2d1|mpr|authz|winspool\.drv|shcore|crypt32|bcrypt|secur32|rpcrt4|iphlpapi|ntdll)\.(dll|drv)$'
+for exe in "$build/shell/zelm-ed.exe" "$build/tools/zelm-tool.exe"; do
+  foreign=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/.*DLL Name: //p' | tr 'A-Z' 'a-z' | grep -v -E "$system_dlls" || true)
+  if [ -n "$foreign" ]; then
+    echo "$exe needs DLLs that Windows does not have: $foreign" >&2
+    exit 1
+  fi
+done
+echo "zelm-ed.exe and zelm-tool.exe need only the system's DLLs"
+
+if [ "$run_tests" -eq 1 ]; then
+  # --- Wine ------------------------------------------------------------------
+  source scripts/windows_wine.sh
+  wine_prepare
+
+  echo "== The test suite under Wine"
+  status=0
+  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --timeout 600) >"$log" 2>&1 || status=$?
+  grep -v -E '^ *Start +[0-9]+:|Test +#[0-9]+: .* Passed' "$log" | grep -v '^$' | tail -n 200
+  [ "$status" -eq 0 ] || exit "$status"
+  grep -h -o -E '\[  SKIPPED \].*|Skipped: .*' "$build/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true
+
+  echo "== zelm-tool.exe against the Linux zelm-tool"
+  linux_tool=${ZELM_LINUX_TOOL:-${ZELM_BUILD_DIR:-build}/tools/zelm-tool}
+  if [ ! -x "$linux_tool" ]; then
+    bash scripts/setup.sh
+  fi
+  bash scripts/windows_compare.sh "$linux_tool" "$build/tools/zelm-tool.exe"
+
+  echo "== zelm-ed.exe under Wine in Xvfb"
+  bash scripts/windows_smoke.sh "$build/shell/zelm-ed.exe" "$build/smoke" "$build/smoke/editor-wine.png"
+fi
+
+# --- The zip -------------------------------------------------------------------
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+name=zelm-ed-$version-windows-x64
+pack=$build/$name
+rm -rf "$pack" "$build/$name.zip"
+mkdir -p "$pack/licenses"
+x86_64-w64-mingw32-strip -o "$pack/zelm-ed.exe" "$build/shell/zelm-ed.exe"
+x86_64-w64-mingw32-strip -o "$pack/zelm-tool.exe" "$build/tools/zelm-tool.exe"
+cp README.md "$pack/README.md"
+if [ -f LICENSE ]; then cp LICENSE "$pack/LICENSE.txt"; fi
+cp scripts/windows-qt-notice.txt "$pack/QT-NOTICE.txt"
+# The source that relinking against another Qt needs (static LGPL Qt).
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  git archive --format=tar.gz --prefix="zelm-ed-$version/" -o "$pack/zelm-ed-$version-source.tar.gz" HEAD
+else
+  tar -czf "$pack/zelm-ed-$version-source.tar.gz" --exclude='./build*' --exclude='./*.zip' --transform "s,^\.,zelm-ed-$version," .
+fi
+# Qt's licence and those of the libraries built into it.
+if [ -n "$qt_source" ] && [ -d "$qt_source" ]; then
+  cp "$qt_source/LICENSES/LGPL-3.0-only.txt" "$qt_source/LICENSES/GPL-3.0-only.txt" "$pack/licenses/"
+  for lib in freetype harfbuzz-ng libpng libjpeg pcre2 zlib double-conversion md4c easing sha3 rfc6234 tinycbor blake2 icc; do
+    for f in "$qt_source/src/3rdparty/$lib"/{LICENSE*,LICENCE*,COPYING*,*-license.txt,*_LICENSE}; do
+      [ -f "$f" ] && cp "$f" "$pack/licenses/$lib-$(basename "$f")"
+    done
+  done
+else
+  cp /usr/share/common-licenses/LGPL-3 "$pack/licenses/LGPL-3.0-only.txt"
+  cp /usr/share/common-licenses/GPL-3 "$pack/licenses/GPL-3.0-only.txt"
+fi
+# Text files with Windows line ends, so that Notepad shows their lines.
+for f in "$pack"/*.txt "$pack"/*.md "$pack"/licenses/*; do
+  sed -i 's/\r$//; s/$/\r/' "$f"
+done
+(cd "$build" && find "$name" -exec touch -d "@${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}" {} + \
+  && zip -q -X -r "$name.zip" "$name")
+cp "$build/$name.zip" "$root/$name.zip"
+echo "== $name.zip: $(du -h "$root/$name.zip" | cut -f1) ($(unzip -Z1 "$root/$name.zip" | grep -v '/$' | wc -l) files)"
+echo "Windows stage took $(( $(date +%s) - stage_start )) s"

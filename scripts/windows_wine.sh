@@ -1,0 +1,32 @@
+# Sourced by the Windows scripts: a private Wine prefix for the Windows
+# programs, kept in the same cache folder as the Windows Qt.
+#   source scripts/windows_wine.sh; wine_prepare
+if [ -n "${ZELM_WINDOWS_CACHE:-}" ]; then
+  zelm_wine_cache=$ZELM_WINDOWS_CACHE
+elif [ "$(id -u)" -eq 0 ]; then
+  zelm_wine_cache=/var/cache/zelm-ed
+else
+  zelm_wine_cache=${XDG_CACHE_HOME:-$HOME/.cache}/zelm-ed
+fi
+export WINEPREFIX=${ZELM_WINEPREFIX:-$zelm_wine_cache/wine-prefix}
+export WINEARCH=win64
+# No 32-bit Wine here, and no Mono or Gecko to download: keep Wine quiet.
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+wine_prepare() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Making a Wine prefix in $WINEPREFIX"
+    wineboot --init >/dev/null 2>&1 || true
+    wineserver -w
+  fi
+  # Debian's Wine does not find its own fonts without these links.
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  for f in /usr/share/wine/fonts/*; do
+    [ -e "$WINEPREFIX/drive_c/windows/Fonts/$(basename "$f")" ] || ln -s "$f" "$WINEPREFIX/drive_c/windows/Fonts/"
+  done
+  # One server that stays up between the programs: a cold start per test
+  # costs seconds.
+  wineserver -p 60 2>/dev/null || true  # already running is fine
+}
