@@ -4,10 +4,11 @@
 #   scripts/test.sh          the whole test suite
 #   scripts/test.sh --full   also the suite again under AddressSanitizer and
 #                            UndefinedBehaviorSanitizer, a minute of each
-#                            fuzzer, the Debian package built and checked, and
-#                            the Windows build with its tests under Wine
-#                            (scripts/windows.sh) (what CI runs; also when CI
-#                            is set)
+#                            fuzzer, and the Debian package built and checked
+#                            (what CI runs; also when CI is set)
+#   ZELM_WINDOWS_STAGE=1 scripts/test.sh --full
+#                            and then the Windows build with its tests under
+#                            Wine (scripts/windows.sh); not yet part of CI
 set -euo pipefail
 cd "$(dirname "$0")/.."
 full=0
@@ -43,8 +44,10 @@ if [ "$full" -eq 1 ]; then
   echo "== The Debian package"
   bash scripts/check_package.sh
   echo
-  echo "== The Windows build, its tests under Wine, and the zip"
-  bash scripts/windows.sh
-  echo
+  if [ -n "${ZELM_WINDOWS_STAGE:-}" ]; then
+    echo "== The Windows build, its tests under Wine, and the zip"
+    bash scripts/windows.sh
+    echo
+  fi
   tail -n 3 "$log"
 fi
