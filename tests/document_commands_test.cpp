@@ -296,6 +296,9 @@ TEST_F(DocumentCommandsTest, ReopenAnsweredYesSavesUnderTheSamePathThenStartsBla
 // Anything but a regular file counts as a file that cannot be opened: no
 // hang on a pipe, no board set lost to a folder.
 TEST_F(DocumentCommandsTest, OpenAndReopenReadRegularFilesOnly) {
+#ifdef _WIN32
+  GTEST_SKIP() << "named pipes, sockets and symbolic links are made the POSIX way";
+#else
   std::vector<OddPath> paths = odd_paths(folder);
   paths.push_back({"device", "/dev/null"});
   for (const OddPath& p : paths) {
@@ -316,6 +319,7 @@ TEST_F(DocumentCommandsTest, OpenAndReopenReadRegularFilesOnly) {
     EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
   }
   EXPECT_TRUE(fs::is_fifo(folder + "pipe.zbd"));
+#endif
 }
 
 // A file the reader turns down before any board (too short for its count)
@@ -393,6 +397,9 @@ TEST_F(DocumentCommandsTest, SaveAsAdoptsTheChosenFileAndLeavesTheOldOne) {
 // is written and the document keeps its file and its mark. Save goes on to
 // ask for another file.
 TEST_F(DocumentCommandsTest, ASaveThatCannotOpenItsFileSaysWhy) {
+#ifdef _WIN32
+  GTEST_SKIP() << "named pipes, sockets and symbolic links are made the POSIX way";
+#else
   changed_document();
   const std::vector<OddPath> odd = odd_paths(folder);
   const std::vector<std::string> before = folder_entries(folder);
@@ -470,6 +477,7 @@ TEST_F(DocumentCommandsTest, ASaveThatCannotOpenItsFileSaysWhy) {
   // The message names the file and the reason under the editor's own words.
   EXPECT_EQ(write_failed_message("/boards/x.zbd", reason_no_folder),
             "Couldn't write the file, chief.\n\n/boards/x.zbd\nIts folder doesn't exist.");
+#endif
 }
 
 TEST_F(DocumentCommandsTest, SaveAsCancelledEndsSilently) {

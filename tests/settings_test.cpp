@@ -130,6 +130,9 @@ TEST_F(SettingsTest, TheFileAndZoomComeBackAfterARestart) {
 // it cannot read, or anything but a regular file (a folder, a pipe that would
 // block the start, a device), gives one blank board and no file.
 TEST_F(SettingsTest, ARememberedFileThatCannotBeReadGivesOneBlankBoard) {
+#ifdef _WIN32
+  GTEST_SKIP() << "named pipes, sockets and symbolic links are made the POSIX way";
+#else
   struct Case {
     const char* name;
     std::string path;
@@ -161,6 +164,7 @@ TEST_F(SettingsTest, ARememberedFileThatCannotBeReadGivesOneBlankBoard) {
     save_settings();
     EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=\nzoom=8\n");
   }
+#endif
 }
 
 TEST_F(SettingsTest, ZoomIsReadAsAnIntegerCutToEightBitsAndKeptInItsRange) {
