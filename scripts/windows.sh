@@ -66,7 +66,9 @@ if [ "$run_tests" -eq 1 ]; then
   (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --timeout 600) >"$log" 2>&1 || status=$?
   grep -v -E '^ *Start +[0-9]+:|Test +#[0-9]+: .* Passed' "$log" | grep -v '^$' | tail -n 200
   [ "$status" -eq 0 ] || exit "$status"
-  grep -h -o -E '\[  SKIPPED \].*|Skipped: .*' "$build/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true
+  # Each test skipped here, with the reason it gives.
+  awk '/^\[ RUN      \]/ { test = $4 } /: Skipped\r?$/ { getline reason; sub(/\r$/, "", reason); print "skipped on Windows: " test ": " reason }' \
+    "$build/Testing/Temporary/LastTest.log" 2>/dev/null || true
 
   echo "== zelm-tool.exe against the Linux zelm-tool"
   linux_tool=${ZELM_LINUX_TOOL:-${ZELM_BUILD_DIR:-build}/tools/zelm-tool}

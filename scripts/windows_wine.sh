@@ -28,5 +28,7 @@ wine_prepare() {
   done
   # One server that stays up between the programs: a cold start per test
   # costs seconds.
-  wineserver -p 60 2>/dev/null || true  # already running is fine
+  # Its output goes nowhere: a server holding a pipe open would keep the
+  # pipe's reader waiting after the test is over.
+  wineserver -p 60 </dev/null >/dev/null 2>&1 || true  # already running is fine
 }

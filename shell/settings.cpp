@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "board/board_set.h"
 #include "panes/board_drawing.h"
@@ -26,6 +27,8 @@ constexpr const char* key_zoom = "zoom";
 constexpr int default_zoom = 4;
 constexpr int lowest_zoom = 4;
 constexpr int highest_zoom = 12;
+
+std::optional<std::string> user_config_override;
 
 // A file that is missing or cannot be read reads as empty text.
 std::string read_text(const std::string& path) {
@@ -84,10 +87,14 @@ std::string settings_path() {
   const QString program_folder = QString::fromStdString(dir);
   if (!is_install_folder(program_folder) && folder_is_writable(program_folder))
     return dir + settings_file_name;
-  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const QString config = user_config_override
+                             ? QString::fromStdString(*user_config_override)
+                             : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   if (config.isEmpty()) return {};
   return (config + "/" + settings_folder_name + "/" + settings_file_name).toStdString();
 }
+
+void set_user_config_dir_for_tests(std::optional<std::string> dir) { user_config_override = std::move(dir); }
 
 void load_settings(const std::optional<std::string>& start_file) {
   const std::string path = settings_path();

@@ -18,6 +18,11 @@ inline constexpr const char* settings_folder_name = "zelm-ed";
 // folder cannot be had, and then nothing is read or written.
 std::string settings_path();
 
+// Tests put the user's configuration folder somewhere of their own (the
+// folder that holds "zelm-ed/zelm-ed.ini"); nullopt gives the system's back.
+// Windows finds that folder through the system, not the environment.
+void set_user_config_dir_for_tests(std::optional<std::string> dir);
+
 // Reopens the remembered file or makes one blank board; sets zoom (a value
 // outside 4..12 or not a number gives 4). With a start file (the command
 // line's), that file is opened as Open would instead of the remembered one,

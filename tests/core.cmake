@@ -5,5 +5,6 @@ zelm_add_test(document_tests SOURCES document_test.cpp ini_file_test.cpp LIBS ze
 
 # zelm-tool is tested by running the built program.
 zelm_add_test(zelm_tool_tests SOURCES zelm_tool_test.cpp ${ZELM_CHILD_PROCESS} LIBS zelm_core)
-target_compile_definitions(zelm_tool_tests PRIVATE ZELM_TOOL="$<TARGET_FILE:zelm-tool>")
+target_compile_definitions(zelm_tool_tests PRIVATE ZELM_TOOL="$<TARGET_FILE:zelm-tool>"
+  ZELM_TOOL_HAS_RENDER=$<IN_LIST:ZELM_HAVE_RENDER,$<TARGET_PROPERTY:zelm-tool,COMPILE_DEFINITIONS>>)
 add_dependencies(zelm_tool_tests zelm-tool)

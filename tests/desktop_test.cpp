@@ -295,6 +295,9 @@ QString text_of(const QString& path) {
 // desktop-file-utils, appstream and shared-mime-info are installed by
 // scripts/test.sh.
 TEST(DesktopFiles, TheDesktopEntryMetainfoAndFileTypeAreValidAndAgree) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the desktop entry, metainfo and file type are installed on Linux desktops only";
+#endif
   const QString desktop = source_dir + "/resources/zelm-ed.desktop";
   const QString metainfo = source_dir + "/resources/org.zelmed.ZelmEd.metainfo.xml";
   const QString mime = source_dir + "/resources/zelm-ed.xml";

@@ -2,6 +2,7 @@
 // folder: what start-up makes of it and what shutdown writes into it, in a
 // temporary program folder and a temporary configuration folder.
 #include <QByteArray>
+#include <QDir>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +34,7 @@ class SettingsTest : public ::testing::Test {
   platform::ScriptedBackend::Scope scope{ui};
   QTemporaryDir dir;
   std::string folder;
-  // The user's configuration folder, $XDG_CONFIG_HOME.
+  // The user's configuration folder, in place of the system's.
   QTemporaryDir config_dir;
   std::string config;
   std::optional<QByteArray> old_config_home, old_home;
@@ -56,13 +57,14 @@ class SettingsTest : public ::testing::Test {
     config = config_dir.path().toStdString() + "/";
     old_config_home = env("XDG_CONFIG_HOME");
     old_home = env("HOME");
-    qputenv("XDG_CONFIG_HOME", config_dir.path().toLocal8Bit());
+    set_user_config_dir_for_tests(config_dir.path().toStdString());
     set_program_dir_for_tests(folder);
     restart();
   }
   void TearDown() override {
     restart();
     set_program_dir_for_tests(std::nullopt);
+    set_user_config_dir_for_tests(std::nullopt);
     restore_env("XDG_CONFIG_HOME", old_config_home);
     restore_env("HOME", old_home);
   }
@@ -230,11 +232,11 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsPassedOverSilently) {
 
   // Neither beside the program nor in the user's folder.
   set_program_dir_for_tests(folder + "gone/");
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(unwritable_folder()));
+  set_user_config_dir_for_tests(unwritable_folder());
   save_settings();
   EXPECT_FALSE(fs::exists(folder + "gone"));
   EXPECT_TRUE(fs::is_regular_file(folder + "plain-file"));
-  qputenv("XDG_CONFIG_HOME", config_dir.path().toLocal8Bit());
+  set_user_config_dir_for_tests(config_dir.path().toStdString());
   EXPECT_TRUE(fs::is_empty(config));
 
   // A full disk leaves the old file whole, not cut short.
@@ -315,14 +317,27 @@ TEST_F(SettingsTest, AProgramFolderThatCannotBeWrittenKeepsTheSettingsInTheUsers
   }
 }
 
-TEST_F(SettingsTest, TheUsersFolderIsDotConfigInTheHomeFolderWhenXdgConfigHomeIsUnset) {
+TEST_F(SettingsTest, TheUsersFolderIsTheSystemsOwn) {
+  set_user_config_dir_for_tests(std::nullopt);
   set_program_dir_for_tests(unwritable_folder());
+#ifdef _WIN32
+  // The local application data folder, which Windows also names in the
+  // environment.
+  ASSERT_TRUE(qEnvironmentVariableIsSet("LOCALAPPDATA"));
+  const QString local = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+  EXPECT_EQ(settings_path(), (local + "/zelm-ed/zelm-ed.ini").toStdString());
+#else
+  qputenv("XDG_CONFIG_HOME", config_dir.path().toLocal8Bit());
+  EXPECT_EQ(settings_path(), user_ini());
+
+  // ~/.config when XDG_CONFIG_HOME is unset.
   qunsetenv("XDG_CONFIG_HOME");
   qputenv("HOME", dir.path().toLocal8Bit());
   EXPECT_EQ(settings_path(), folder + ".config/zelm-ed/zelm-ed.ini");
   zoom = 5;
   save_settings();
   EXPECT_EQ(file_bytes(folder + ".config/zelm-ed/zelm-ed.ini"), "[general]\ncurfile=\nzoom=5\n");
+#endif
 }
 
 TEST_F(SettingsTest, WhenNoFolderCanBeWrittenTheUsersFileIsStillReadAndNothingElseChanges) {
@@ -333,7 +348,7 @@ TEST_F(SettingsTest, WhenNoFolderCanBeWrittenTheUsersFileIsStillReadAndNothingEl
   EXPECT_EQ(zoom, 10);
 
   // The user's configuration folder cannot be made either.
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder + "plain-file/config"));
+  set_user_config_dir_for_tests(folder + "plain-file/config");
   current_file = "/boards/castle.zbd";
   zoom = 6;
   save_settings();

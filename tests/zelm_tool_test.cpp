@@ -347,7 +347,7 @@ TEST_F(ZelmToolTest, AMalformedSourceDateEpochIsAUsageError) {
 }
 
 TEST_F(ZelmToolTest, HelpNamesEveryCommandAndOption) {
-  const bool has_render = fs::exists(fs::path(ZELM_TOOL).parent_path() / "zelm-tool-render");
+  constexpr bool has_render = ZELM_TOOL_HAS_RENDER;
   for (const char* help : {"--help", "-h", "help"}) {
     const Result r = run({help});
     EXPECT_EQ(r.status, 0) << help;
@@ -363,10 +363,11 @@ TEST_F(ZelmToolTest, HelpNamesEveryCommandAndOption) {
   }
 }
 
-// render, a program of its own that zelm-tool starts, names the reason of
-// every wrong argument before its usage, and draws what it is given.
+// render (a program of its own that zelm-tool starts where Qt is shared, a
+// part of zelm-tool where Qt is built in) names the reason of every wrong
+// argument before its usage, and draws what it is given.
 TEST_F(ZelmToolTest, RenderNamesTheReasonOfEachUsageError) {
-  if (!fs::exists(fs::path(ZELM_TOOL).parent_path() / "zelm-tool-render")) GTEST_SKIP() << "built without render";
+  if (!ZELM_TOOL_HAS_RENDER) GTEST_SKIP() << "built without render";
   const std::string in = file("in.zbd", three_boards).string(), png = (dir / "out.png").string();
   const struct {
     std::vector<std::string> args;
