@@ -4,11 +4,12 @@
 #   scripts/test.sh          the whole test suite
 #   scripts/test.sh --full   also the suite again under AddressSanitizer and
 #                            UndefinedBehaviorSanitizer, a minute of each
-#                            fuzzer, and the Debian package built and checked
-#                            (what CI runs; also when CI is set)
-#   ZELM_WINDOWS_STAGE=1 scripts/test.sh --full
-#                            and then the Windows build with its tests under
-#                            Wine (scripts/windows.sh); not yet part of CI
+#                            fuzzer, the Debian package built and checked, and
+#                            the Windows build with its tests under Wine and
+#                            its zip (scripts/windows.sh); what CI runs, also
+#                            when CI is set
+#   ZELM_WINDOWS_STAGE=0 scripts/test.sh --full
+#                            all of that but the Windows stage
 set -euo pipefail
 cd "$(dirname "$0")/.."
 full=0
@@ -44,7 +45,7 @@ if [ "$full" -eq 1 ]; then
   echo "== The Debian package"
   bash scripts/check_package.sh
   echo
-  if [ -n "${ZELM_WINDOWS_STAGE:-}" ]; then
+  if [ "${ZELM_WINDOWS_STAGE:-1}" != 0 ]; then
     echo "== The Windows build, its tests under Wine, and the zip"
     bash scripts/windows.sh
     echo
