@@ -63,9 +63,14 @@ if [ "$run_tests" -eq 1 ]; then
 
   echo "== The test suite under Wine"
   status=0
-  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --timeout 600) >"$log" 2>&1 || status=$?
+  # A test that fails is run once more: Wine has been seen to end a test's
+  # process at its very start with no output at all (a run of 0.02 s). A
+  # test that fails twice fails the stage; one that needed the second run
+  # is named below.
+  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --timeout 600 --repeat until-pass:2) >"$log" 2>&1 || status=$?
   grep -v -E '^ *Start +[0-9]+:|Test +#[0-9]+: .* Passed' "$log" | grep -v '^$' | tail -n 200
   [ "$status" -eq 0 ] || exit "$status"
+  grep -E 'Test +#[0-9]+: .*Failed' "$log" | sed 's/^/passed on its second run: /' || true
   # Each test skipped here, with the reason it gives.
   awk '/^\[ RUN      \]/ { test = $4 } /: Skipped\r?$/ { getline reason; sub(/\r$/, "", reason); print "skipped on Windows: " test ": " reason }' \
     "$build/Testing/Temporary/LastTest.log" 2>/dev/null || true
