@@ -60,6 +60,7 @@ if [ "$run_tests" -eq 1 ]; then
   # --- Wine ------------------------------------------------------------------
   source scripts/windows_wine.sh
   wine_prepare
+  trap 'rm -f "$log"; wine_finish' EXIT
 
   echo "== The test suite under Wine"
   status=0
@@ -70,7 +71,7 @@ if [ "$run_tests" -eq 1 ]; then
   (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" --timeout 600 --repeat until-pass:2) >"$log" 2>&1 || status=$?
   grep -v -E '^ *Start +[0-9]+:|Test +#[0-9]+: .* Passed' "$log" | grep -v '^$' | tail -n 200
   [ "$status" -eq 0 ] || exit "$status"
-  grep -E 'Test +#[0-9]+: .*Failed' "$log" | sed 's/^/passed on its second run: /' || true
+  grep -E 'Test +#[0-9]+: .*\*\*\*Failed' "$log" | sed 's/^/passed on its second run: /' || true
   # Each test skipped here, with the reason it gives.
   awk '/^\[ RUN      \]/ { test = $4 } /: Skipped\r?$/ { getline reason; sub(/\r$/, "", reason); print "skipped on Windows: " test ": " reason }' \
     "$build/Testing/Temporary/LastTest.log" 2>/dev/null || true

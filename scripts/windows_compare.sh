@@ -11,7 +11,7 @@ source "$here/windows_wine.sh"
 wine_prepare >/dev/null
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; wine_finish' EXIT
 mkdir -p "$work/in" "$work/linux" "$work/windows"
 
 # The board sets; each line of cases.txt: FILE<TAB>extra export arguments.

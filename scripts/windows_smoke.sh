@@ -25,6 +25,7 @@ cleanup() {
   [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$app"
+  wine_finish
 }
 trap cleanup EXIT
 fail() {

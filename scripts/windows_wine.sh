@@ -27,8 +27,13 @@ wine_prepare() {
     [ -e "$WINEPREFIX/drive_c/windows/Fonts/$(basename "$f")" ] || ln -s "$f" "$WINEPREFIX/drive_c/windows/Fonts/"
   done
   # One server that stays up between the programs: a cold start per test
-  # costs seconds.
-  # Its output goes nowhere: a server holding a pipe open would keep the
-  # pipe's reader waiting after the test is over.
-  wineserver -p 60 </dev/null >/dev/null 2>&1 || true  # already running is fine
+  # costs seconds, and a server that stops after an idle spell can refuse a
+  # program that starts just then. wine_finish ends it. Its output goes
+  # nowhere: a server holding a pipe open would keep the pipe's reader
+  # waiting after the test is over.
+  wineserver -p </dev/null >/dev/null 2>&1 || true  # already running is fine
+}
+
+wine_finish() {
+  wineserver -k >/dev/null 2>&1 || true
 }

@@ -1,22 +1,13 @@
 #include "child_process.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "tools/windows_text.h"
 
 namespace {
 
+using tool_files::wide;
+
 // The exit code TerminateProcess gives a killed child.
 constexpr UINT killed_code = 0xDEAD;
-
-std::wstring wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
 
 // One argument quoted so that CommandLineToArgvW gives it back unchanged.
 void append_quoted(std::wstring& line, const std::wstring& arg) {

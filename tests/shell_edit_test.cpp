@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/main_window_fixture.h"
+
 #include "board/board_set.h"
 #include "document/document.h"
 #include "edits/board_clipboard.h"
@@ -43,37 +45,8 @@ std::string set_bytes() {
   return out.str();
 }
 
-class EditTest : public ::testing::Test {
+class EditTest : public MainWindowFixture {
  protected:
-  platform::ScriptedBackend script;
-  std::optional<platform::ScriptedBackend::Scope> scope;
-  QTemporaryDir dir;
-  std::unique_ptr<MainWindow> w;
-
-  void SetUp() override {
-    scope.emplace(script);
-    set_program_dir_for_tests(dir.path().toStdString() + "/");
-    free_boards();
-    reset_document();
-    reset_selections();
-    zoom = 4;
-    start();
-  }
-  void TearDown() override {
-    stop();
-    free_boards();
-    reset_document();
-    set_program_dir_for_tests("");
-  }
-  void start() {
-    w = std::make_unique<MainWindow>();
-    w->show();
-  }
-  void stop() {
-    if (w) w->shut_down = true;
-    close_overview();
-    w.reset();
-  }
   // Three boards told apart by their first cell (0, 1, 2), the middle one
   // current, as loaded: no history, no mark.
   void three_boards() {

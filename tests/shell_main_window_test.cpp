@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/main_window_fixture.h"
+
 #include "board/board_set.h"
 #include "panes/board_drawing.h"
 #include "panes/board_pane.h"
@@ -37,33 +39,8 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public MainWindowFixture {
  protected:
-  platform::ScriptedBackend script;
-  std::optional<platform::ScriptedBackend::Scope> scope;
-  QTemporaryDir dir;
-  std::unique_ptr<MainWindow> w;
-
-  void SetUp() override {
-    scope.emplace(script);
-    set_program_dir_for_tests(dir.path().toStdString() + "/");
-    free_boards();
-    reset_document();
-    reset_selections();
-    zoom = 4;
-    start();
-  }
-  void TearDown() override {
-    if (w) w->shut_down = true;
-    w.reset();
-    free_boards();
-    reset_document();
-    set_program_dir_for_tests("");
-  }
-  void start() {
-    w = std::make_unique<MainWindow>();
-    w->show();
-  }
   QAction* item(QMenu* menu, int pos) { return menu->actions().at(pos); }
   QString status0() { return w->status_part0->text(); }
   QString status1() { return w->status_part1->text(); }

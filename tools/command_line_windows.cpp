@@ -1,9 +1,7 @@
 #include "tools/command_line.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "tools/windows_text.h"
+
 #include <shellapi.h>
 
 #include <cstdlib>
@@ -20,10 +18,7 @@ std::vector<std::string> utf8_arguments(int, char**) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   for (int i = 1; wide && i < count; ++i) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string arg(n > 0 ? static_cast<std::size_t>(n - 1) : 0, '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), n, nullptr, nullptr);
-    args.push_back(std::move(arg));
+    args.push_back(tool_files::utf8(wide[i]));
   }
   if (wide) LocalFree(wide);
   // Messages name files in UTF-8; a console shows them as such while the

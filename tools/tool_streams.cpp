@@ -1,7 +1,11 @@
 #include "tools/tool_streams.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "board/board_set.h"
 #include "files/board_set_file.h"
@@ -146,6 +150,21 @@ bool save_file(const std::string& path, const std::function<bool(std::ostream&)>
     return false;
   }
   return file.commit(error);
+}
+
+int run_guarded(const std::function<int()>& body) {
+  std::set_terminate([] {
+    std::fputs("zelm-tool: out of memory\n", stderr);
+    std::_Exit(1);
+  });
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    std::fputs("zelm-tool: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zelm-tool: %s\n", e.what());
+  }
+  return 1;
 }
 
 }  // namespace tool_files

@@ -68,4 +68,9 @@ bool load_board_set_file(const std::string& path, std::string& error);
 bool save_file(const std::string& path, const std::function<bool(std::ostream&)>& write, const std::string& refused,
                std::string& error);
 
+// A program's main body, run so that it never aborts: memory that cannot be
+// had (even memory too short to throw the exception for it) and any other
+// exception end in one line "zelm-tool: ..." and status 1.
+int run_guarded(const std::function<int()>& body);
+
 }  // namespace tool_files

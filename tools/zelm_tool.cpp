@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -272,19 +270,5 @@ int run(std::vector<std::string> args) {
 
 int main(int argc, char** argv) {
   tool_files::prepare();
-  // Memory so short that not even the exception for it can be made ends the
-  // same way as the exception would.
-  std::set_terminate([] {
-    std::fputs("zelm-tool: out of memory\n", stderr);
-    std::_Exit(1);
-  });
-  // Memory that cannot be had anywhere ends in one line, never an abort.
-  try {
-    return run(utf8_arguments(argc, argv));
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "%s: out of memory\n", tool_name);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", tool_name, e.what());
-  }
-  return exit_failure;
+  return tool_files::run_guarded([&] { return run(utf8_arguments(argc, argv)); });
 }

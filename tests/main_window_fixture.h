@@ -1,0 +1,52 @@
+#pragma once
+// The real main window for a test: made and shown afresh in a temporary
+// program folder, with the scripted backend answering its questions, and
+// everything it leaves behind cleared afterwards.
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "board/board_set.h"
+#include "document/document.h"
+#include "panes/board_drawing.h"
+#include "panes/selections.h"
+#include "platform/scripted_platform.h"
+#include "shell/document_commands.h"
+#include "shell/main_window.h"
+#include "shell/overview.h"
+
+class MainWindowFixture : public ::testing::Test {
+ protected:
+  platform::ScriptedBackend script;
+  std::optional<platform::ScriptedBackend::Scope> scope;
+  QTemporaryDir dir;
+  std::unique_ptr<MainWindow> w;
+
+  void SetUp() override {
+    scope.emplace(script);
+    set_program_dir_for_tests(dir.path().toStdString() + "/");
+    free_boards();
+    reset_document();
+    reset_selections();
+    zoom = 4;
+    start();
+  }
+  void TearDown() override {
+    stop();
+    free_boards();
+    reset_document();
+    set_program_dir_for_tests("");
+  }
+  void start() {
+    w = std::make_unique<MainWindow>();
+    w->show();
+  }
+  // Closes the window as the tests' end does, without the shutdown steps.
+  void stop() {
+    if (w) w->shut_down = true;
+    close_overview();
+    w.reset();
+  }
+};
