@@ -56,6 +56,16 @@ for exe in "$build/shell/zelm-ed.exe" "$build/tools/zelm-tool.exe"; do
 done
 echo "zelm-ed.exe and zelm-tool.exe need only the system's DLLs"
 
+# The programs as they ship, stripped; the comparison and the smoke run below
+# use these very files.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+name=zelm-ed-$version-windows-x64
+pack=$build/$name
+rm -rf "$pack" "$build/$name.zip"
+mkdir -p "$pack/licenses"
+x86_64-w64-mingw32-strip -o "$pack/zelm-ed.exe" "$build/shell/zelm-ed.exe"
+x86_64-w64-mingw32-strip -o "$pack/zelm-tool.exe" "$build/tools/zelm-tool.exe"
+
 if [ "$run_tests" -eq 1 ]; then
   # --- Wine ------------------------------------------------------------------
   source scripts/windows_wine.sh
@@ -81,20 +91,13 @@ if [ "$run_tests" -eq 1 ]; then
   if [ ! -x "$linux_tool" ]; then
     bash scripts/setup.sh
   fi
-  bash scripts/windows_compare.sh "$linux_tool" "$build/tools/zelm-tool.exe"
+  bash scripts/windows_compare.sh "$linux_tool" "$pack/zelm-tool.exe"
 
   echo "== zelm-ed.exe under Wine in Xvfb"
-  bash scripts/windows_smoke.sh "$build/shell/zelm-ed.exe" "$build/smoke" "$build/smoke/editor-wine.png"
+  bash scripts/windows_smoke.sh "$pack/zelm-ed.exe" "$build/smoke" "$build/smoke/editor-wine.png"
 fi
 
 # --- The zip -------------------------------------------------------------------
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
-name=zelm-ed-$version-windows-x64
-pack=$build/$name
-rm -rf "$pack" "$build/$name.zip"
-mkdir -p "$pack/licenses"
-x86_64-w64-mingw32-strip -o "$pack/zelm-ed.exe" "$build/shell/zelm-ed.exe"
-x86_64-w64-mingw32-strip -o "$pack/zelm-tool.exe" "$build/tools/zelm-tool.exe"
 cp README.md "$pack/README.md"
 if [ -f LICENSE ]; then cp LICENSE "$pack/LICENSE.txt"; fi
 cp scripts/windows-qt-notice.txt "$pack/QT-NOTICE.txt"
@@ -124,4 +127,15 @@ done
   && zip -q -X -r "$name.zip" "$name")
 cp "$build/$name.zip" "$root/$name.zip"
 echo "== $name.zip: $(du -h "$root/$name.zip" | cut -f1) ($(unzip -Z1 "$root/$name.zip" | grep -v '/$' | wc -l) files)"
+if [ "$run_tests" -eq 1 ]; then
+  # The zip as a user unpacks it: both programs start from its folder.
+  unpacked=$(mktemp -d)
+  unzip -q "$root/$name.zip" -d "$unpacked"
+  wine_prepare
+  got=$(cd "$unpacked/$name" && wine ./zelm-tool.exe --version 2>&1 | od -An -c | tr -s ' \n' ' ')
+  rm -rf "$unpacked"
+  want=$(printf 'zelm-tool %s\r\n' "$version" | od -An -c | tr -s ' \n' ' ')
+  [ "$got" = "$want" ] || { echo "zelm-tool.exe from the zip printed:$got (wanted:$want)" >&2; exit 1; }
+  echo "zelm-tool.exe from the zip runs: zelm-tool $version"
+fi
 echo "Windows stage took $(( $(date +%s) - stage_start )) s"

@@ -13,7 +13,6 @@ exe=$(realpath "$1")
 out=$2
 shot_copy=${3:-}
 source "$here/windows_wine.sh"
-wine_prepare >/dev/null
 mkdir -p "$out"
 out=$(realpath "$out")
 
@@ -50,6 +49,10 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A Wine server of its own, started on this display: the desktop process
+# that a running server started without one would show no window here.
+wine_finish
+wine_prepare >/dev/null
 
 (cd "$app" && exec wine ./zelm-ed.exe) >"$out/wine.log" 2>&1 &
 wine_pid=$!

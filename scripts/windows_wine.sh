@@ -32,6 +32,10 @@ wine_prepare() {
   # nowhere: a server holding a pipe open would keep the pipe's reader
   # waiting after the test is over.
   wineserver -p </dev/null >/dev/null 2>&1 || true  # already running is fine
+  # The first program starts the prefix's services, which stay with the
+  # server and keep whatever output they were given: here, nothing, so that
+  # no later program's pipe is held open by them.
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 wine_finish() {
