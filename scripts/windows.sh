@@ -23,10 +23,12 @@ bash scripts/install_packages.sh g++-mingw-w64-x86-64-posix ninja-build cmake dp
   qt6-base-dev-tools libgtest-dev wine wine64 fonts-wine xvfb xdotool x11-utils imagemagick zip python3
 
 # --- Qt and GoogleTest for MinGW (cached) ------------------------------------
-prefixes=$(bash scripts/windows_qt.sh | tee /dev/stderr | grep -E '^(QT_PREFIX|GTEST_PREFIX|QT_SOURCE)=')
+# Its progress goes to the standard error; the prefixes come on its output.
+prefixes=$(bash scripts/windows_qt.sh | grep -E '^(QT_PREFIX|GTEST_PREFIX|QT_SOURCE)=')
 qt_prefix=$(sed -n 's/^QT_PREFIX=//p' <<<"$prefixes")
 gtest_prefix=$(sed -n 's/^GTEST_PREFIX=//p' <<<"$prefixes")
 qt_source=$(sed -n 's/^QT_SOURCE=//p' <<<"$prefixes")
+echo "Qt for Windows: $qt_prefix"
 
 # --- The project -------------------------------------------------------------
 echo "== Cross-building the project in $build/"

@@ -115,7 +115,7 @@ printf '%s' "$toolchain_text" >"$toolchain"
 
 # --- GoogleTest -------------------------------------------------------------
 if [ ! -f "$gtest_prefix/.complete" ]; then
-  echo "== GoogleTest for $host -> $gtest_prefix"
+  echo "== GoogleTest for $host -> $gtest_prefix" >&2
   work=$cache/build-googletest-$gtest_hash
   rm -rf "$work" "$gtest_prefix"
   cmake -S /usr/src/googletest -B "$work" "${gtest_options[@]}" \
@@ -128,7 +128,7 @@ fi
 
 # --- Qt ---------------------------------------------------------------------
 if [ ! -f "$qt_prefix/.complete" ]; then
-  echo "== Qt $qt_version for $host (static) -> $qt_prefix"
+  echo "== Qt $qt_version for $host (static) -> $qt_prefix" >&2
   start=$(date +%s)
   if [ ! -f "$src_root/.complete" ]; then
     rm -rf "$src_root"
@@ -165,7 +165,7 @@ if [ ! -f "$qt_prefix/.complete" ]; then
     || { grep -E -B2 -A10 'FAILED|error:' "$work/build.log" | head -n 80 >&2; exit 1; }
   cmake --install "$work" >"$work/install.log" 2>&1
   touch "$qt_prefix/.complete"
-  echo "Qt built in $(( $(date +%s) - start )) s"
+  echo "Qt built in $(( $(date +%s) - start )) s" >&2
   rm -rf "$work"
 fi
 print_prefixes
