@@ -199,6 +199,15 @@ int board_index(const Board* b) {
   return count;
 }
 
+BoardPlace current_board_place() {
+  BoardPlace place;
+  if (!current_board) return place;
+  for (const Board* b = current_board->prev; b; b = b->prev) ++place.position;
+  place.count = place.position + 1;
+  for (const Board* b = current_board->next; b; b = b->next) ++place.count;
+  return place;
+}
+
 Board* board_at(int index) {
   if (index < 0 || !current_board) return nullptr;
   // The walk back to the first board gives the current board's position;

@@ -35,6 +35,14 @@ void release_board(Board* b);
 Board* first_board();
 // Boards before b; with null (or a board not in the set), the board count.
 int board_index(const Board* b);
+// The current board's position and the board count together, in one walk
+// out from the current board: what board_index(current_board) and
+// board_index(nullptr) give, both 0 without a current board.
+struct BoardPlace {
+  int position = 0;
+  int count = 0;
+};
+BoardPlace current_board_place();
 
 // The board at 0-based position `index`, or null when there is none.
 Board* board_at(int index);

@@ -273,11 +273,12 @@ void shutdown_editor() {
 }
 
 void update_status() {
-  // The real count, also past 32767 boards.
-  const int n = board_index(nullptr);
+  // The real count, also past 32767 boards. One walk gives both numbers.
+  const BoardPlace place = current_board_place();
   if (!main_window) return;
+  const int n = place.count;
   main_window->status_part1->setText(QString::number(n) + (n == 1 ? " Board Total" : " Boards Total"));
-  main_window->status_part0->setText("Board " + QString::number(board_index(current_board)));
+  main_window->status_part0->setText("Board " + QString::number(place.position));
 }
 
 void update_board_menu() {

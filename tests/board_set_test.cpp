@@ -192,6 +192,23 @@ TEST_F(BoardSetTest, CountingNeverMovesTheCurrentBoard) {
   EXPECT_EQ(current_board, boards[2]);
 }
 
+TEST_F(BoardSetTest, ThePlaceOfTheCurrentBoardIsItsIndexAndTheCount) {
+  EXPECT_EQ(current_board_place().position, 0);
+  EXPECT_EQ(current_board_place().count, 0);
+  for (int n : {1, 2, 5}) {
+    for (int current = 0; current < n; ++current) {
+      SCOPED_TRACE(testing::Message() << current << " of " << n);
+      free_boards();
+      make_set(n, current);
+      const BoardPlace place = current_board_place();
+      EXPECT_EQ(place.position, board_index(current_board));
+      EXPECT_EQ(place.position, current);
+      EXPECT_EQ(place.count, board_index(nullptr));
+      EXPECT_EQ(place.count, n);
+    }
+  }
+}
+
 // Out of memory: every operation that makes a board says so once.
 struct AllocFailCase {
   const char* name;
