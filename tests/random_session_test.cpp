@@ -635,8 +635,16 @@ class Session {
     std::string s = " [prompts";
     for (Answer p : a.prompts) s += p == Answer::Yes ? " Yes" : p == Answer::No ? " No" : " Cancel";
     s += "; files";
-    for (const auto& f : a.files)
-      s += f ? " " + f->path.substr(base_.size() + 1) + ":" + std::to_string(f->filter) : " cancel";
+    for (const auto& f : a.files) {
+      if (!f) {
+        s += " cancel";
+        continue;
+      }
+      s += ' ';
+      s += f->path.substr(base_.size() + 1);
+      s += ':';
+      s += std::to_string(f->filter);
+    }
     s += "; names";
     for (const auto& n : a.names) s += n ? " \"" + *n + "\"" : " none";
     return s + "]";
