@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -54,21 +55,54 @@ int run_program(const std::string& program, const std::vector<std::string>& args
 struct PipedChild::Impl {
   pid_t pid = -1;
   int fd = -1;
+  // A copy of the program that the user nobody can reach, and its folder.
+  std::filesystem::path reachable_copy;
 };
+
+namespace {
+
+// The build folder may sit in a clone that only its owner can enter (a home
+// folder, a private temporary folder), where nobody cannot start a program.
+// A copy in a fresh folder under the system's temporary folder, open to all,
+// can be started by anyone; the program's libraries are the system's.
+std::filesystem::path copy_for_everyone(const std::string& program) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::path("/tmp") / "zelm-child-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  const fs::path folder = pattern;
+  const fs::path copy = folder / fs::path(program).filename();
+  std::error_code error;
+  fs::copy_file(program, copy, error);
+  if (error) {
+    fs::remove_all(folder, error);
+    return {};
+  }
+  fs::permissions(folder, fs::perms(0755), error);
+  fs::permissions(copy, fs::perms(0755), error);
+  return copy;
+}
+
+}  // namespace
 
 PipedChild::PipedChild(const std::string& program, const std::vector<std::string>& args, bool as_nobody)
     : impl_(new Impl) {
   constexpr uid_t nobody = 65534;
+  const bool switch_user = as_nobody && geteuid() == 0;
+  if (switch_user) {
+    impl_->reachable_copy = copy_for_everyone(program);
+    if (impl_->reachable_copy.empty()) return;
+  }
+  const std::string started = switch_user ? impl_->reachable_copy.string() : program;
   int fds[2];
   if (pipe(fds) != 0) return;
-  std::vector<char*> argv = argv_of(program, args);
+  std::vector<char*> argv = argv_of(started, args);
   const pid_t pid = fork();
   if (pid == 0) {
-    if (as_nobody && geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(126);
+    if (switch_user && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(126);
     dup2(fds[1], STDOUT_FILENO);
     close(fds[0]);
     close(fds[1]);
-    execv(program.c_str(), argv.data());
+    execv(started.c_str(), argv.data());
     _exit(127);
   }
   close(fds[1]);
@@ -86,6 +120,10 @@ PipedChild::~PipedChild() {
     wait();
   }
   if (impl_->fd >= 0) close(impl_->fd);
+  if (!impl_->reachable_copy.empty()) {
+    std::error_code error;
+    std::filesystem::remove_all(impl_->reachable_copy.parent_path(), error);
+  }
 }
 
 bool PipedChild::started() const { return impl_->pid > 0; }
