@@ -21,6 +21,17 @@ QString board_text(const BoardBlock& block) {
   return text;
 }
 
+namespace {
+// The value of one hex digit, or -1 for any other character.
+int hex_digit(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= '0' && u <= '9') return u - '0';
+  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
 std::optional<BoardBlock> board_from_text(const QString& text) {
   const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
   if (words.size() != 1 + board_block_bytes ||
@@ -28,11 +39,12 @@ std::optional<BoardBlock> board_from_text(const QString& text) {
     return std::nullopt;
   BoardBlock block{};
   for (int i = 0; i < board_block_bytes; ++i) {
+    // Exactly two hex digits make a byte: no sign, no 0x, no single digit.
     const QString& w = words[i + 1];
-    bool ok = false;
-    const uint value = w.toUInt(&ok, 16);
-    if (!ok || w.size() != 2) return std::nullopt;
-    block[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value);
+    const int high = hex_digit(w.size() == 2 ? w[0] : QChar());
+    const int low = hex_digit(w.size() == 2 ? w[1] : QChar());
+    if (high < 0 || low < 0) return std::nullopt;
+    block[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(high * 16 + low);
   }
   return block;
 }

@@ -296,6 +296,11 @@ TEST(BoardClipboard, TextThatIsNotABoardIsRefused) {
       QString(good).replace("0A", "0G"),
       QString(good).replace("0A", "A"),
       QString(good).replace("0A", "00A"),
+      // Two hex digits and nothing else make a byte.
+      QString(good).replace("0A", "+B"),
+      QString(good).replace("0A", "-1"),
+      QString(good).replace("0A", " B"),
+      QString(good).replace("zelmor-board 03 0A", "zelmor-board 03 0x"),
   };
   for (const QString& c : cases) EXPECT_EQ(board_from_text(c), std::nullopt) << c.toStdString();
 }
