@@ -24,17 +24,53 @@ void describe(QCommandLineParser& parser) {
   parser.addPositionalArgument("FILE", "The board set file (.zbd) to open.", "[FILE]");
 }
 
-// --help and --version need no display, so they are answered before the
-// QApplication connects to one. Anything else, Qt's own options included,
-// is left to the QApplication.
-void answer_help_or_version(int argc, char** argv) {
+// The options that QApplication takes for itself (and removes) once it is
+// made, with or without a value; they are accepted here unseen, so that the
+// command line can be judged before anything needs a display. Qt reads them
+// with one dash or two.
+void accept_qt_options(QCommandLineParser& parser) {
+  const char* const with_value[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                    "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+                                    "display", "geometry", "name", "style", "stylesheet", "qmljsdebugger"};
+  const char* const flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+  for (const char* name : with_value) {
+    QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  for (const char* name : flags) {
+    QCommandLineOption option(QString::fromLatin1(name));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+}
+
+// Wrong arguments, --help, --help-all and --version need no display, so they
+// are answered before the QApplication connects to one. Returns the exit
+// code when the program ends here.
+std::optional<int> answer_without_display(int argc, char** argv) {
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   QCommandLineParser parser;
   describe(parser);
-  if (!parser.parse(args) || !(parser.isSet("help") || parser.isSet("version"))) return;
-  QCoreApplication core(argc, argv);
-  parser.process(core);  // prints and exits
+  accept_qt_options(parser);
+  if (!parser.parse(args) || parser.positionalArguments().size() > 1) {
+    const QString error = parser.errorText().isEmpty() ? "Only one file can be opened." : parser.errorText();
+    // The usage shown is the plain one, without Qt's own options.
+    QCommandLineParser usage;
+    describe(usage);
+    std::fputs(qPrintable(error + "\n\n" + usage.helpText()), stderr);
+    return 2;
+  }
+  if (parser.isSet("help") || parser.isSet("help-all") || parser.isSet("version")) {
+    QCoreApplication core(argc, argv);
+    QCommandLineParser shown;
+    describe(shown);
+    shown.process(core);  // prints and exits
+    return 0;
+  }
+  return std::nullopt;
 }
 
 // With ZELM_QUIT_AFTER_START set, the window closes itself as soon as its
@@ -56,22 +92,19 @@ class CloseAfterFirstPaint : public QObject {
 int main(int argc, char** argv) {
   QCoreApplication::setApplicationName("Zelm-Ed");
   QCoreApplication::setApplicationVersion(ZELM_VERSION);
-  answer_help_or_version(argc, argv);
+  if (const auto code = answer_without_display(argc, argv)) return *code;
 
   // Whole device pixels per logical pixel keep the pixel art crisp on
   // fractional screen scales.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   QApplication app(argc, argv);
 
+  // QApplication has taken its own options away; what is left was judged
+  // above and is only the file, if any.
   QCommandLineParser parser;
   describe(parser);
-  // Wrong arguments end here, with the usage, before any window opens.
-  if (!parser.parse(QApplication::arguments()) || parser.positionalArguments().size() > 1) {
-    const QString error = parser.errorText().isEmpty() ? "Only one file can be opened." : parser.errorText();
-    std::fputs(qPrintable(error + "\n\n" + parser.helpText()), stderr);
-    return 2;
-  }
-  parser.process(app);  // --help-all, and --help or --version beside Qt's options
+  accept_qt_options(parser);  // those a platform leaves in place
+  parser.process(app);
   std::optional<std::string> start_file;
   if (!parser.positionalArguments().isEmpty())
     start_file = QFileInfo(parser.positionalArguments().front()).absoluteFilePath().toStdString();

@@ -39,11 +39,16 @@ struct Ran {
   QString out, err;
 };
 
-// Runs a program to its end (at most 30 s) and gives what it printed.
-Ran run(const QString& program, const QStringList& args) {
+// Runs a program to its end (at most 30 s) and gives what it printed. With
+// `display` false it runs as from a console with no display at all.
+Ran run(const QString& program, const QStringList& args, bool display = true) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (display) {
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+  } else {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+  }
   p.setProcessEnvironment(env);
   p.start(program, args);
   Ran r;
@@ -70,13 +75,40 @@ TEST(CommandLine, HelpAndVersionPrintAndExitWrongArgumentsGiveTheUsageAndTwo) {
   EXPECT_EQ(version.exit_code, 0) << version.err.toStdString();
   EXPECT_EQ(version.out.trimmed(), "Zelm-Ed " ZELM_VERSION);
 
-  const std::vector<QStringList> wrong = {{"--frobnicate"}, {"-z"}, {"a.zbd", "b.zbd"}};
-  for (const QStringList& args : wrong) {
+  const std::vector<QStringList> wrong = {{"--frobnicate"}, {"-z"}, {"a.zbd", "b.zbd"}, {"--zoom=3"},
+                                          {"-platform", "offscreen", "--bogus"}};
+  for (bool display : {true, false}) {
+    for (const QStringList& args : wrong) {
+      SCOPED_TRACE(args.join(' ').toStdString() + (display ? "" : ", no display"));
+      const Ran r = run(ZELM_ED, args, display);
+      EXPECT_EQ(r.exit_code, 2);
+      EXPECT_TRUE(r.err.contains("Usage:")) << r.err.toStdString();
+      EXPECT_FALSE(r.err.contains("-platform")) << "Qt's own options stay out of the usage";
+      EXPECT_TRUE(r.out.isEmpty());
+    }
+  }
+}
+
+TEST(CommandLine, HelpNeedsNoDisplayAndQtsOwnOptionsStillWork) {
+  for (const char* option : {"--help", "--help-all", "-h", "--version"}) {
+    SCOPED_TRACE(option);
+    const Ran r = run(ZELM_ED, {option}, false);
+    EXPECT_EQ(r.exit_code, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.isEmpty());
+  }
+  // Qt's options, with one dash or two, reach Qt: the window opens.
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("QT_QPA_PLATFORM");
+  env.insert("ZELM_QUIT_AFTER_START", "1");
+  QTemporaryDir home;
+  env.insert("XDG_CONFIG_HOME", home.path());
+  p.setProcessEnvironment(env);
+  for (const QStringList& args : {QStringList{"-platform", "offscreen"}, QStringList{"--platform", "offscreen"}}) {
     SCOPED_TRACE(args.join(' ').toStdString());
-    const Ran r = run(ZELM_ED, args);
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_TRUE(r.err.contains("Usage:")) << r.err.toStdString();
-    EXPECT_TRUE(r.out.isEmpty());
+    p.start(ZELM_ED, args);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   }
 }
 
