@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "board/board_set.h"
+#include "document/document.h"
 #include "edits/history.h"
 
 void PaintStroke::apply() {
@@ -49,8 +50,12 @@ void end_stroke() {
   for (int i = 0; i < board_cells; ++i)
     if (s.board->cells[i] != s.before[static_cast<std::size_t>(i)])
       changes.push_back({static_cast<std::uint8_t>(i), s.before[static_cast<std::size_t>(i)], s.board->cells[i]});
-  // A stroke that put every cell back changed nothing.
-  if (changes.empty()) return;
+  // A stroke that put every cell back changed nothing: no step, and the
+  // mark that painting set goes when the document is as last saved or loaded.
+  if (changes.empty()) {
+    if (history().isClean()) clear_modified();
+    return;
+  }
   const int position = board_index(s.board);
   if (position == board_index(nullptr)) return;  // no longer in the set
   record(new PaintStroke(position, std::move(changes)));

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install_packages.sh cmake g++ make qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev qt6-qpa-plugins
+bash scripts/install_packages.sh cmake g++ make qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev qt6-qpa-plugins pkg-config libxcb1-dev
 
 build=${ZELM_BUILD_DIR:-build}
 if [ ! -f "$build/CMakeCache.txt" ]; then

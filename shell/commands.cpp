@@ -9,6 +9,9 @@
 #include "edits/history.h"
 #include "edits/paint_stroke.h"
 #include "panes/board_pane.h"
+#include "files/board_set_file.h"
+#include "platform/platform.h"
+#include "shell/clipboard_watch.h"
 #include "shell/dialogs.h"
 #include "document/document.h"
 #include "shell/document_commands.h"
@@ -82,13 +85,15 @@ std::optional<int> added_command_for_key(int key, Qt::KeyboardModifiers mods) {
   }
 }
 
-void refresh() {
-  update_status();
+int refresh() {
+  const int count = update_status().count;
   update_board_menu();
   redraw_board();
   update_added_items();
   edits::follow_document();
   overview_follow();
+  flags_dialog_follow();
+  return count;
 }
 
 void go_to_board(int position) {
@@ -113,10 +118,18 @@ bool run_added(int id) {
       return false;
     case IDM_CUT:
       return copy_board() && edits::cut();
-    case IDM_PASTE:
+    case IDM_PASTE: {
+      // A pasted board beyond what a file holds could never be saved.
+      if (board_index(nullptr) >= max_file_boards) {
+        platform::show_error(msg_board_limit);
+        return false;
+      }
+      if (!main_window) return false;
       // Anything but a board on the clipboard changes nothing.
-      if (const auto block = board_on_clipboard()) return edits::paste(*block);
-      return false;
+      const ClipboardWatch::Taken taken = main_window->clipboard_watch->take();
+      if (taken.no_answer) platform::show_error(msg_clipboard_no_answer);
+      return taken.block && edits::paste(*taken.block);
+    }
     case IDM_MOVE_EARLIER:
       return edits::move_earlier();
     case IDM_MOVE_LATER:
@@ -144,6 +157,9 @@ void dispatch(int id) {
   id &= 0xFFFF;
   // A stroke still being painted ends before any command.
   edits::end_stroke();
+  // Insert and Append make a board even past what a file holds; the user
+  // is told at once, not at the next save.
+  bool tell_limit = false;
   switch (id) {
     case IDM_NEW:
       if (ask_save() == platform::Answer::Cancel) return;
@@ -183,10 +199,12 @@ void dispatch(int id) {
     case IDM_INSERT:
       edits::insert();
       mark_modified();
+      tell_limit = true;
       break;
     case IDM_APPEND:
       edits::append();
       mark_modified();
+      tell_limit = true;
       break;
     case IDM_DELETE:
       edits::remove();
@@ -212,5 +230,5 @@ void dispatch(int id) {
       if (!run_added(id)) return;
       break;
   }
-  refresh();
+  if (refresh() > max_file_boards && tell_limit) platform::show_error(msg_board_limit);
 }

@@ -50,9 +50,17 @@ std::optional<int> added_command_for_key(int key, Qt::KeyboardModifiers mods);
 // Only the low 16 bits of `id` are looked at.
 void dispatch(int id);
 
+// A file holds at most 65535 boards: Paste refuses a board beyond that, and
+// Insert and Append, which still make it, say so at once.
+inline constexpr const char* msg_board_limit = "A board set file holds at most 65535 boards, chief.";
+// A paste whose clipboard owner did not answer in time.
+inline constexpr const char* msg_clipboard_no_answer =
+    "The program holding the clipboard didn't answer, chief: nothing to paste.";
+
 // Status bar, Next and Prev, and the whole board, in that order; then the
-// added menu items and the overview follow.
-void refresh();
+// added menu items, the overview and the Bonus Flags dialog follow. Gives the
+// board count.
+int refresh();
 
 // Makes the board at `position` current and refreshes; nothing when there is
 // no such board or it is current already.

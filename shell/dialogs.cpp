@@ -68,52 +68,73 @@ QPushButton* add_button(QBoxLayout* row, const char* label, const char* name) {
   return b;
 }
 
-QDialog* make_flags_dialog(QWidget* owner) {
-  auto* dlg = new QDialog(owner);
-  dlg->setAttribute(Qt::WA_DeleteOnClose);
-  dlg->setWindowTitle(QString::fromLatin1(flags_caption));
-  auto* column = new QVBoxLayout(dlg);
-
-  // The dialog shows the board current when it opens and follows no later
-  // board change.
-  const std::uint8_t shown = current_board ? current_board->bonus_flags : 0;
-  std::array<QCheckBox*, 8> boxes{};
-  for (int i = 0; i < 8; ++i) {
-    boxes[i] = new QCheckBox(QString::fromLatin1(flag_labels[i]));
-    boxes[i]->setObjectName(QStringLiteral("flag%1").arg(i));
-    boxes[i]->setChecked(shown & (1u << i));
-    column->addWidget(boxes[i]);
+// The Bonus Flags dialog shows the flags of the board that OK will write:
+// while it is open it follows the current board, and its boxes are set again
+// whenever the current board or its flags change, so that ticks made on one
+// board never reach another.
+class FlagsDialog : public QDialog {
+ public:
+  explicit FlagsDialog(QWidget* owner) : QDialog(owner) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromLatin1(flags_caption));
+    auto* column = new QVBoxLayout(this);
+    for (int i = 0; i < 8; ++i) {
+      boxes_[i] = new QCheckBox(QString::fromLatin1(flag_labels[i]));
+      boxes_[i]->setObjectName(QStringLiteral("flag%1").arg(i));
+      column->addWidget(boxes_[i]);
+    }
+    auto* buttons = new QHBoxLayout;
+    column->addLayout(buttons);
+    QPushButton* ok = add_button(buttons, ok_label, "ok");
+    QPushButton* cancel = add_button(buttons, cancel_label, "cancel");
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] {
+      // The current board is the one shown, checked once more in case a
+      // change reached it without a refresh.
+      follow();
+      std::uint8_t flags = 0;
+      for (int i = 0; i < 8; ++i)
+        if (boxes_[i]->isChecked()) flags |= static_cast<std::uint8_t>(1u << i);
+      // The change is one step of the history.
+      if (edits::set_flags(flags)) mark_modified();
+      accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    follow();
+    boxes_[0]->setFocus();
   }
-  auto* buttons = new QHBoxLayout;
-  column->addLayout(buttons);
-  QPushButton* ok = add_button(buttons, ok_label, "ok");
-  QPushButton* cancel = add_button(buttons, cancel_label, "cancel");
-  ok->setDefault(true);
 
-  // OK stores into whichever board is current at that moment.
-  QObject::connect(ok, &QPushButton::clicked, dlg, [dlg, boxes] {
-    std::uint8_t flags = 0;
-    for (int i = 0; i < 8; ++i)
-      if (boxes[i]->isChecked()) flags |= static_cast<std::uint8_t>(1u << i);
-    // The change is one step of the history.
-    if (edits::set_flags(flags)) mark_modified();
-    dlg->accept();
-  });
-  QObject::connect(cancel, &QPushButton::clicked, dlg, &QDialog::reject);
-  // OK, Cancel, Escape and the close box all end here.
-  QObject::connect(dlg, &QDialog::finished, dlg, [dlg] {
-    if (flags_dialog == dlg) flags_dialog = nullptr;
-  });
+  // Shows the current board's flags if it is not the board and the flags
+  // shown; with no board, every box is clear.
+  void follow() {
+    const Shown now{board_set_generation(), current_board,
+                    static_cast<std::uint8_t>(current_board ? current_board->bonus_flags : 0)};
+    if (now == shown_) return;
+    shown_ = now;
+    for (int i = 0; i < 8; ++i) boxes_[i]->setChecked(now.flags & (1u << i));
+  }
 
-  boxes[0]->setFocus();
-  return dlg;
-}
+ private:
+  struct Shown {
+    unsigned long generation;  // a replaced set may reuse a board's memory
+    const Board* board;
+    std::uint8_t flags;
+    bool operator==(const Shown&) const = default;
+  };
+  std::optional<Shown> shown_;
+  std::array<QCheckBox*, 8> boxes_{};
+};
 
 }  // namespace
 
 void open_flags_dialog(QWidget* owner) {
   if (!flags_dialog) {
-    flags_dialog = make_flags_dialog(owner);
+    auto* dlg = new FlagsDialog(owner);
+    flags_dialog = dlg;
+    // OK, Cancel, Escape and the close box all end here.
+    QObject::connect(dlg, &QDialog::finished, dlg, [dlg] {
+      if (flags_dialog == dlg) flags_dialog = nullptr;
+    });
     flags_dialog->show();
   }
   flags_dialog->raise();
@@ -149,6 +170,10 @@ std::optional<std::string> run_pdb_name_dialog(QWidget* owner) {
   // One byte per character, at most 31 of them.
   *block = make_pdb_name_block(edit->text().toLatin1().toStdString());
   return std::string(reinterpret_cast<const char*>(block->data()));
+}
+
+void flags_dialog_follow() {
+  if (auto* dlg = static_cast<FlagsDialog*>(flags_dialog.data())) dlg->follow();
 }
 
 void set_pdb_name_block_failure(bool fail) { name_block_fails = fail; }

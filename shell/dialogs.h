@@ -13,6 +13,9 @@ extern QPointer<QDialog> flags_dialog;
 
 // Opens the Bonus Flags dialog owned by `owner`, or brings the open one to the front.
 void open_flags_dialog(QWidget* owner);
+// After any change of the current board or of its flags: the open dialog
+// shows the flags of the board now current.
+void flags_dialog_follow();
 inline constexpr const char* msg_pdb_name_memory = "Vuv is out of memory";
 
 // The PDB name dialog's name, at most 31 bytes (OK and the close box both

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <algorithm>
 
 #include "board/board_set.h"
+#include "files/board_set_file.h"
 #include "edits/board_clipboard.h"
 #include "edits/history.h"
 #include "edits/paint_stroke.h"
@@ -26,6 +28,7 @@
 #include "panes/board_pane.h"
 #include "panes/brick_images.h"
 #include "panes/pickers.h"
+#include "shell/clipboard_watch.h"
 #include "shell/qt_platform.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
@@ -155,10 +158,10 @@ void MainWindow::create_menus() {
   QUndoStack* history = &edits::history();
   connect(history, &QUndoStack::canUndoChanged, undo_item, &QAction::setEnabled);
   connect(history, &QUndoStack::canRedoChanged, redo_item, &QAction::setEnabled);
-  // What the clipboard holds is asked only when it changes.
-  auto follow_clipboard = [this] { paste_item->setEnabled(board_on_clipboard().has_value()); };
-  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, follow_clipboard);
-  follow_clipboard();
+  // What the clipboard holds is asked only when it changes, never making
+  // the window wait.
+  clipboard_watch = new ClipboardWatch(this);
+  connect(clipboard_watch, &ClipboardWatch::changed, this, [] { update_paste_item(); });
 
   board_menu = menuBar()->addMenu("&Board");
   add_items(board_menu, {{"Next \t->", IDM_NEXT},
@@ -186,6 +189,29 @@ void MainWindow::create_menus() {
   }
   help_menu = menuBar()->addMenu("&Help");
   add_items(help_menu, {{"&About...", IDM_ABOUT}});
+#ifndef Q_OS_WIN
+  // Escape out of a menu gives the keys back to the window at once, as the
+  // desktop's own programs do on Linux; Qt would leave the menu bar holding
+  // them with nothing to show it. On Windows the bar keeps them with its
+  // title highlighted until a second Escape, as Windows's own programs do.
+  for (QMenu* menu : {file_menu, edit_menu, board_menu, zoom_menu, help_menu}) menu->installEventFilter(this);
+#endif
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      qobject_cast<QMenu*>(watched)) {
+    // Once the menu has closed and handed the keys to the bar, the bar lets go.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!menuBar()->hasFocus() || QApplication::activePopupWidget()) return;
+          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          QCoreApplication::sendEvent(menuBar(), &escape);
+        },
+        Qt::QueuedConnection);
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::create_panes() {
@@ -272,13 +298,15 @@ void shutdown_editor() {
   free_bricks();
 }
 
-void update_status() {
+BoardPlace update_status() {
   // The real count, also past 32767 boards. One walk gives both numbers.
   const BoardPlace place = current_board_place();
-  if (!main_window) return;
+  if (!main_window) return place;
+  main_window->board_count = place.count;
   const int n = place.count;
   main_window->status_part1->setText(QString::number(n) + (n == 1 ? " Board Total" : " Boards Total"));
   main_window->status_part0->setText("Board " + QString::number(place.position));
+  return place;
 }
 
 void update_board_menu() {
@@ -298,4 +326,11 @@ void update_added_items() {
   w.move_earlier_item->setEnabled(current_board && current_board->prev);
   w.move_later_item->setEnabled(current_board && current_board->next);
   w.go_to_item->setEnabled(current_board != nullptr);
+  update_paste_item();
+}
+
+void update_paste_item() {
+  if (!main_window) return;
+  MainWindow& w = *main_window;
+  w.paste_item->setEnabled(w.clipboard_watch->holds_board() && w.board_count < max_file_boards);
 }

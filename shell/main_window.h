@@ -12,6 +12,8 @@ class QMenu;
 class BoardPane;
 class BrickPicker;
 class PalettePicker;
+class ClipboardWatch;
+struct BoardPlace;
 
 inline constexpr int status_part0_width = 60;
 inline constexpr int pane_edge = 2;  // the sunken edge around each pane
@@ -49,11 +51,15 @@ class MainWindow : public QMainWindow {
   PalettePicker* palette_picker = nullptr;
   QLabel* status_part0 = nullptr;
   QLabel* status_part1 = nullptr;
+  ClipboardWatch* clipboard_watch = nullptr;
+  // The board count that the status bar shows.
+  int board_count = 0;
   // Set once the shutdown has run, so that it runs once.
   bool shut_down = false;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   // A dropped .zbd file is opened as Open opens it, after the save prompt;
   // anything else is refused.
@@ -69,11 +75,14 @@ class MainWindow : public QMainWindow {
 // The main window while it exists.
 extern MainWindow* main_window;
 
-void update_status();
+// Gives the current board's position and the count it shows.
+BoardPlace update_status();
 void update_board_menu();
 // The added items: Undo and Redo follow the history, Cut and Copy need a
 // board, Paste a board on the clipboard, the moves a neighbour.
 void update_added_items();
+// Paste: a board on the clipboard and room for one more board in a file.
+void update_paste_item();
 
 // Settings, boards and brick images released, in that order; the main
 // window calls it when it closes.

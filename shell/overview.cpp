@@ -17,6 +17,44 @@ constexpr int thumb_height = 24 * thumbnail_zoom;
 constexpr int margin = 4;       // around each thumbnail
 constexpr int frame_width = 2;  // of the current board's frame
 constexpr int cached_thumbnails = 128;  // about 4 MB
+
+// The grid of thumbnails. Up and Down move the current board by a row of
+// the grid, Page Up and Page Down by a page, as the view lays them out; every
+// other key goes on to the overview window, which turns Left, Right, Home,
+// End and the editor's keys into the main window's commands.
+class OverviewView : public QListView {
+ public:
+  using QListView::QListView;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    CursorAction action;
+    switch (event->key()) {
+      case Qt::Key_Up:
+        action = MoveUp;
+        break;
+      case Qt::Key_Down:
+        action = MoveDown;
+        break;
+      case Qt::Key_PageUp:
+        action = MovePageUp;
+        break;
+      case Qt::Key_PageDown:
+        action = MovePageDown;
+        break;
+      default:
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const auto* m = static_cast<const OverviewModel*>(model());
+    if (m->current < 0) return;
+    // The view's own cursor starts from the current board each time.
+    setCurrentIndex(m->index(m->current));
+    const QModelIndex to = moveCursor(action, event->modifiers());
+    if (to.isValid()) go_to_board(to.row());
+  }
+};
 }  // namespace
 
 int OverviewModel::rowCount(const QModelIndex& parent) const {
@@ -92,7 +130,7 @@ Overview::Overview(QWidget* owner) : QWidget(owner, Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
   model = new OverviewModel(this);
   delegate = new OverviewDelegate(model, this);
-  view = new QListView(this);
+  view = new OverviewView(this);
   // A wrapping list of same-sized items lays out 65535 boards faster than
   // icon mode, and looks the same: a grid that follows the window's width.
   view->setViewMode(QListView::ListMode);

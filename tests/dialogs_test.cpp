@@ -173,19 +173,39 @@ TEST_F(DialogsTest, FlagsDialogClosedWithoutOkStoresNothing) {
   }
 }
 
-TEST_F(DialogsTest, FlagsOkStoresIntoTheBoardCurrentWhenPressed) {
+TEST_F(DialogsTest, FlagsOkStoresIntoTheBoardCurrentWhenPressedAndShownInTheBoxes) {
   board_with_flags(0x00);
   Board* first = current_board;
   append_board();
   current_board->bonus_flags = 0x0F;
   current_board = first;
   open_flags_dialog(&owner);
-  current_board = first->next;  // Next while the dialog is open
+  click_box(1);
+  // Next while the dialog is open: the boxes show the board now current, and
+  // the tick made on the first board is not carried over.
+  current_board = first->next;
+  flags_dialog_follow();
+  EXPECT_EQ(shown_flags(), 0x0F);
   click_box(7);
   QTest::mouseClick(button(flags_dialog, "&OK"), Qt::LeftButton);
   EXPECT_EQ(first->bonus_flags, 0x00);
-  EXPECT_EQ(first->next->bonus_flags, 0x80);
+  EXPECT_EQ(first->next->bonus_flags, 0x8F);
   EXPECT_EQ(modified, 1);
+}
+
+TEST_F(DialogsTest, FlagsOkNeverWritesABoardTheBoxesDidNotShow) {
+  board_with_flags(0x00);
+  Board* first = current_board;
+  append_board();
+  current_board->bonus_flags = 0x0F;
+  open_flags_dialog(&owner);
+  click_box(6);
+  // The current board changes with no word to the dialog: OK stores nothing.
+  current_board = first;
+  QTest::mouseClick(button(flags_dialog, "&OK"), Qt::LeftButton);
+  EXPECT_EQ(first->bonus_flags, 0x00);
+  EXPECT_EQ(first->next->bonus_flags, 0x0F);
+  EXPECT_EQ(modified, 0);
 }
 
 TEST_F(DialogsTest, FlagsDialogWithoutABoardShowsNothingSetAndStoresNothing) {

@@ -1115,7 +1115,10 @@ class Session {
     }
     if (set_bytes() != now) fail("redoing every step does not give the set back");
     current_board = position >= 0 ? board_at(position) : nullptr;
+    // Undoing and redoing may have made the boards anew: the views follow,
+    // as after the editor's own undo and redo.
     overview_follow();
+    flags_dialog_follow();
   }
 
   void check_chain() {

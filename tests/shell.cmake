@@ -1,3 +1,10 @@
 zelm_add_test(shell_tests GUI SOURCES shell_main_window_test.cpp shell_edit_test.cpp qt_platform_test.cpp LIBS zelm_shell)
 # The history of edits and the board clipboard on their own.
 zelm_add_test(edits_tests GUI SOURCES edits_test.cpp LIBS zelm_edits Qt6::Widgets)
+# The clipboard on a real X server (Xvfb), with programs of the test's own
+# holding it; a main of its own starts the server.
+if(NOT WIN32)
+  add_executable(x11_clipboard_tests x11_clipboard_test.cpp)
+  target_link_libraries(x11_clipboard_tests PRIVATE zelm_shell GTest::gtest Qt6::Test)
+  gtest_discover_tests(x11_clipboard_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endif()

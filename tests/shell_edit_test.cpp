@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -425,6 +427,212 @@ TEST_F(EditTest, TheOverviewShowsEveryBoardAndFollowsTheEditor) {
   QTest::keyClick(&o, Qt::Key_F4);
   QCoreApplication::processEvents();
   EXPECT_FALSE(overview_window && overview_window->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A board set in the fixture's window whose boards differ in their flags:
+// 0x01, 0x02, 0x04, the middle one current, as loaded.
+class FaultTest : public EditTest {
+ protected:
+  void flagged_boards() {
+    three_boards();
+    std::uint8_t f = 1;
+    for (Board* b = first_board(); b; b = b->next, f = static_cast<std::uint8_t>(f << 1)) b->bonus_flags = f;
+    refresh();
+    edits::clear_history();
+  }
+  QCheckBox* box(int i) { return flags_dialog->findChild<QCheckBox*>(QStringLiteral("flag%1").arg(i)); }
+  std::uint8_t shown_flags() {
+    std::uint8_t f = 0;
+    for (int i = 0; i < 8; ++i)
+      if (box(i)->isChecked()) f |= static_cast<std::uint8_t>(1u << i);
+    return f;
+  }
+  void press_flags_ok() { QTest::mouseClick(flags_dialog->findChild<QPushButton*>("ok"), Qt::LeftButton); }
+};
+
+TEST_F(FaultTest, TheFlagsDialogFollowsTheCurrentBoardAndOkWritesOnlyWhatItShows) {
+  QTemporaryDir files;
+  const std::string other = files.filePath("other.zbd").toStdString();
+  {
+    // A file of one board with flags 0x40.
+    free_boards();
+    append_board();
+    current_board->bonus_flags = 0x40;
+    std::ofstream(other, std::ios::binary) << set_bytes();
+  }
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"Left", [this] { key(Qt::Key_Left); }},
+      {"Home", [this] { key(Qt::Key_Home); }},
+      {"an undone flags change",
+       [this] {
+         edits::set_flags(0x80);
+         refresh();
+         key(Qt::Key_Z, Qt::ControlModifier);
+       }},
+      {"Open",
+       [this, other] {
+         script.file_answers.push_back(platform::FileChoice{other, 1});
+         dispatch(IDM_OPEN);
+       }},
+      {"a click in the overview",
+       [this] {
+         key(Qt::Key_F4);
+         Overview& o = *overview_window;
+         QCoreApplication::processEvents();
+         QTest::mouseClick(o.view->viewport(), Qt::LeftButton, {}, o.view->visualRect(o.model->index(0)).center());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    flagged_boards();
+    key(Qt::Key_F12);
+    ASSERT_TRUE(flags_dialog);
+    EXPECT_EQ(shown_flags(), 0x02);
+    c.change();
+    ASSERT_TRUE(flags_dialog);
+    EXPECT_EQ(shown_flags(), current_board->bonus_flags);
+    const std::string before = set_bytes();
+    const int steps = edits::history().count();
+    const bool could_redo = edits::history().canRedo();
+    press_flags_ok();
+    EXPECT_EQ(set_bytes(), before);
+    EXPECT_EQ(edits::history().count(), steps);
+    EXPECT_EQ(edits::history().canRedo(), could_redo);
+    close_overview();
+  }
+}
+
+TEST_F(FaultTest, TicksOnOneBoardAreNotCarriedToTheNext) {
+  flagged_boards();
+  key(Qt::Key_F12);
+  QTest::mouseClick(box(7), Qt::LeftButton, {}, QPoint(6, box(7)->height() / 2));
+  EXPECT_EQ(shown_flags(), 0x82);
+  // A change that leaves the board and its flags as they were keeps the ticks.
+  key(Qt::Key_Right);
+  key(Qt::Key_Left);
+  EXPECT_EQ(shown_flags(), 0x02);
+  QTest::mouseClick(box(7), Qt::LeftButton, {}, QPoint(6, box(7)->height() / 2));
+  key(Qt::Key_Equal);  // zoom: no board change
+  EXPECT_EQ(shown_flags(), 0x82);
+  key(Qt::Key_Right);
+  EXPECT_EQ(shown_flags(), 0x04);
+  press_flags_ok();
+  EXPECT_EQ(current_board->bonus_flags, 0x04);
+  EXPECT_EQ(modified, 0);
+}
+
+TEST_F(FaultTest, AStrokeThatPutsEveryCellBackLeavesNoMark) {
+  // Hold the left button on an empty cell, press and release the right one
+  // (painting the eraser back), release the left.
+  const QPoint cell(2, 2);
+  QTest::mousePress(w->board_pane, Qt::LeftButton, {}, cell);
+  EXPECT_EQ(modified, 1);
+  QMouseEvent right_down(QEvent::MouseButtonPress, QPointF(cell), w->board_pane->mapToGlobal(QPointF(cell)),
+                         Qt::RightButton, Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(w->board_pane, &right_down);
+  QMouseEvent right_up(QEvent::MouseButtonRelease, QPointF(cell), w->board_pane->mapToGlobal(QPointF(cell)),
+                       Qt::RightButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w->board_pane, &right_up);
+  QTest::mouseRelease(w->board_pane, Qt::LeftButton, {}, cell);
+  EXPECT_EQ(current_board->cells[0], 0xFF);
+  EXPECT_EQ(edits::history().count(), 0);
+  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(script.current_title, "Zelm-Ed");
+  // Not so when the document had unsaved changes before the stroke.
+  key(Qt::Key_F12);
+  QTest::mouseClick(box(0), Qt::LeftButton, {}, QPoint(6, box(0)->height() / 2));
+  press_flags_ok();
+  ASSERT_EQ(modified, 1);
+  QTest::mousePress(w->board_pane, Qt::LeftButton, {}, cell);
+  QTest::mouseRelease(w->board_pane, Qt::LeftButton, {}, cell);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(modified, 1);
+}
+
+TEST_F(FaultTest, AtTheFileLimitPasteIsRefusedAndInsertAndAppendSaySoAtOnce) {
+  free_boards();
+  for (long k = 0; k < max_file_boards - 1; ++k) append_board();
+  refresh();
+  edits::clear_history();
+  key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(w->paste_item->isEnabled());
+  key(Qt::Key_V, Qt::ControlModifier);  // the 65535th board: still fine
+  EXPECT_EQ(count(), max_file_boards);
+  EXPECT_TRUE(script.errors.empty());
+  EXPECT_FALSE(w->paste_item->isEnabled());
+  key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(count(), max_file_boards);
+  EXPECT_EQ(script.errors, std::vector<std::string>{msg_board_limit});
+  // Insert and Append still make the board, and say at once that no file holds it.
+  script.errors.clear();
+  key(Qt::Key_F1);
+  EXPECT_EQ(count(), max_file_boards + 1);
+  key(Qt::Key_F2);
+  EXPECT_EQ(count(), max_file_boards + 2);
+  EXPECT_EQ(script.errors, (std::vector<std::string>{msg_board_limit, msg_board_limit}));
+  for (int k = 0; k < 3; ++k) key(Qt::Key_F3);
+  EXPECT_TRUE(w->paste_item->isEnabled());
+  EXPECT_EQ(script.errors.size(), 2u);
+}
+
+TEST_F(FaultTest, EscapeOutOfAMenuGivesTheKeysBackToTheWindow) {
+  three_boards();
+  QTest::keyClick(w->windowHandle(), Qt::Key_B, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_EQ(popup, w->board_menu);
+  QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+  // As the platform delivers keys: to the window's focus.
+  QTest::keyClick(w->windowHandle(), Qt::Key_Right);
+  EXPECT_EQ(position(), 2);
+  QTest::keyClick(w->windowHandle(), Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(order(), "021");
+}
+
+TEST_F(FaultTest, TheOverviewsKeysMoveTheCurrentBoard) {
+  free_boards();
+  for (int k = 0; k < 40; ++k) {
+    append_board();
+    current_board->cells[0] = static_cast<std::uint8_t>(k);
+  }
+  current_board = first_board();
+  refresh();
+  key(Qt::Key_F4);
+  Overview& o = *overview_window;
+  o.resize(6 * 120, 400);
+  QCoreApplication::processEvents();
+  const QRect first = o.view->visualRect(o.model->index(0));
+  int per_row = 0;
+  while (o.view->visualRect(o.model->index(per_row)).y() == first.y()) ++per_row;
+  ASSERT_GT(per_row, 1);
+  QTest::keyClick(o.view, Qt::Key_Right);
+  EXPECT_EQ(position(), 1);
+  QTest::keyClick(o.view, Qt::Key_Down);
+  EXPECT_EQ(position(), 1 + per_row);
+  QTest::keyClick(o.view, Qt::Key_Up);
+  EXPECT_EQ(position(), 1);
+  QTest::keyClick(o.view, Qt::Key_Left);
+  EXPECT_EQ(position(), 0);
+  QTest::keyClick(o.view, Qt::Key_End);
+  EXPECT_EQ(position(), 39);
+  QTest::keyClick(o.view, Qt::Key_PageUp);
+  EXPECT_LT(position(), 39 - per_row);
+  QTest::keyClick(o.view, Qt::Key_Home);
+  EXPECT_EQ(position(), 0);
+  QTest::keyClick(o.view, Qt::Key_PageDown);
+  EXPECT_GT(position(), per_row);
+  EXPECT_EQ(o.model->current, position());
+  EXPECT_EQ(status0(), QStringLiteral("Board %1").arg(position()));
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "shell/clipboard_watch.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "edits/board_clipboard.h"
+
+#ifdef ZELM_X11_CLIPBOARD
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "shell/x11_clipboard.h"
+#endif
+
+namespace {
+
+#ifdef ZELM_X11_CLIPBOARD
+// On X, another program's clipboard is read over a connection of our own
+// with a deadline (Qt's own reading waits for the owner up to five seconds
+// per question). The editor's own clipboard needs no asking.
+bool read_on_our_own() {
+  return QGuiApplication::platformName() == QLatin1String("xcb") && !QGuiApplication::clipboard()->ownsClipboard();
+}
+
+ClipboardWatch::Taken read_from_owner(std::chrono::steady_clock::time_point deadline) {
+  ClipboardWatch::Taken taken;
+  QMimeData data;
+  const X11ClipboardRead own = read_x11_clipboard({board_mime_type}, deadline);
+  if (own.target) data.setData(QString::fromLatin1(board_mime_type), QByteArray::fromStdString(own.bytes));
+  // The text form, unless the private form was whole.
+  if (!own.timed_out && (!own.target || own.bytes.size() != board_block_bytes)) {
+    const X11ClipboardRead text = read_x11_clipboard({"UTF8_STRING", "text/plain;charset=utf-8", "STRING"}, deadline);
+    if (text.target) data.setText(QString::fromUtf8(text.bytes.data(), static_cast<qsizetype>(text.bytes.size())));
+    taken.no_answer = text.timed_out;
+  } else {
+    taken.no_answer = own.timed_out;
+  }
+  if (!taken.no_answer) taken.block = board_from_mime(&data);
+  return taken;
+}
+#endif
+
+}  // namespace
+
+ClipboardWatch::ClipboardWatch(QObject* parent) : QObject(parent) {
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &ClipboardWatch::look);
+  look();
+}
+
+void ClipboardWatch::look() {
+  const unsigned look_number = ++looks_;
+#ifdef ZELM_X11_CLIPBOARD
+  if (read_on_our_own()) {
+    holds_board_ = false;
+    emit changed();
+    auto* watcher = new QFutureWatcher<Taken>(this);
+    connect(watcher, &QFutureWatcher<Taken>::finished, this, [this, watcher, look_number] {
+      watcher->deleteLater();
+      if (look_number != looks_) return;
+      holds_board_ = watcher->result().block.has_value();
+      emit changed();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + paste_wait;
+    watcher->setFuture(QtConcurrent::run([deadline] { return read_from_owner(deadline); }));
+    return;
+  }
+#endif
+  (void)look_number;
+  holds_board_ = board_on_clipboard().has_value();
+  emit changed();
+}
+
+ClipboardWatch::Taken ClipboardWatch::take() const {
+#ifdef ZELM_X11_CLIPBOARD
+  if (read_on_our_own()) return read_from_owner(std::chrono::steady_clock::now() + paste_wait);
+#endif
+  return {board_on_clipboard(), false};
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Reading what another program offers on the X clipboard, with a deadline.
+// Qt's own clipboard waits up to five seconds for each answer of the
+// selection's owner, so a program that holds the clipboard and never answers
+// would freeze the editor. This reader talks to the X server over a
+// connection of its own and gives up at the deadline; it touches no Qt
+// object, so it may run on any thread.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct X11ClipboardRead {
+  // The bytes of the first target that the owner gave, with its name.
+  std::optional<std::string> target;
+  std::string bytes;
+  // The owner did not answer in time (or the server could not be reached).
+  bool timed_out = false;
+};
+
+// Asks the owner of CLIPBOARD for each target in turn (by their names, such
+// as "UTF8_STRING" or a MIME type) until one is given, all within `deadline`.
+// `display` is the X display's name; empty: $DISPLAY.
+X11ClipboardRead read_x11_clipboard(const std::vector<std::string>& targets,
+                                    std::chrono::steady_clock::time_point deadline,
+                                    const std::string& display = {});
