@@ -6,9 +6,11 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <sstream>
 
 #include "board/board_set.h"
 #include "files/board_set_file.h"
+#include "files/pdb_import.h"
 #include "platform/console_platform.h"
 
 namespace tool_files {
@@ -115,11 +117,68 @@ int OutputFileBuf::sync() { return drain() ? 0 : -1; }
 
 // ---- Loading and saving
 
-bool load_board_set_file(const std::string& path, std::string& error) {
+bool read_file_start(const std::string& path, std::size_t limit, std::string& bytes, std::string& error) {
+  bytes.clear();
   InputFile file;
   if (!file.open(path, error)) return false;
+  while (bytes.size() < limit) {
+    const std::size_t at = bytes.size();
+    bytes.resize(std::min(limit, at + 256 * 1024));
+    const std::ptrdiff_t n = file.read(bytes.data() + at, bytes.size() - at, error);
+    if (n < 0) return false;
+    bytes.resize(at + static_cast<std::size_t>(n));
+    if (n == 0) break;
+  }
+  return true;
+}
+
+bool is_pdb_path(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".pdb";
+}
+
+namespace {
+
+// A database holds a board set and little else: its header, the record
+// list and a high-score table.
+constexpr std::size_t max_pdb_bytes = max_board_set_bytes + 64 * 1024;
+
+bool read_pdb_record(const std::string& path, std::string& record, std::string& error) {
+  std::string bytes;
+  if (!read_file_start(path, max_pdb_bytes + 1, bytes, error)) return false;
+  if (bytes.size() > max_pdb_bytes) {
+    error = "larger than " + std::to_string(max_pdb_bytes) + " bytes, too large for a board database";
+    return false;
+  }
+  return pdb_board_record(bytes, record, error);
+}
+
+}  // namespace
+
+bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string& error) {
+  boards.clear();
+  if (path == "/dev/null") return true;
+  std::string bytes;
+  if (is_pdb_path(path)) {
+    if (!read_pdb_record(path, bytes, error)) return false;
+  } else if (!read_file_start(path, max_board_set_bytes, bytes, error)) {
+    // Bytes after the largest set cannot belong to it: they are not read.
+    return false;
+  }
+  return parse_board_set_bytes(bytes, boards, error);
+}
+
+bool load_board_set_file(const std::string& path, std::string& error) {
+  std::string record;
+  if (is_pdb_path(path) && !read_pdb_record(path, record, error)) return false;
+  std::istringstream record_in(record);
+  InputFile file;
+  if (!is_pdb_path(path) && !file.open(path, error)) return false;
   InputFileBuf buf(file, max_board_set_bytes);
-  std::istream in(&buf);
+  std::istream file_in(&buf);
+  std::istream& in = is_pdb_path(path) ? static_cast<std::istream&>(record_in) : file_in;
   RecordingBackend recorder;
   int loaded;
   {
