@@ -5,11 +5,37 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "files/board_block.h"
 
-using BoardBlocks = std::vector<BoardBlock>;
+// Makes a vector's new elements without zero-filling them first: a set is
+// read straight into its memory, and filling 7 MB with zeros before reading
+// over them cost a seventh of a diff of two large sets.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <class U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+  template <class U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// New elements of resize() hold no defined bytes until written.
+using BoardBlocks = std::vector<BoardBlock, UninitialisedAllocator<BoardBlock>>;
 static_assert(sizeof(BoardBlock) == board_block_bytes, "blocks lie back to back, as in the file");
 
 // The boards of board set file bytes, read as the editor reads a file: the

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "files/board_set_file.h"
 
@@ -42,12 +43,19 @@ Words split(std::string_view line) {
   return w;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of each hex digit, -1 for every other character: a table, since
+// reading a large text is mostly this.
+constexpr std::array<signed char, 256> hex_values = [] {
+  std::array<signed char, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[static_cast<std::size_t>(c)] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                                     : -1);
+  return t;
+}();
+
+int hex_value(char c) { return hex_values[static_cast<unsigned char>(c)]; }
 
 // A byte written as exactly two hex digits.
 bool parse_byte(std::string_view word, std::uint8_t& value) {
@@ -78,6 +86,21 @@ bool same_word(std::string_view a, const char* b) {
   return true;
 }
 
+// A row exactly as the writer puts it: 9 bytes of two hex digits each with
+// one space between them. False for anything else, which the general road
+// then reads or names.
+bool parse_plain_row(std::string_view line, std::uint8_t* row) {
+  if (line.size() != 3 * board_columns - 1) return false;
+  int bad = 0;
+  for (int x = 0; x < board_columns; ++x) {
+    const char* at = line.data() + 3 * x;
+    const int hi = hex_value(at[0]), lo = hex_value(at[1]);
+    bad |= hi | lo | (x + 1 < board_columns && at[2] != ' ' ? -1 : 0);
+    row[x] = static_cast<std::uint8_t>(hi * 16 + lo);
+  }
+  return bad >= 0;
+}
+
 std::string hex_text(std::uint8_t b) {
   std::string s;
   put_hex(s, b);
@@ -86,29 +109,40 @@ std::string hex_text(std::uint8_t b) {
 
 }  // namespace
 
+// The text of a whole set runs to some 24 MB: each board is put together in
+// a small buffer and appended at once, which keeps text at about the cost of
+// a durable copy of the file.
 void append_board_text(const BoardBlock& block, std::size_t index, std::string& out) {
-  out += board_word;
-  out += ' ';
-  out += std::to_string(index);
-  out += "  flags ";
-  put_hex(out, block[1]);
-  out += "  reserved ";
-  put_hex(out, block[0]);
-  out += '\n';
-  out += clip_word;
-  out += ' ';
-  put_hex(out, block[0]);
-  out += ' ';
-  put_hex(out, block[1]);
-  out += '\n';
-  for (int y = 0; y < board_rows; ++y) {
-    const std::uint8_t* row = block.data() + 2 + board_columns * y;
+  char buf[512];
+  char* p = buf;
+  auto put = [&](std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    p += s.size();
+  };
+  auto hex = [&](std::uint8_t v) {
+    p[0] = hex_digits[v >> 4];
+    p[1] = hex_digits[v & 15];
+    p += 2;
+  };
+  put("board ");
+  p = std::to_chars(p, buf + sizeof buf, index).ptr;
+  put("  flags ");
+  hex(block[1]);
+  put("  reserved ");
+  hex(block[0]);
+  put("\nzelmor-board ");
+  hex(block[0]);
+  *p++ = ' ';
+  hex(block[1]);
+  *p++ = '\n';
+  const std::uint8_t* cell = block.data() + 2;
+  for (int y = 0; y < board_rows; ++y)
     for (int x = 0; x < board_columns; ++x) {
-      put_hex(out, row[x]);
-      out += x + 1 < board_columns ? ' ' : '\n';
+      hex(*cell++);
+      *p++ = x + 1 < board_columns ? ' ' : '\n';
     }
-  }
-  out += '\n';
+  *p++ = '\n';
+  out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 void append_board_set_text(const BoardBlocks& boards, std::string& out) {
@@ -128,6 +162,14 @@ bool BoardTextReader::add_line(std::string_view line) {
   if (!error_.empty()) return false;
   ++line_;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // Rows as the writer puts them take the short road, past the splitting.
+  if (expect_ == Expect::row && parse_plain_row(line, block_.data() + 2 + board_columns * row_)) {
+    if (++row_ == board_rows) {
+      boards_.push_back(block_);
+      expect_ = Expect::board_line;
+    }
+    return true;
+  }
   const Words w = split(line);
   if (w.count == 0 || w.word[0].front() == '#') return true;
 

@@ -94,72 +94,178 @@ int block_distance(const BoardBlock& x, const BoardBlock& y) {
   return d;
 }
 
-// The alignment works in three linear-ish steps:
-// 1. Match by content: each board of B takes the first still unmatched board
-//    of A with the same 110 bytes (found through a hash map), so equal boards
-//    pair up in order.
-// 2. Of those pairs, the longest run that keeps its order on both sides (a
-//    longest increasing subsequence, n log n) stays in place; the other pairs
-//    are moves. Inserting a board at the front shifts every pair by one and
-//    keeps their order: one added board, nothing else.
-// 3. Between two consecutive in-place pairs, the boards of A and of B left
-//    unmatched are paired as changed boards (see pair_gap); the rest are
-//    removed from A or added in B.
-SetAlignment align_sets(const BoardBlocks& a, const BoardBlocks& b) {
-  SetAlignment out;
-  out.a_to_b.assign(a.size(), -1);
-  out.b_to_a.assign(b.size(), -1);
-  out.moved.assign(a.size(), false);
+namespace {
 
-  // Boards of A by content, each content leading a chain of its boards in order.
-  std::unordered_map<std::string_view, int> first;
-  first.reserve(a.size());
-  std::vector<int> next_same(a.size(), -1);
-  for (std::size_t i = a.size(); i-- > 0;) {
-    auto [it, fresh] = first.try_emplace(key_of(a[i]), static_cast<int>(i));
-    if (!fresh) {
-      next_same[i] = it->second;
-      it->second = static_cast<int>(i);
+// The boards of A by content, for step 1 of the alignment: a table of
+// slots probed in a row from the content's hash, with the hash kept in the
+// slot. On 65535 boards a map of nodes spent most of the diff's time on
+// cache misses.
+class ContentTable {
+ public:
+  struct Slot {
+    std::uint64_t hash = 0;
+    const BoardBlock* block = nullptr;  // null: a free slot
+    int next_a = -1;
+    int in_a = 0, in_b = 0;
+  };
+  explicit ContentTable(const BoardBlocks& a) {
+    std::size_t size = 16;
+    while (size < 2 * a.size() + 2) size *= 2;
+    slots_.resize(size);
+  }
+  // The slot of `block`'s content; a free one is taken for it with `add`,
+  // else the spare slot (which counts no board) is given for a content
+  // that is not there.
+  Slot& slot(const BoardBlock& block, bool add) {
+    const std::uint64_t h = std::hash<std::string_view>{}(key_of(block));
+    for (std::size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      Slot& s = slots_[at];
+      if (!s.block) {
+        if (!add) {
+          spare_ = Slot{};
+          return spare_;
+        }
+        s.hash = h;
+        s.block = &block;
+        return s;
+      }
+      if (s.hash == h && *s.block == block) return s;
     }
   }
-  std::vector<std::pair<int, int>> pairs;  // (a, b) in the order of b
-  for (std::size_t j = 0; j < b.size(); ++j) {
-    const auto it = first.find(key_of(b[j]));
-    if (it == first.end() || it->second < 0) continue;
-    const int i = it->second;
-    it->second = next_same[static_cast<std::size_t>(i)];
-    pairs.emplace_back(i, static_cast<int>(j));
-  }
-  std::vector<bool> in_place(pairs.size(), false);
-  for (std::size_t k : longest_rising(pairs)) in_place[k] = true;
-  std::vector<std::pair<int, int>> anchors;
-  for (std::size_t k = 0; k < pairs.size(); ++k) {
-    const auto [i, j] = pairs[k];
-    out.a_to_b[static_cast<std::size_t>(i)] = j;
-    out.b_to_a[static_cast<std::size_t>(j)] = i;
-    if (in_place[k]) anchors.push_back(pairs[k]);
-    else out.moved[static_cast<std::size_t>(i)] = true;
-  }
 
-  // The gaps between anchors, with sentinels before the first and after the last board.
-  anchors.emplace_back(static_cast<int>(a.size()), static_cast<int>(b.size()));
+ private:
+  std::vector<Slot> slots_;
+  Slot spare_;
+};
+
+// Calls `gap(ga, gb)` with the boards of A and of B that are still unmatched
+// between each two consecutive pairs of `anchors` (rising on both sides), and
+// before the first and after the last.
+template <class Gap>
+void for_each_gap(const SetAlignment& al, std::vector<std::pair<int, int>> anchors, Gap gap) {
+  anchors.emplace_back(static_cast<int>(al.a_to_b.size()), static_cast<int>(al.b_to_a.size()));
   int prev_a = -1, prev_b = -1;
   std::vector<int> ga, gb;
   for (const auto& [ai, bj] : anchors) {
     ga.clear();
     gb.clear();
     for (int i = prev_a + 1; i < ai; ++i)
-      if (out.a_to_b[static_cast<std::size_t>(i)] < 0) ga.push_back(i);
+      if (al.a_to_b[static_cast<std::size_t>(i)] < 0) ga.push_back(i);
     for (int j = prev_b + 1; j < bj; ++j)
-      if (out.b_to_a[static_cast<std::size_t>(j)] < 0) gb.push_back(j);
-    pair_gap(a, b, ga, gb, out);
+      if (al.b_to_a[static_cast<std::size_t>(j)] < 0) gb.push_back(j);
+    gap(ga, gb);
     prev_a = ai;
     prev_b = bj;
   }
+}
+
+// Pairs each listed board of B with the first listed board of A of the same
+// content, in the order of B; with `rising`, only after the last board of A
+// paired so far.
+std::vector<std::pair<int, int>> pair_by_content(const BoardBlocks& a, const BoardBlocks& b, const std::vector<int>& ga,
+                                                 const std::vector<int>& gb, bool rising) {
+  std::vector<std::pair<int, int>> pairs;
+  if (ga.empty() || gb.empty()) return pairs;
+  std::unordered_map<std::string_view, std::vector<int>> of_a;  // content -> boards of A, last first
+  for (auto it = ga.rbegin(); it != ga.rend(); ++it) of_a[key_of(a[static_cast<std::size_t>(*it)])].push_back(*it);
+  int last = -1;
+  for (int j : gb) {
+    const auto it = of_a.find(key_of(b[static_cast<std::size_t>(j)]));
+    if (it == of_a.end()) continue;
+    std::vector<int>& left = it->second;
+    while (rising && !left.empty() && left.back() <= last) left.pop_back();
+    if (left.empty()) continue;
+    pairs.emplace_back(left.back(), j);
+    last = left.back();
+    left.pop_back();
+  }
+  return pairs;
+}
+
+}  // namespace
+
+// The alignment works in linear-ish steps:
+// 1. Contents that occur as often in A as in B pair up, the k-th with the
+//    k-th. Of those pairs, the longest run that keeps its order on both sides
+//    (a longest increasing subsequence, n log n) stays in place; the other
+//    pairs are moves. Inserting a board at the front shifts every pair by one
+//    and keeps their order: one added board, nothing else.
+// 2. Between two in-place pairs, the unmatched boards of equal content pair
+//    up in order, and stay in place too: a board copied elsewhere in the set
+//    and then changed is matched where it stands, not to its copy.
+// 3. Boards still unmatched that have an equal board on the other side are
+//    moves.
+// 4. Between two in-place pairs, the boards of A and of B still unmatched
+//    are paired as changed boards (see pair_gap); the rest are removed from
+//    A or added in B.
+SetAlignment align_sets(const BoardBlocks& a, const BoardBlocks& b) {
+  SetAlignment out;
+  out.a_to_b.assign(a.size(), -1);
+  out.b_to_a.assign(b.size(), -1);
+  out.moved.assign(a.size(), false);
+  auto link = [&](int i, int j, bool moved) {
+    out.a_to_b[static_cast<std::size_t>(i)] = j;
+    out.b_to_a[static_cast<std::size_t>(j)] = i;
+    out.moved[static_cast<std::size_t>(i)] = moved;
+  };
+
+  // Step 1. Per content: how often it occurs on each side, and the next of
+  // its boards in A not yet paired, along a chain of its boards in order.
+  ContentTable contents(a);
+  std::vector<int> next_same(a.size(), -1);
+  for (std::size_t i = a.size(); i-- > 0;) {
+    ContentTable::Slot& c = contents.slot(a[i], true);
+    next_same[i] = c.next_a;
+    c.next_a = static_cast<int>(i);
+    ++c.in_a;
+  }
+  std::vector<ContentTable::Slot*> of_b(b.size());
+  for (std::size_t j = 0; j < b.size(); ++j)
+    if ((of_b[j] = &contents.slot(b[j], false))->in_a) ++of_b[j]->in_b;
+  std::vector<std::pair<int, int>> pairs;  // (a, b) in the order of b
+  for (std::size_t j = 0; j < b.size(); ++j) {
+    ContentTable::Slot& c = *of_b[j];
+    if (!c.in_a || c.in_a != c.in_b) continue;
+    const int i = c.next_a;
+    c.next_a = next_same[static_cast<std::size_t>(i)];
+    pairs.emplace_back(i, static_cast<int>(j));
+  }
+  std::vector<bool> in_place(pairs.size(), false);
+  for (std::size_t k : longest_rising(pairs)) in_place[k] = true;
+  std::vector<std::pair<int, int>> anchors;
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    link(pairs[k].first, pairs[k].second, !in_place[k]);
+    if (in_place[k]) anchors.push_back(pairs[k]);
+  }
+  pairs.clear();
+
+  // Step 2.
+  std::vector<std::pair<int, int>> more;
+  for_each_gap(out, anchors, [&](const std::vector<int>& ga, const std::vector<int>& gb) {
+    for (const auto& [i, j] : pair_by_content(a, b, ga, gb, true)) {
+      link(i, j, false);
+      more.emplace_back(i, j);
+    }
+  });
+  if (!more.empty()) {
+    anchors.insert(anchors.end(), more.begin(), more.end());
+    std::sort(anchors.begin(), anchors.end());
+  }
+
+  // Step 3.
+  std::vector<int> left_a, left_b;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (out.a_to_b[i] < 0) left_a.push_back(static_cast<int>(i));
+  for (std::size_t j = 0; j < b.size(); ++j)
+    if (out.b_to_a[j] < 0) left_b.push_back(static_cast<int>(j));
+  for (const auto& [i, j] : pair_by_content(a, b, left_a, left_b, false)) link(i, j, true);
+
+  // Step 4.
+  for_each_gap(out, anchors, [&](const std::vector<int>& ga, const std::vector<int>& gb) { pair_gap(a, b, ga, gb, out); });
   return out;
 }
 
-std::vector<BoardChange> set_changes(const SetAlignment& al) {
+std::vector<BoardChange> set_changes(const SetAlignment& al, const BoardBlocks& a, const BoardBlocks& b) {
   // Each change with its place in reading order: its position in B, and for
   // a removed board the position in B after the last board of A before it
   // that B still holds in place.
@@ -179,7 +285,7 @@ std::vector<BoardChange> set_changes(const SetAlignment& al) {
     const int jj = static_cast<int>(j);
     if (i < 0) placed.push_back({jj, 1, {BoardChange::Kind::added, -1, jj}});
     else if (al.moved[static_cast<std::size_t>(i)]) placed.push_back({jj, 1, {BoardChange::Kind::moved, i, jj}});
-    else placed.push_back({jj, 1, {BoardChange::Kind::changed, i, jj}});
+    else if (a[static_cast<std::size_t>(i)] != b[j]) placed.push_back({jj, 1, {BoardChange::Kind::changed, i, jj}});
   }
   std::stable_sort(placed.begin(), placed.end(),
                    [](const Placed& x, const Placed& y) { return x.place != y.place ? x.place < y.place : x.order < y.order; });
@@ -192,12 +298,7 @@ std::vector<BoardChange> set_changes(const SetAlignment& al) {
 std::string diff_text(const BoardBlocks& a, const BoardBlocks& b, const std::string& a_name,
                       const std::string& b_name) {
   const SetAlignment al = align_sets(a, b);
-  std::vector<BoardChange> changes = set_changes(al);
-  // A changed pair whose content is equal is no change.
-  std::erase_if(changes, [&](const BoardChange& c) {
-    return c.kind == BoardChange::Kind::changed &&
-           a[static_cast<std::size_t>(c.a)] == b[static_cast<std::size_t>(c.b)];
-  });
+  const std::vector<BoardChange> changes = set_changes(al, a, b);
   if (changes.empty() && a.size() == b.size()) return {};
 
   int counts[4] = {};

@@ -26,8 +26,8 @@ struct BoardChange {
   int a = -1, b = -1;
 };
 // The changes in reading order: by position in B, a removed board where it
-// would have stood.
-std::vector<BoardChange> set_changes(const SetAlignment& alignment);
+// would have stood. Boards paired in place with equal content are no change.
+std::vector<BoardChange> set_changes(const SetAlignment& alignment, const BoardBlocks& a, const BoardBlocks& b);
 
 // The diff as text: a summary line, then one line per added, removed or moved
 // board, and for a changed board a line with its positions and changed

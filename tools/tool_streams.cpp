@@ -6,6 +6,10 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <cstdint>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #include <sstream>
 
 #include "board/board_set.h"
@@ -157,17 +161,79 @@ bool read_pdb_record(const std::string& path, std::string& record, std::string& 
 
 }  // namespace
 
+namespace {
+
+// Reads up to `size` bytes, as many as the file holds; the number read, or
+// -1 on a failure.
+std::ptrdiff_t read_up_to(InputFile& file, char* to, std::size_t size, std::string& error) {
+  std::size_t got = 0;
+  while (got < size) {
+    const std::ptrdiff_t n = file.read(to + got, size - got, error);
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::ptrdiff_t>(got);
+}
+
+}  // namespace
+
+// Memory first touched while reading a large set costs one page fault per
+// 4 KiB page, and on a virtual machine each costs several microseconds: a
+// third of a diff of two sets of 65535 boards. Where Linux can back the
+// memory with 2 MiB pages it is asked to; elsewhere nothing happens.
+void ask_for_huge_pages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t huge = 2 * 1024 * 1024;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
 bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string& error) {
   boards.clear();
   if (path == "/dev/null") return true;
-  std::string bytes;
   if (is_pdb_path(path)) {
-    if (!read_pdb_record(path, bytes, error)) return false;
-  } else if (!read_file_start(path, max_board_set_bytes, bytes, error)) {
-    // Bytes after the largest set cannot belong to it: they are not read.
+    std::string bytes;
+    return read_pdb_record(path, bytes, error) && parse_board_set_bytes(bytes, boards, error);
+  }
+  // The blocks go straight from the file into the set's memory; bytes after
+  // the last block are not read.
+  InputFile file;
+  if (!file.open(path, error)) return false;
+  unsigned char count[2];
+  const std::ptrdiff_t got = read_up_to(file, reinterpret_cast<char*>(count), 2, error);
+  if (got < 0) return false;
+  if (got < 2) return parse_board_set_bytes(std::string_view(reinterpret_cast<char*>(count), static_cast<std::size_t>(got)), boards, error);
+  boards.resize(count[0] * 256u + count[1]);
+  const std::size_t size = boards.size() * sizeof(BoardBlock);
+  ask_for_huge_pages(boards.data(), size);
+  const std::ptrdiff_t blocks = read_up_to(file, reinterpret_cast<char*>(boards.data()), size, error);
+  if (blocks < 0 || static_cast<std::size_t>(blocks) < size) {
+    if (blocks >= 0) error = msg_bad_file;
+    boards.clear();
     return false;
   }
-  return parse_board_set_bytes(bytes, boards, error);
+  return true;
+}
+
+bool check_board_set_file(const std::string& path, std::size_t& count, std::string& error) {
+  InputFile file;
+  if (!file.open(path, error)) return false;
+  std::vector<char> piece(256 * 1024);
+  std::size_t total = 0;
+  for (std::ptrdiff_t n; (n = file.read(piece.data(), piece.size(), error)) != 0;) {
+    if (n < 0) return false;
+    if (total < 2) count = 0;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n) && total + k < 2; ++k)
+      count = count * 256 + static_cast<unsigned char>(piece[k]);
+    total += static_cast<std::size_t>(n);
+    if (total >= 2 && total >= 2 + sizeof(BoardBlock) * count) return true;
+  }
+  if (total < 2) error = "too short to hold a board count, not a board set file";
+  else error = msg_bad_file;
+  return false;
 }
 
 bool load_board_set_file(const std::string& path, std::string& error) {
