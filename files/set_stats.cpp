@@ -109,7 +109,12 @@ template <std::size_t N>
 std::string nonzero(const std::array<int, N>& values) {
   std::string s;
   for (std::size_t i = 0; i < N; ++i)
-    if (values[i]) s += (s.empty() ? "" : " ") + std::to_string(i) + ":" + std::to_string(values[i]);
+    if (values[i]) {
+      if (!s.empty()) s += ' ';
+      s += std::to_string(i);
+      s += ':';
+      s += std::to_string(values[i]);
+    }
   return s.empty() ? "-" : s;
 }
 
@@ -209,8 +214,14 @@ std::string stats_json(const BoardBlocks& boards, const SetStats& st) {
   out += ",\"near_copies\":[";
   for (std::size_t k = 0; k < st.near_copies.size(); ++k) {
     const NearCopy& n = st.near_copies[k];
-    out += (k ? "," : "") + std::string("{\"a\":") + std::to_string(n.a) + ",\"b\":" + std::to_string(n.b) +
-           ",\"cells\":" + std::to_string(n.cells) + "}";
+    if (k) out += ',';
+    out += "{\"a\":";
+    out += std::to_string(n.a);
+    out += ",\"b\":";
+    out += std::to_string(n.b);
+    out += ",\"cells\":";
+    out += std::to_string(n.cells);
+    out += '}';
   }
   out += "]}}\n";
   return out;

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QString>
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <istream>
 #include <sstream>
@@ -246,6 +247,9 @@ std::optional<std::string> import_bytes(const std::string& path, Import kind, st
   else bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
   if (why.empty() && !parse_board_set_bytes(bytes, checked, why)) bytes.clear();
   if (!why.empty()) {
+    // The core's reasons are phrases; the message shows a sentence.
+    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    if (why.back() != '.') why += '.';
     message = std::string(kind == Import::Pdb ? msg_not_board_database : msg_bad_file) + "\n\n" +
               QDir::toNativeSeparators(QString::fromStdString(path)).toStdString() + "\n" + why;
     return std::nullopt;

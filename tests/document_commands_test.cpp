@@ -288,11 +288,11 @@ TEST_F(DocumentCommandsTest, AnImportThatIsNotABoardSetIsNamedAndChangesNothing)
   };
   const std::vector<Case> cases = {
       {"another type", "memo.pdb", with(60, "TEXtREAd"), "its type is 'TEXt' and its creator 'REAd'"},
-      {"cut header", "cut.pdb", good.substr(0, 70), "too short for a Palm database header"},
+      {"cut header", "cut.pdb", good.substr(0, 70), "Too short for a Palm database header"},
       {"one record", "one.pdb", with(76, std::string("\x00\x01", 2)), "no board record"},
-      {"record list past the end", "list.pdb", with(76, std::string("\xFF\xFF", 2)), "damaged header"},
-      {"record cut", "short.pdb", good.substr(0, good.size() - 1), "record 1 is not a board set"},
-      {"record too long", "long.pdb", good + "x", "record 1 is not a board set"},
+      {"record list past the end", "list.pdb", with(76, std::string("\xFF\xFF", 2)), "Damaged header"},
+      {"record cut", "short.pdb", good.substr(0, good.size() - 1), "Record 1 is not a board set"},
+      {"record too long", "long.pdb", good + "x", "Record 1 is not a board set"},
       {"bin cut", "cut.bin", std::string("\x00\x02", 2) + std::string(110, '\0'), "That's not a good file, chief."},
   };
   for (const Case& c : cases) {

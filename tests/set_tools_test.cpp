@@ -168,6 +168,13 @@ TEST(SetDiff, EqualBoardsPairUpInOrder) {
   const BoardBlocks b = {board(0), board(1), board(0), board(0), board(1)};
   const std::string text = diff_text(a, b, "a", "b");
   EXPECT_EQ(text.substr(text.find('\n') + 1), "added board 3\n");
+
+  // A board that has a copy further on and is then changed is a changed
+  // board where it stands, not a move of its copy.
+  const BoardBlocks c = {board(1), board(2), board(3), board(2)};
+  const BoardBlocks d = {board(1), with_cell(board(2), 11, 8, 0x10), board(3), board(2)};
+  const std::string changed = diff_text(c, d, "c", "d");
+  EXPECT_EQ(changed.substr(changed.find('\n') + 1, 21), "changed board 1 -> 1\n");
 }
 
 // --- Merge ---------------------------------------------------------------

@@ -76,43 +76,21 @@ bool feed(BoardTextReader& reader, std::string& partial, const char* data, std::
 
 int run_text(const std::vector<std::string>& args) {
   if (args.size() != 1) return usage_error(args.empty() ? "text: missing IN" : "text: too many arguments");
-  const std::string& path = args[0];
-  std::string why;
   BoardBlocks boards;
+  int failed = exit_failure;
+  if (!load(args[0], boards, exit_failure, failed)) return failed;
+  // Printed a few thousand boards at a time, so that the text (some 24 MB
+  // for the largest set) is never held whole.
   std::string out;
-  // A board set file is checked whole first and then printed a few thousand
-  // boards at a time, so that neither the set nor its text is ever held
-  // whole; a database's record is small enough to read at once.
-  if (tool_files::is_pdb_path(path) || path == "/dev/null") {
-    if (!tool_files::load_board_blocks(path, boards, why)) return file_error(path, why);
-    append_board_set_text(boards, out);
-    put(out);
-    return finish_output();
-  }
-  std::size_t count = 0;
-  if (!tool_files::check_board_set_file(path, count, why)) return file_error(path, why);
-  tool_files::InputFile file;
-  if (!file.open(path, why)) return file_error(path, why);
   out.reserve(1024 * 1024);
   out += board_set_text_tag;
-  out += ' ' + std::to_string(count) + '\n';
-  constexpr std::size_t chunk = 2048;
-  BoardBlocks piece(chunk);
-  char head[2];
-  if (file.read(head, 2, why) != 2) return file_error(path, why.empty() ? "cannot read" : why);
-  for (std::size_t done = 0; done < count;) {
-    const std::size_t n = std::min(chunk, count - done);
-    std::size_t got = 0;
-    char* to = reinterpret_cast<char*>(piece.data());
-    while (got < n * sizeof(BoardBlock)) {
-      const std::ptrdiff_t r = file.read(to + got, n * sizeof(BoardBlock) - got, why);
-      if (r <= 0) return file_error(path, why.empty() ? msg_bad_file : why);
-      got += static_cast<std::size_t>(r);
+  out += ' ' + std::to_string(boards.size()) + '\n';
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    append_board_text(boards[i], i, out);
+    if (out.size() > 1000 * 1000) {
+      if (!put(out)) break;
+      out.clear();
     }
-    for (std::size_t k = 0; k < n; ++k) append_board_text(piece[k], done + k, out);
-    done += n;
-    if (!put(out)) break;
-    out.clear();
   }
   put(out);
   return finish_output();

@@ -218,24 +218,6 @@ bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string
   return true;
 }
 
-bool check_board_set_file(const std::string& path, std::size_t& count, std::string& error) {
-  InputFile file;
-  if (!file.open(path, error)) return false;
-  std::vector<char> piece(256 * 1024);
-  std::size_t total = 0;
-  for (std::ptrdiff_t n; (n = file.read(piece.data(), piece.size(), error)) != 0;) {
-    if (n < 0) return false;
-    if (total < 2) count = 0;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(n) && total + k < 2; ++k)
-      count = count * 256 + static_cast<unsigned char>(piece[k]);
-    total += static_cast<std::size_t>(n);
-    if (total >= 2 && total >= 2 + sizeof(BoardBlock) * count) return true;
-  }
-  if (total < 2) error = "too short to hold a board count, not a board set file";
-  else error = msg_bad_file;
-  return false;
-}
-
 bool load_board_set_file(const std::string& path, std::string& error) {
   std::string record;
   if (is_pdb_path(path) && !read_pdb_record(path, record, error)) return false;

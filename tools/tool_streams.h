@@ -75,10 +75,6 @@ bool is_pdb_path(const std::string& path);
 // boards, as version control passes it for a file that is added or deleted.
 bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string& error);
 
-// Whether the board set file at `path` holds all the boards that its count
-// names; `count` is that count. On failure returns false with the reason.
-bool check_board_set_file(const std::string& path, std::size_t& count, std::string& error);
-
 // Writes `path` whole or not at all: `write` puts the bytes into the stream
 // and returns false when it wrote nothing because it could not. On failure
 // returns false with the reason in `error` (`refused` when `write` declined).
