@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "board/cell_codes.h"
 
@@ -47,31 +48,46 @@ int cell_distance(const BoardBlock& x, const BoardBlock& y, int stop_after) {
   return d;
 }
 
+// Sorts by the high 48 bits, 16 bits at a time from the lowest (a radix
+// sort): the 20 sorts of 65535 keys took a fifth of the time with std::sort.
+void sort_by_key(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch) {
+  std::vector<std::uint32_t> counts(65536);
+  for (int shift = 16; shift < 64; shift += 16) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (std::uint64_t k : keys) ++counts[(k >> shift) & 0xFFFF];
+    std::uint32_t sum = 0;
+    for (std::uint32_t& c : counts) sum += std::exchange(c, sum);
+    for (std::uint64_t k : keys) scratch[counts[(k >> shift) & 0xFFFF]++] = k;
+    keys.swap(scratch);
+  }
+}
+
 std::vector<NearCopy> find_near_copies(const BoardBlocks& boards, const std::vector<int>& unique) {
-  struct Keyed {
-    std::uint64_t key;
-    int board;
-    bool operator<(const Keyed& o) const { return key != o.key ? key < o.key : board < o.board; }
-  };
   std::vector<std::array<std::uint64_t, parts>> hashes(unique.size());
   for (std::size_t u = 0; u < unique.size(); ++u) hashes[u] = part_hashes(boards[static_cast<std::size_t>(unique[u])]);
   std::vector<NearCopy> found;
-  std::vector<Keyed> keyed(unique.size());
+  // Per board the key of a choice of parts in the high 48 bits and the
+  // board's place in `unique` (below 65536) in the low 16: one number sorts
+  // faster than a pair. Boards whose keys collide without sharing the parts
+  // are told apart by the cell comparison.
+  std::vector<std::uint64_t> keyed(unique.size()), scratch(unique.size());
+  constexpr std::uint64_t low = 0xFFFF;
   int combo = 0;
   for (int p = 0; p < parts; ++p)
     for (int q = p + 1; q < parts; ++q)
       for (int s = q + 1; s < parts; ++s, ++combo) {
         for (std::size_t u = 0; u < unique.size(); ++u)
-          keyed[u] = {mix(hashes[u][p] ^ mix(hashes[u][q] + 1) ^ mix(hashes[u][s] + 2) ^ static_cast<std::uint64_t>(combo)),
-                      static_cast<int>(u)};
-        std::sort(keyed.begin(), keyed.end());
+          keyed[u] = (mix(hashes[u][p] ^ mix(hashes[u][q] + 1) ^ mix(hashes[u][s] + 2) ^ static_cast<std::uint64_t>(combo)) &
+                      ~low) |
+                     u;
+        sort_by_key(keyed, scratch);
         for (std::size_t g = 0; g < keyed.size();) {
           std::size_t e = g + 1;
-          while (e < keyed.size() && keyed[e].key == keyed[g].key) ++e;
+          while (e < keyed.size() && (keyed[e] & ~low) == (keyed[g] & ~low)) ++e;
           for (std::size_t i = g; i < e; ++i)
             for (std::size_t j = i + 1; j < e; ++j) {
-              const int a = unique[static_cast<std::size_t>(keyed[i].board)];
-              const int b = unique[static_cast<std::size_t>(keyed[j].board)];
+              const int a = unique[keyed[i] & low];
+              const int b = unique[keyed[j] & low];
               const int d = cell_distance(boards[static_cast<std::size_t>(a)], boards[static_cast<std::size_t>(b)],
                                           near_copy_cells);
               if (d <= near_copy_cells) found.push_back({std::min(a, b), std::max(a, b), d});
@@ -94,8 +110,8 @@ void put_hex(std::string& out, std::uint8_t v) {
   out += buf;
 }
 
-template <std::size_t N>
-void put_array(std::string& out, const std::array<int, N>& values) {
+template <class T, std::size_t N>
+void put_array(std::string& out, const std::array<T, N>& values) {
   out += '[';
   for (std::size_t i = 0; i < N; ++i) {
     if (i) out += ',';
@@ -105,8 +121,8 @@ void put_array(std::string& out, const std::array<int, N>& values) {
 }
 
 // "1:3 5:2" for the nonzero counts, or "-".
-template <std::size_t N>
-std::string nonzero(const std::array<int, N>& values) {
+template <class T, std::size_t N>
+std::string nonzero(const std::array<T, N>& values) {
   std::string s;
   for (std::size_t i = 0; i < N; ++i)
     if (values[i]) {
@@ -146,7 +162,7 @@ SetStats set_stats(const BoardBlocks& boards) {
       ++s.kinds[static_cast<std::size_t>(d.slot)];
       if (d.palette >= 0) ++s.palettes[static_cast<std::size_t>(d.palette)];
     }
-    s.bricks = board_cells - s.empty;
+    s.bricks = static_cast<std::uint8_t>(board_cells - s.empty);
     const auto [it, fresh] =
         seen.try_emplace(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), static_cast<int>(i));
     if (fresh) unique.push_back(static_cast<int>(i));
@@ -165,6 +181,7 @@ SetStats set_stats(const BoardBlocks& boards) {
 
 std::string stats_text(const BoardBlocks& boards, const SetStats& st) {
   std::string out;
+  out.reserve(100 * boards.size() + 60 * st.near_copies.size() + 1024);
   for (std::size_t i = 0; i < boards.size(); ++i) {
     const BoardStats& s = st.boards[i];
     out += "board " + std::to_string(i) + "  flags ";
@@ -189,6 +206,7 @@ std::string stats_text(const BoardBlocks& boards, const SetStats& st) {
 std::string stats_json(const BoardBlocks& boards, const SetStats& st) {
   std::string out = "{\"format\":\"zelm-stats\",\"version\":1,\"board_count\":" + std::to_string(boards.size()) +
                     ",\n\"boards\":[";
+  out.reserve(320 * boards.size() + 40 * st.near_copies.size() + 1024);
   for (std::size_t i = 0; i < boards.size(); ++i) {
     const BoardStats& s = st.boards[i];
     out += i ? ",\n" : "\n";

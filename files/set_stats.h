@@ -13,12 +13,14 @@
 inline constexpr int stats_kinds = 14;
 inline constexpr int stats_palettes = 15;
 
+// Per board the counts are of at most 108 cells: bytes keep the counts of
+// 65535 boards in 2 MB.
 struct BoardStats {
-  int empty = 0;   // empty cells
-  int bricks = 0;  // cells that are not empty
-  std::array<int, stats_kinds> kinds{};        // cells by kind
-  std::array<int, stats_palettes> palettes{};  // coloured cells by palette
-  int copy_of = -1;                            // the first earlier board with the same 110 bytes, or -1
+  std::uint8_t empty = 0;   // empty cells
+  std::uint8_t bricks = 0;  // cells that are not empty
+  std::array<std::uint8_t, stats_kinds> kinds{};        // cells by kind
+  std::array<std::uint8_t, stats_palettes> palettes{};  // coloured cells by palette
+  int copy_of = -1;  // the first earlier board with the same 110 bytes, or -1
 };
 
 // Two distinct boards whose cells differ in 1 to 3 places, or whose cells
