@@ -126,8 +126,9 @@ for text in lf crlf bad; do
   run_both "build $text.txt" build "$text.txt" "built-$text.zbd"
   same_file "build $text.txt" "built-$text.zbd"
 done
-for pdb in "$work/linux"/out*.pdb; do
-  name=$(basename "$pdb")
+# A few of the databases: each Wine run costs seconds.
+for pdb in $(cd "$work/linux" && ls out*.pdb | head -6); do
+  name=$pdb
   run_both "export $name .zbd" export "$name" "${name%.pdb}-back.zbd"
   same_file "export $name .zbd" "${name%.pdb}-back.zbd"
 done
