@@ -37,7 +37,8 @@ expected="./usr/bin/zelm-ed
 ./usr/share/icons/hicolor/256x256/apps/zelm-ed.png
 ./usr/share/icons/hicolor/32x32/apps/zelm-ed.png
 ./usr/share/icons/hicolor/48x48/apps/zelm-ed.png
-./usr/share/metainfo/org.zelmed.ZelmEd.metainfo.xml
+./usr/share/icons/hicolor/scalable/apps/zelm-ed.svg
+./usr/share/metainfo/org.zelmed.zelmed.metainfo.xml
 ./usr/share/mime/packages/zelm-ed.xml"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 [ "$files" = "$expected" ] || bad "contents differ:
