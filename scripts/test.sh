@@ -4,7 +4,9 @@
 #   scripts/test.sh          the whole test suite
 #   scripts/test.sh --full   also the suite again under AddressSanitizer and
 #                            UndefinedBehaviorSanitizer, a minute of each
-#                            fuzzer, the Debian package built and checked, and
+#                            fuzzer, the Debian package built and checked
+#                            (lintian, hardening-check, the manual pages; as
+#                            root also installed, used and removed), and
 #                            the Windows build with its tests under Wine and
 #                            its zip (scripts/windows.sh); what CI runs, also
 #                            when CI is set
@@ -45,7 +47,7 @@ if [ "$full" -eq 1 ]; then
   bash scripts/ci_extra.sh
   echo
   echo "== The Debian package"
-  bash scripts/check_package.sh
+  bash scripts/check_package.sh --install
   echo
   if [ "${ZELM_WINDOWS_STAGE:-1}" != 0 ]; then
     echo "== The Windows build, its tests under Wine, and the zip"

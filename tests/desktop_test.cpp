@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
@@ -300,21 +302,51 @@ TEST_F(DesktopWindowTest, AnythingButOneLocalBoardSetFileIsRefused) {
   }
 }
 
-// The 16 x 16 picture, enlarged by a whole step: each pixel a square.
-TEST(DesktopFiles, EachIconSizeIsTheSmallPictureScaledByAWholeStep) {
-  const QImage small = QImage(source_dir + "/resources/zelm-ed.png").convertToFormat(QImage::Format_ARGB32);
+QImage icon(int size) {
+  const QString path = size == 16 ? source_dir + "/resources/zelm-ed.png"
+                                  : source_dir + QString("/resources/icons/zelm-ed-%1.png").arg(size);
+  return QImage(path).convertToFormat(QImage::Format_ARGB32);
+}
+
+// Every size, the 16 x 16 window icon included, is drawn for its size on a
+// transparent ground, crisp (each pixel wholly there or not), in the window
+// icon's colours, with the grey brick above the red one; none is the window
+// icon enlarged.
+TEST(DesktopFiles, EachIconSizeIsItsOwnCrispDrawingOnATransparentGroundInOneLook) {
+  const QImage small = icon(16);
   ASSERT_EQ(small.size(), QSize(16, 16));
-  for (int size : {32, 48, 256}) {
+  QSet<QRgb> small_colours;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if (qAlpha(small.pixel(x, y)) == 255) small_colours.insert(small.pixel(x, y));
+  const QRgb grey_face = qRgb(128, 128, 128), red_face = qRgb(128, 0, 0);
+
+  for (int size : {16, 32, 48, 256}) {
     SCOPED_TRACE(size);
-    const QImage big =
-        QImage(source_dir + QString("/resources/icons/zelm-ed-%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(big.size(), QSize(size, size));
+    const QImage image = icon(size);
+    ASSERT_EQ(image.size(), QSize(size, size));
+    QSet<QRgb> colours;
+    int transparent = 0, partly = 0, unlike_small = 0;
     const int step = size / 16;
-    int differing = 0;
     for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x)
-        if (big.pixel(x, y) != small.pixel(x / step, y / step)) ++differing;
-    EXPECT_EQ(differing, 0);
+      for (int x = 0; x < size; ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (qAlpha(p) == 0)
+          ++transparent;
+        else if (qAlpha(p) == 255)
+          colours.insert(p);
+        else
+          ++partly;
+        if (p != small.pixel(x / step, y / step)) ++unlike_small;
+      }
+    for (const QPoint corner : {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
+      EXPECT_EQ(qAlpha(image.pixel(corner)), 0) << corner.x() << "," << corner.y();
+    EXPECT_GE(transparent, size * size / 20);
+    EXPECT_EQ(partly, 0);
+    EXPECT_EQ(colours, small_colours);
+    EXPECT_EQ(image.pixel(size / 2, size / 4), grey_face);
+    EXPECT_EQ(image.pixel(size / 2, size * 3 / 4), red_face);
+    if (size > 16) EXPECT_GT(unlike_small, 0) << "the 16-pixel icon enlarged";
   }
 }
 
@@ -331,14 +363,17 @@ TEST(DesktopFiles, TheDesktopEntryMetainfoAndFileTypeAreValidAndAgree) {
   GTEST_SKIP() << "the desktop entry, metainfo and file type are installed on Linux desktops only";
 #endif
   const QString desktop = source_dir + "/resources/zelm-ed.desktop";
-  const QString metainfo = source_dir + "/resources/org.zelmed.ZelmEd.metainfo.xml";
+  const QString metainfo = source_dir + "/resources/org.zelmed.zelmed.metainfo.xml";
   const QString mime = source_dir + "/resources/zelm-ed.xml";
 
   const Ran entry = run("desktop-file-validate", {desktop});
   EXPECT_EQ(entry.exit_code, 0) << entry.out.toStdString() << entry.err.toStdString();
   EXPECT_EQ(entry.out + entry.err, "");
-  const Ran info = run("appstreamcli", {"validate", "--no-net", metainfo});
+  // Pedantic: not even a hint or a note.
+  const Ran info = run("appstreamcli", {"validate", "--pedantic", "--no-net", metainfo});
   EXPECT_EQ(info.exit_code, 0) << info.out.toStdString() << info.err.toStdString();
+  EXPECT_FALSE(QRegularExpression("^[EWIP]: ", QRegularExpression::MultilineOption).match(info.out).hasMatch())
+      << info.out.toStdString();
 
   // The MIME database built from the package file knows *.zbd by name.
   QTemporaryDir db;
@@ -356,6 +391,24 @@ TEST(DesktopFiles, TheDesktopEntryMetainfoAndFileTypeAreValidAndAgree) {
   EXPECT_TRUE(entry_text.contains("\nMimeType=application/x-zelmor-boards;\n"));
   EXPECT_TRUE(text_of(metainfo).contains("<mediatype>application/x-zelmor-boards</mediatype>"));
   EXPECT_TRUE(text_of(metainfo).contains("<launchable type=\"desktop-id\">zelm-ed.desktop</launchable>"));
+}
+
+// The metainfo's screenshots are the README's pictures, at their sizes.
+TEST(DesktopFiles, TheMetainfoScreenshotsAreTheReadmePicturesAtTheirSizes) {
+  const QString metainfo = text_of(source_dir + "/resources/org.zelmed.zelmed.metainfo.xml");
+  const QString readme = text_of(source_dir + "/README.md");
+  const QRegularExpression image(R"re(<image type="source" width="(\d+)" height="(\d+)">https://[^/<]+/([^<]+)</image>)re");
+  int count = 0;
+  for (auto it = image.globalMatch(metainfo); it.hasNext(); ++count) {
+    const QRegularExpressionMatch m = it.next();
+    const QString path = m.captured(3);
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_TRUE(readme.contains("](" + path + ")"));
+    const QImage picture(source_dir + "/" + path);
+    EXPECT_EQ(picture.size(), QSize(m.captured(1).toInt(), m.captured(2).toInt()));
+  }
+  EXPECT_GE(count, 1);
+  EXPECT_EQ(count, metainfo.count("<image"));
 }
 
 }  // namespace

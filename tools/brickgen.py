@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the 13 brick bitmaps and the program icon from the text grids below.
+"""Writes the 13 brick bitmaps from the text grids below, and the program icon.
 
 Bitmaps 1000..1007 are 4-bit images whose pixels use the colour indices 1..4
 (1 body, 2 bevel and edges, 3 highlights, 4 outline and shadow); the editor
@@ -7,7 +7,7 @@ rewrites entries 0..3 of their colour table with a palette. Bitmaps 1008..1012
 are 24-bit images with fixed colours, one letter per pixel through a legend.
 Every grid is 16 pixels wide and 8 high, top row first.
 
-    tools/brickgen.py                 write resources/bricks/*.bmp and the icon
+    tools/brickgen.py                 write resources/bricks/*.bmp and the icons
     tools/brickgen.py --check         fail when the files differ from the grids
     tools/brickgen.py --preview F.png [SCALE]  write an enlarged sheet to look at
 """
@@ -21,6 +21,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BRICKS_DIR = os.path.join(ROOT, "resources", "bricks")
 ICON_PNG = os.path.join(ROOT, "resources", "zelm-ed.png")
 ICON_ICO = os.path.join(ROOT, "resources", "zelm-ed.ico")
+ICONS_DIR = os.path.join(ROOT, "resources", "icons")
 
 WIDTH, HEIGHT = 16, 8
 
@@ -177,29 +178,27 @@ FIXED = {
     """),
 }
 
-# The icon: two bricks of the game's look in the 16 standard colours.
+# The icon: two bricks of the game's look, a grey one above a red one, in the
+# 16 standard colours, on a transparent ground. Each size is drawn for its
+# size: its own margins, bevel width, corner rounding and highlight, all in
+# whole pixels, so no size is another one scaled.
 ICON_TABLE = [
     (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
     (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
 ]
-ICON = """
-    F777777777777770
-    7F77777777777700
-    7788888888888800
-    7788888888888800
-    7788888888888800
-    7788888888888800
-    7000000000000000
-    0000000000000000
-    F999999999999990
-    9F99999999999900
-    9911111111111100
-    9911111111111100
-    9911111111111100
-    9911111111111100
-    9000000000000000
-    0000000000000000
-"""
+SHADOW, HIGHLIGHT = 0, 15
+# (bevel colour, face colour) of the upper and the lower brick.
+ICON_BRICKS = [(7, 8), (9, 1)]
+# size: (side margin, top margin, brick height, gap between the bricks,
+#        bevel width, corner radius, half-width of the highlight)
+ICON_SIZES = {
+    16: (1, 1, 7, 1, 2, 0, 1),
+    32: (2, 2, 13, 2, 3, 1, 1),
+    48: (3, 3, 20, 2, 4, 2, 1),
+    256: (16, 16, 106, 12, 18, 10, 3),
+}
+# The scalable icon is the 256-pixel drawing in vector form.
+SVG_SIZE = 256
 
 
 def grid(text, width=WIDTH, height=HEIGHT):
@@ -257,22 +256,86 @@ def png(width, height, rows, depth, colour_type, palette=None):
     return out + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
-def icon_rows():
-    return [[int(c, 16) for c in r] for r in grid(ICON, 16, 16)]
+def outside_corner(u, v, width, height, radius):
+    """Whether pixel (u, v) of a width x height brick lies outside its rounded corners."""
+    x, y = u + 0.5, v + 0.5
+    cx = radius if x < radius else width - radius if x > width - radius else None
+    cy = radius if y < radius else height - radius if y > height - radius else None
+    return cx is not None and cy is not None and (x - cx) ** 2 + (y - cy) ** 2 > radius * radius
 
 
-def icon_png():
-    rows = [bytes((r[i] << 4) | r[i + 1] for i in range(0, 16, 2)) for r in icon_rows()]
-    return png(16, 16, rows, 4, 3, ICON_TABLE)
+def icon_pixels(size):
+    """The icon drawn at `size`: rows of colour indices, None where transparent.
+
+    A brick has the bevel colour on its top and left edges and the shadow on
+    its bottom and right edges, the two meeting on diagonals at the top-right
+    and bottom-left corners, and a white highlight on the top-left diagonal."""
+    margin, top, height, gap, bevel, radius, shine = ICON_SIZES[size]
+    width = size - 2 * margin
+    rows = [[None] * size for _ in range(size)]
+    for k, (light, face) in enumerate(ICON_BRICKS):
+        y0 = top + k * (height + gap)
+        for v in range(height):
+            for u in range(width):
+                if radius and outside_corner(u, v, width, height, radius):
+                    continue
+                left, right, above, below = u, width - 1 - u, v, height - 1 - v
+                if (right < bevel and right <= above) or (below < bevel and below <= left):
+                    c = SHADOW
+                elif left < bevel or above < bevel:
+                    c = HIGHLIGHT if abs(left - above) < shine and min(left, above) < bevel else light
+                else:
+                    c = face
+                rows[y0 + v][margin + u] = c
+    return rows
+
+
+def icon_png(size):
+    rows = [b"".join(bytes(ICON_TABLE[c]) + b"\xff" if c is not None else bytes(4) for c in r) for r in icon_pixels(size)]
+    return png(size, size, rows, 8, 6)
 
 
 def icon_ico():
+    """The 16-pixel icon as a Windows icon: 4-bit colours and a mask of the transparent pixels."""
+    pixels = list(reversed(icon_pixels(16)))  # bottom row first
     table = b"".join(struct.pack("BBBB", b, g, r, 0) for (r, g, b) in ICON_TABLE)
-    xor = b"".join(bytes((r[i] << 4) | r[i + 1] for i in range(0, 16, 2)) for r in reversed(icon_rows()))
-    mask = bytes(4 * 16)  # every pixel opaque
+    xor = b"".join(bytes(((r[i] or 0) << 4) | (r[i + 1] or 0) for i in range(0, 16, 2)) for r in pixels)
+    mask = b""
+    for r in pixels:  # one bit a pixel, set where transparent; rows padded to 4 bytes
+        bits = 0
+        for c in r:
+            bits = (bits << 1) | (c is None)
+        mask += struct.pack(">H", bits) + bytes(2)
     dib = info_header(16, 32, 4, len(xor) + len(mask)) + table + xor + mask
     entry = struct.pack("<BBBBHHII", 16, 16, 16, 0, 1, 4, len(dib), 6 + 16)
     return struct.pack("<HHH", 0, 1, 1) + entry + dib
+
+
+def icon_svg():
+    """The 256-pixel drawing as vector shapes, for the scalable icon."""
+    margin, top, height, gap, bevel, radius, shine = ICON_SIZES[SVG_SIZE]
+    width = SVG_SIZE - 2 * margin
+
+    def colour(i):
+        return "#%02x%02x%02x" % ICON_TABLE[i]
+
+    def poly(points, c):
+        return '    <polygon fill="%s" points="%s"/>\n' % (colour(c), " ".join("%d,%d" % p for p in points))
+
+    out = '<?xml version="1.0" encoding="UTF-8"?>\n'
+    out += '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n' % ((SVG_SIZE,) * 4)
+    w, h, b, s = width, height, bevel, shine
+    for k, (light, face) in enumerate(ICON_BRICKS):
+        x, y = margin, top + k * (height + gap)
+        # The clip is in the group's own (translated) coordinates.
+        out += '  <clipPath id="brick%d"><rect width="%d" height="%d" rx="%d"/></clipPath>\n' % (k, w, h, radius)
+        out += '  <g clip-path="url(#brick%d)" transform="translate(%d %d)">\n' % (k, x, y)
+        out += '    <rect fill="%s" width="%d" height="%d"/>\n' % (colour(face), w, h)
+        out += poly([(0, 0), (w, 0), (w - b, b), (b, b), (b, h - b), (0, h)], light)
+        out += poly([(w, 0), (w, h), (0, h), (b, h - b), (w - b, h - b), (w - b, b)], SHADOW)
+        out += poly([(0, 0), (s, 0), (b + s, b), (b, b), (b, b + s), (0, s)], HIGHLIGHT)
+        out += "  </g>\n"
+    return (out + "</svg>\n").encode()
 
 
 def outputs():
@@ -281,8 +344,12 @@ def outputs():
         files[os.path.join(BRICKS_DIR, "brick%d.bmp" % n)] = colourable_bmp(text)
     for n, (legend, text) in FIXED.items():
         files[os.path.join(BRICKS_DIR, "brick%d.bmp" % n)] = fixed_bmp(legend, text)
-    files[ICON_PNG] = icon_png()
+    files[ICON_PNG] = icon_png(16)
     files[ICON_ICO] = icon_ico()
+    for size in ICON_SIZES:
+        if size != 16:
+            files[os.path.join(ICONS_DIR, "zelm-ed-%d.png" % size)] = icon_png(size)
+    files[os.path.join(ICONS_DIR, "zelm-ed.svg")] = icon_svg()
     return files
 
 
@@ -330,7 +397,7 @@ def main(argv):
     if argv == ["--check"]:
         stale = [p for p, data in files.items() if not os.path.exists(p) or open(p, "rb").read() != data]
         for p in stale:
-            print("brickgen: %s differs from its grid" % os.path.relpath(p, ROOT), file=sys.stderr)
+            print("brickgen: %s differs from what this script makes" % os.path.relpath(p, ROOT), file=sys.stderr)
         return 1 if stale else 0
     if argv:
         print(__doc__, file=sys.stderr)
