@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 # debian/control's Build-Depends, and what dpkg-buildpackage itself needs.
-bash scripts/install_packages.sh build-essential dpkg-dev debhelper cmake qt6-base-dev libgl-dev
+bash scripts/install_packages.sh build-essential dpkg-dev debhelper cmake qt6-base-dev libgl-dev pkg-config libxcb1-dev
 
 out=${ZELM_PACKAGE_BUILD_DIR:-build-package}
 mkdir -p "$out"

@@ -346,7 +346,9 @@ TEST(DesktopFiles, EachIconSizeIsItsOwnCrispDrawingOnATransparentGroundInOneLook
     EXPECT_EQ(colours, small_colours);
     EXPECT_EQ(image.pixel(size / 2, size / 4), grey_face);
     EXPECT_EQ(image.pixel(size / 2, size * 3 / 4), red_face);
-    if (size > 16) EXPECT_GT(unlike_small, 0) << "the 16-pixel icon enlarged";
+    if (size > 16) {
+      EXPECT_GT(unlike_small, 0) << "the 16-pixel icon enlarged";
+    }
   }
 }
 
