@@ -4,6 +4,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "board/board_set.h"
 #include "panes/board_drawing.h"
@@ -56,6 +57,11 @@ class OverviewView : public QListView {
   }
 };
 }  // namespace
+
+QString bricks_caption(const Board& b) {
+  const auto bricks = std::count_if(std::begin(b.cells), std::end(b.cells), [](std::uint8_t c) { return c != 0xFF; });
+  return bricks == 1 ? QStringLiteral("1 brick") : QStringLiteral("%1 bricks").arg(bricks);
+}
 
 int OverviewModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(boards_.size());
@@ -119,9 +125,13 @@ void OverviewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(option.palette.color(QPalette::Mid));
     painter->drawRect(QRect(at.x() - 1, at.y() - 1, thumb_width + 1, thumb_height + 1));
   }
+  // The board's number as the status bar counts, and how many of its cells
+  // hold a brick, as zelm-tool stats counts them.
+  const QRect label(at.x(), at.y() + thumb_height + 1, thumb_width, option.fontMetrics.height());
   painter->setPen(option.palette.color(QPalette::Text));
-  painter->drawText(QRect(r.x(), at.y() + thumb_height + 1, r.width(), option.fontMetrics.height()),
-                    Qt::AlignHCenter | Qt::AlignTop, QString::number(row));
+  painter->drawText(label, Qt::AlignLeft | Qt::AlignTop, QString::number(row));
+  painter->setPen(option.palette.color(QPalette::PlaceholderText));
+  painter->drawText(label, Qt::AlignRight | Qt::AlignTop, bricks_caption(*b));
 }
 
 Overview::Overview(QWidget* owner) : QWidget(owner, Qt::Window) {

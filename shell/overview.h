@@ -15,6 +15,9 @@ struct Board;
 class QListView;
 
 inline constexpr const char* overview_caption = "Overview";
+// Under each thumbnail, beside the board's number: the cells that hold a brick.
+QString bricks_caption(const Board& b);
+
 // Thumbnails are drawn at this zoom level: 108 x 72 pixels.
 inline constexpr int thumbnail_zoom = 3;
 

@@ -410,6 +410,15 @@ TEST_F(EditTest, TheOverviewShowsEveryBoardAndFollowsTheEditor) {
   const QRect r = o.view->visualRect(o.model->index(2));
   EXPECT_NE(thumb.pixel(1, 1), qRgb(255, 255, 255));
   EXPECT_EQ(shown.pixel(r.topLeft() + QPoint(4 + 1, 4 + 1)), thumb.pixel(1, 1));
+  // Under each thumbnail its number and its bricks.
+  Board counted{};
+  std::fill(std::begin(counted.cells), std::end(counted.cells), 0xFF);
+  EXPECT_EQ(bricks_caption(counted), "0 bricks");
+  counted.cells[0] = 0x00;
+  EXPECT_EQ(bricks_caption(counted), "1 brick");
+  counted.cells[107] = 0x21;
+  counted.cells[50] = 0xE5;  // a code that shows no image still is not empty
+  EXPECT_EQ(bricks_caption(counted), "3 bricks");
   // The main window's keys work in the overview too.
   QTest::keyClick(o.view, Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(o.model->rowCount(), 4);
