@@ -61,8 +61,10 @@ void ClipboardWatch::look() {
       holds_board_ = watcher->result().block.has_value();
       emit changed();
     });
-    const auto deadline = std::chrono::steady_clock::now() + paste_wait;
-    watcher->setFuture(QtConcurrent::run([deadline] { return read_from_owner(deadline); }));
+    // The wait starts when the look does, not when it was asked for: a look
+    // queued behind a silent owner still gets its full time.
+    watcher->setFuture(
+        QtConcurrent::run([] { return read_from_owner(std::chrono::steady_clock::now() + paste_wait); }));
     return;
   }
 #endif
