@@ -84,6 +84,12 @@ class TargetFile {
       reason_ = info.isDir() ? reason_is_folder : reason_not_regular;
       return false;
     }
+    // Windows never replaces a file with the read-only attribute, nor
+    // writes it in place (Wine lets its owner write it): refused first.
+    if (info.isFile() && has_read_only_attribute(name)) {
+      reason_ = reason_read_only;
+      return false;
+    }
     safe_.setFileName(name);
     if (safe_.open(QIODevice::WriteOnly)) return true;
     if (info.isFile() && open_in_place()) return true;
