@@ -18,6 +18,9 @@ echo
 echo "== zelm-tool export of 65535 boards to .bin, whole process, beside a durable copy of the file"
 bash bench/tool_export_bench.sh "$build/tools/zelm-tool"
 echo
+echo "== zelm-tool text, build, diff and stats of 65535 boards, whole process, beside its export"
+bash bench/tool_pipeline_bench.sh "$build/tools/zelm-tool"
+echo
 echo "== Board pane at 300%: full redraw and one painted cell"
 "$build/bench/panes_bench" 2>&1 | summary
 echo

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Linux zelm-tool and zelm-tool.exe (under Wine) over a table of
-# board sets and checks that both give the same exit codes, the same info
-# text (line ends aside) and byte-identical .bin and .pdb files.
+# board sets and checks that both give the same exit codes, the same info,
+# text, stats and diff output (line ends aside) and byte-identical .bin,
+# .pdb, merged, built and imported files.
 #   scripts/windows_compare.sh LINUX_TOOL WINDOWS_TOOL_EXE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -102,6 +103,35 @@ while IFS=$'\t' read -r file extra; do
     same_file "export $file .$ext ${args[*]:-}" "out$n.$ext"
   done
 done <"$work/cases.txt"
+
+# The version-control commands on every set: the same text, statistics,
+# diff and merge report, and the same bytes from merge, from build of the
+# text (with LF and with CR LF line ends) and from the import of each
+# database exported above.
+while IFS=$'\t' read -r file extra; do
+  [ -n "$extra" ] && continue
+  n=$((n + 1))
+  run_both "text $file" text "$file"
+  run_both "stats $file" stats "$file" --json
+  run_both "diff three.zbd $file" diff three.zbd "$file"
+  run_both "merge three.zbd one-board.zbd $file" merge three.zbd one-board.zbd "$file" -o "merged$n.zbd"
+  same_file "merge three.zbd one-board.zbd $file" "merged$n.zbd"
+done <"$work/cases.txt"
+for dir in linux windows; do
+  "$linux_tool" text "$work/in/trailing.zbd" >"$work/$dir/lf.txt"
+  sed 's/$/\r/' "$work/$dir/lf.txt" >"$work/$dir/crlf.txt"
+  sed 's/^zelmor-board 07 00$/zelmor-board 07 01/' "$work/$dir/lf.txt" >"$work/$dir/bad.txt"
+done
+for text in lf crlf bad; do
+  run_both "build $text.txt" build "$text.txt" "built-$text.zbd"
+  same_file "build $text.txt" "built-$text.zbd"
+done
+# A few of the databases: each Wine run costs seconds.
+for pdb in $(cd "$work/linux" && ls out*.pdb | head -6); do
+  name=$pdb
+  run_both "export $name .zbd" export "$name" "${name%.pdb}-back.zbd"
+  same_file "export $name .zbd" "${name%.pdb}-back.zbd"
+done
 
 # Output files with Unicode names, then the same files replaced.
 for out in "доска.bin" "bräde.pdb" "доска.bin" "bräde.pdb"; do

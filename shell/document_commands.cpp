@@ -7,15 +7,19 @@
 #include <QSaveFile>
 #include <QString>
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <istream>
 #include <sstream>
 #include <streambuf>
 
 #include "board/board_set.h"
+#include "files/board_blocks.h"
 #include "files/board_set_file.h"
 #include "files/pdb_export.h"
+#include "files/pdb_import.h"
 #include "document/document.h"
+#include "edits/history.h"
 #include "shell/write_failure.h"
 
 using platform::Answer;
@@ -44,6 +48,10 @@ FileRequest board_file_request(FileRequest::Mode mode) {
   FileRequest r;
   r.mode = mode;
   r.filters = {{board_filter_text, board_filter_pattern}};
+  // Open also imports the game's database and the binary export, after the
+  // board set files.
+  if (mode == FileRequest::Mode::Open)
+    r.filters.insert(r.filters.end(), {{pdb_filter_text, pdb_filter_pattern}, {bin_filter_text, bin_filter_pattern}});
   r.default_extension = board_extension;
   r.start = start_location();
   return r;
@@ -217,6 +225,66 @@ ReadResult read_file(const std::string& path) {
   return read_board_set(in) ? ReadResult::Read : ReadResult::Rejected;
 }
 
+// The files that Open imports as a new document instead of opening them: a
+// .pdb holds the boards as one record among others, and a .bin is an export
+// that Save must not overwrite.
+enum class Import { None, Pdb, Bin };
+
+Import import_kind(const std::string& path) {
+  const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+  if (suffix == QLatin1String("pdb")) return Import::Pdb;
+  if (suffix == QLatin1String("bin")) return Import::Bin;
+  return Import::None;
+}
+
+// A database holds the board set and little else.
+constexpr qint64 max_import_bytes = 2 + 110 * 65535 + 64 * 1024;
+
+// Reads an import whole and checks it before anything changes: the boards'
+// bytes as a board set file, or a message naming the file and what is wrong.
+// nullopt with no message when the file cannot be opened, as for Open.
+std::optional<std::string> import_bytes(const std::string& path, Import kind, std::string& message) {
+  QFile file(QString::fromStdString(path));
+  if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray data = file.read(max_import_bytes + 1);
+  std::string why;
+  std::string bytes;
+  BoardBlocks checked;
+  if (data.size() > max_import_bytes) why = "The file is too large to hold a board set.";
+  else if (kind == Import::Pdb) pdb_board_record(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), bytes, why);
+  else bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
+  if (why.empty() && !parse_board_set_bytes(bytes, checked, why)) bytes.clear();
+  if (!why.empty()) {
+    // The core's reasons are phrases; the message shows a sentence.
+    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    if (why.back() != '.') why += '.';
+    message = std::string(kind == Import::Pdb ? msg_not_board_database : msg_bad_file) + "\n\n" +
+              QDir::toNativeSeparators(QString::fromStdString(path)).toStdString() + "\n" + why;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// Opens the boards of an import as a new document with unsaved changes and
+// no file, so that Save asks for a board set file. A file that is not what
+// it claims is named in a message, and nothing changes.
+void import_board_set(const std::string& path, Import kind) {
+  std::string message;
+  const std::optional<std::string> bytes = import_bytes(path, kind, message);
+  if (!bytes) {
+    if (!message.empty()) platform::show_error(message);
+    return;
+  }
+  std::istringstream in(*bytes);
+  if (!read_board_set(in)) return;
+  // A new history whose clean state is never reached by undo: the boards
+  // are saved nowhere yet.
+  edits::clear_history();
+  set_document("");
+  edits::history().resetClean();
+  mark_modified();
+}
+
 void blank_board_set() {
   free_boards();
   current_board = make_board();
@@ -263,6 +331,10 @@ void open_board_set() {
 }
 
 void open_board_set_file(const std::string& path) {
+  if (const Import kind = import_kind(path); kind != Import::None) {
+    import_board_set(path, kind);
+    return;
+  }
   const ReadResult result = read_file(path);
   if (result == ReadResult::Read) set_document(path);
   if (result == ReadResult::Rejected) keep_a_board();

@@ -19,6 +19,9 @@ inline constexpr const char* reason_read_only = "It is read-only.";
 // locked part of it.
 inline constexpr const char* reason_in_use = "It is in use by another program.";
 inline constexpr const char* reason_disk_full = "The disk is full.";
+// An imported .pdb that is not the game's board database, told with the
+// path and the reason.
+inline constexpr const char* msg_not_board_database = "That's not a board database, chief.";
 // A set whose board count does not fit the file's count field.
 inline constexpr const char* msg_too_many_boards = "That's too many boards for one file, chief.";
 
@@ -42,6 +45,9 @@ void new_board_set();        // after ask_save: one blank board, no file
 // Open, Reopen and the start-up reopen read regular files only: a folder,
 // pipe, socket or device counts as a file that cannot be opened. A file that
 // cannot be read never leaves the editor without a board.
+// A .pdb (the board record of the game's database) or a .bin opens as a new
+// document with unsaved changes and no file; one that is damaged or not a
+// board set is named in a message with the reason, and nothing changes.
 void open_board_set();       // after ask_save
 // Open without the chooser, for a file named on the command line or dropped
 // on the window (after ask_save): a file that cannot be opened changes

@@ -21,7 +21,9 @@
 #endif
 
 #include "board/board_set.h"
+#include "edits/history.h"
 #include "files/board_set_file.h"
+#include "files/pdb_export.h"
 #include "platform/scripted_platform.h"
 #include "document/document.h"
 #include "shell/document_commands.h"
@@ -113,7 +115,12 @@ struct ChooserCase {
 
 TEST_F(DocumentCommandsTest, EachChooserAsksWithItsFiltersExtensionTitleAndStart) {
   const std::vector<ChooserCase> cases = {
-      {"open", open_board_set, FileRequest::Mode::Open, {{"Zelmor Boards (.zbd)", "*.zbd"}}, "zbd", ""},
+      {"open",
+       open_board_set,
+       FileRequest::Mode::Open,
+       {{"Zelmor Boards (.zbd)", "*.zbd"}, {"Palm Database (.pdb)", "*.pdb"}, {"Binary File (.bin)", "*.bin"}},
+       "zbd",
+       ""},
       {"save as", [] { save_board_set_as(); }, FileRequest::Mode::Save, {{"Zelmor Boards (.zbd)", "*.zbd"}}, "zbd", ""},
       {"save without file", [] { save_board_set(); }, FileRequest::Mode::Save, {{"Zelmor Boards (.zbd)", "*.zbd"}}, "zbd", ""},
       {"export",
@@ -231,6 +238,80 @@ TEST_F(DocumentCommandsTest, OpenOfACutFileLeavesOneBlankBoardAndNoFile) {
   EXPECT_EQ(ui.errors, std::vector<std::string>{bad_file});
   EXPECT_TRUE(is_blank_single_board());
   expect_document("", 0, "Zelm-Ed");
+}
+
+// The game's database of the current set, as Export writes it.
+std::string pdb_of_set() {
+  std::ostringstream out;
+  export_pdb(out, make_pdb_name_block("castle"), [] { return std::int64_t{0}; });
+  return std::move(out).str();
+}
+
+TEST_F(DocumentCommandsTest, OpenImportsADatabaseOrABinAsAnUnsavedDocumentThatSaveNames) {
+  for (const std::string name : {"game.pdb", "GAME.PDB", "boards.bin"}) {
+    SCOPED_TRACE(name);
+    make_set({0x10, 0x20, 0x30});
+    const std::string bytes = set_bytes();
+    const std::string import = path(name);
+    const bool pdb = name.find(".bin") == std::string::npos;
+    put_file(import, pdb ? pdb_of_set() : bytes);
+    const std::string import_before = *file_bytes(import);
+    changed_document();
+
+    choose(import, pdb ? 2 : 3);
+    open_board_set();
+    EXPECT_EQ(set_bytes(), bytes);
+    EXPECT_EQ(board_index(current_board), 2);
+    expect_document("", 1, "Zelm-Ed *");
+    EXPECT_TRUE(ui.errors.empty());
+    // Undo never reaches a state that counts as saved.
+    edits::follow_document();
+    EXPECT_FALSE(edits::history().isClean());
+
+    // Save asks for a board set file and leaves the import alone.
+    ui.requests.clear();
+    const std::string saved = path("saved.zbd");
+    choose(saved);
+    EXPECT_TRUE(save_board_set());
+    ASSERT_EQ(ui.requests.size(), 1u);
+    EXPECT_EQ(ui.requests[0].default_extension, "zbd");
+    EXPECT_EQ(*file_bytes(saved), bytes);
+    EXPECT_EQ(*file_bytes(import), import_before);
+    expect_document(saved, 0, "Zelm-Ed  -  saved.zbd");
+  }
+}
+
+TEST_F(DocumentCommandsTest, AnImportThatIsNotABoardSetIsNamedAndChangesNothing) {
+  make_set({0x10, 0x20});
+  const std::string good = pdb_of_set();
+  auto with = [&](std::size_t at, const std::string& bytes) { return std::string(good).replace(at, bytes.size(), bytes); };
+  struct Case {
+    const char* name;
+    std::string file, bytes, reason;
+  };
+  const std::vector<Case> cases = {
+      {"another type", "memo.pdb", with(60, "TEXtREAd"), "its type is 'TEXt' and its creator 'REAd'"},
+      {"cut header", "cut.pdb", good.substr(0, 70), "Too short for a Palm database header"},
+      {"one record", "one.pdb", with(76, std::string("\x00\x01", 2)), "no board record"},
+      {"record list past the end", "list.pdb", with(76, std::string("\xFF\xFF", 2)), "Damaged header"},
+      {"record cut", "short.pdb", good.substr(0, good.size() - 1), "Record 1 is not a board set"},
+      {"record too long", "long.pdb", good + "x", "Record 1 is not a board set"},
+      {"bin cut", "cut.bin", std::string("\x00\x02", 2) + std::string(110, '\0'), "That's not a good file, chief."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    changed_document();
+    const std::string before = set_bytes();
+    ui.errors.clear();
+    put_file(path(c.file), c.bytes);
+    choose(path(c.file));
+    open_board_set();
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_NE(ui.errors[0].find(c.reason), std::string::npos) << ui.errors[0];
+    EXPECT_NE(ui.errors[0].find(c.file), std::string::npos) << ui.errors[0];
+    EXPECT_EQ(set_bytes(), before);
+    expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+  }
 }
 
 TEST_F(DocumentCommandsTest, ReopenReloadsTheFileWithoutAPrompt) {

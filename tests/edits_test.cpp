@@ -18,6 +18,7 @@
 #include "edits/paint_stroke.h"
 #include "files/board_block.h"
 #include "files/board_set_file.h"
+#include "files/board_text.h"
 #include "platform/scripted_platform.h"
 
 namespace {
@@ -303,6 +304,19 @@ TEST(BoardClipboard, TextThatIsNotABoardIsRefused) {
       QString(good).replace("zelmor-board 03 0A", "zelmor-board 03 0x"),
   };
   for (const QString& c : cases) EXPECT_EQ(board_from_text(c), std::nullopt) << c.toStdString();
+}
+
+// The text form of a whole set (zelm-tool text) holds each board's
+// clipboard text, so a board copied out of it pastes into the editor.
+TEST(BoardClipboard, ABoardCopiedFromTheTextOfASetPastes) {
+  BoardBlock other = sample_block();
+  other[5] = 0xFF;
+  std::string set_text;
+  append_board_set_text({other, sample_block()}, set_text);
+  const QString text = QString::fromStdString(set_text);
+  const QString copied = text.mid(text.indexOf("zelmor-board ", text.indexOf("board 1 ")), board_text(sample_block()).size());
+  EXPECT_EQ(copied, board_text(sample_block()));
+  EXPECT_EQ(board_from_text(copied), sample_block());
 }
 
 TEST(BoardClipboard, ThePrivateFormComesFirstAndBothGoOnTheClipboard) {

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,9 @@
 
 #include "board/board_set.h"
 #include "board/cell_codes.h"
+#include "files/board_blocks.h"
 #include "files/board_set_file.h"
+#include "files/pdb_import.h"
 #include "panes/board_drawing.h"
 #include "panes/board_pane.h"
 #include "panes/brick_images.h"
@@ -262,7 +265,46 @@ struct Model {
   void open() {
     if (ask_save() == Answer::Cancel) return;
     const auto choice = pop(answers.files).value_or(std::nullopt);
-    if (choice) read(choice->path, outcome(choice->path));
+    if (!choice) return;
+    if (import_kind(choice->path).empty())
+      read(choice->path, outcome(choice->path));
+    else
+      pending_import = choice->path;  // its bytes are known once the command ran
+  }
+
+  // Open imports a .pdb or a .bin: "pdb", "bin", or empty for other files.
+  static std::string import_kind(const std::string& path) {
+    std::string ext = fs::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".pdb" || ext == ".bin" ? ext.substr(1) : std::string();
+  }
+  std::optional<std::string> pending_import;
+  // After the command: the boards of the import as a document with unsaved
+  // changes and no file, whose clean state undo never reaches; or a message
+  // naming the file and what is wrong, and no change.
+  void resolve_import() {
+    if (!pending_import) return;
+    const std::string path = *pending_import;
+    pending_import.reset();
+    std::ifstream in(path, std::ios::binary);
+    if (!fs::is_regular_file(path) || !in) return;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool pdb = import_kind(path) == "pdb";
+    std::string record = bytes, why;
+    BoardBlocks boards;
+    if ((!pdb || pdb_board_record(bytes, record, why)) && parse_board_set_bytes(record, boards, why)) {
+      ++reads;
+      count = boards.empty() ? 1 : static_cast<int>(boards.size());
+      position = count - 1;
+      name_document("");
+      history_cleared();
+      clean = -1;
+      modified = 1;
+      return;
+    }
+    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    if (why.back() != '.') why += '.';
+    errors.push_back(std::string(pdb ? msg_not_board_database : msg_bad_file) + "\n\n" + path + "\n" + why);
   }
   void reopen() {
     const ReadOutcome o = file.empty() ? ReadOutcome{} : outcome(file);
@@ -1029,6 +1071,7 @@ class Session {
   }
 
   void check() {
+    model_.resolve_import();
     if (!w_) return;
     if (!restarted_) check_queues();
     script_.prompt_answers.clear();

@@ -592,6 +592,16 @@ TEST_F(FaultTest, EscapeOutOfAMenuGivesTheKeysBackToTheWindow) {
   QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
   QCoreApplication::processEvents();
   ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+#ifdef _WIN32
+  // On Windows the bar keeps the keys, its title highlighted, until a
+  // second Escape, as Windows's own programs do.
+  EXPECT_EQ(w->menuBar()->activeAction(), w->board_menu->menuAction());
+  QTest::keyClick(w->windowHandle(), Qt::Key_Right);
+  EXPECT_EQ(position(), 1);
+  QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+#endif
+  EXPECT_EQ(w->menuBar()->activeAction(), nullptr);
   // As the platform delivers keys: to the window's focus.
   QTest::keyClick(w->windowHandle(), Qt::Key_Right);
   EXPECT_EQ(position(), 2);

@@ -414,7 +414,8 @@ TEST_F(ZelmToolTest, HelpNamesEveryCommandAndOption) {
     const Result r = run({help});
     EXPECT_EQ(r.status, 0) << help;
     EXPECT_EQ(r.out.rfind("Usage: zelm-tool", 0), 0u) << help;
-    for (const char* part : {"info FILE", "export IN OUT", "--name NAME", "--time SECONDS", "--version"})
+    for (const char* part : {"info FILE", "export IN OUT", "--name NAME", "--time SECONDS", "--version", "text IN",
+                             "build TEXT OUT", "diff A B", "merge BASE OURS THEIRS -o OUT", "stats IN [--json]"})
       EXPECT_NE(r.out.find(part), std::string::npos) << part;
     if (has_render) {
       for (const char* part : {"render IN OUT.png", "--board N", "--zoom Z"})
@@ -493,6 +494,18 @@ TEST_F(ZelmToolTest, WrongArgumentsAreUsageErrors) {
       {"export", in, pdb, "--name", std::string(32, 'n')},
       {"export", in, bin, "--name", "x"},
       {"export", in, bin, "--time", "0"},
+      {"text"},
+      {"text", in, in},
+      {"build", in},
+      {"build", in, pdb},
+      {"diff", in},
+      {"diff", in, in, in},
+      {"merge", in, in, in},
+      {"merge", in, in, "-o", bin},
+      {"merge", in, in, in, "-o"},
+      {"merge", in, in, in, "--bogus", "-o", bin},
+      {"stats"},
+      {"stats", in, "--csv"},
   };
   for (const auto& args : cases) {
     std::string shown;
@@ -503,6 +516,124 @@ TEST_F(ZelmToolTest, WrongArgumentsAreUsageErrors) {
     EXPECT_EQ(r.err.rfind("zelm-tool: ", 0), 0u) << shown << ": " << r.err;
   }
   EXPECT_EQ(listing(), std::vector<std::string>{"in.zbd"});
+}
+
+// --- Version control and pipelines ---------------------------------------
+
+// Three boards with one cell changed in the second; and the three with a
+// board inserted at the front.
+const Bytes three_changed = count(3) + block(0x00, 0x01, 12) + block(0xAB, 0xFF, 1) + block(0xFF, 0x80, 36);
+const Bytes four_inserted = count(4) + block(0x11, 0x22, 5) + three_boards.substr(2);
+
+TEST_F(ZelmToolTest, TextAndBuildGiveBackTheSameBytes) {
+  const fs::path in = file("three.zbd", three_boards);
+  const Result text = run({"text", in.string()});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.substr(0, text.out.find('\n', text.out.find("zelmor-board ")) + 1),
+            "zelmor-boards 3\nboard 0  flags 01  reserved 00\nzelmor-board 00 01\n");
+  const fs::path txt = file("three.txt", text.out);
+  const Result build = run({"build", txt.string(), (dir / "back.zbd").string()});
+  EXPECT_EQ(build.status, 0) << build.err;
+  EXPECT_EQ(read_file(dir / "back.zbd"), three_boards);
+
+  // A line that cannot be read is named; nothing is written, an old file stays.
+  Bytes bad = text.out;
+  bad.replace(bad.find("zelmor-board AB FF\n") + 19, 2, "XY");
+  const fs::path bad_txt = file("bad.txt", bad);
+  const Bytes old = "old bytes";
+  const fs::path out = file("out.zbd", old);
+  const Result r = run({"build", bad_txt.string(), out.string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "zelm-tool: " + bad_txt.string() +
+                       ": line 19: cell 0,0 of board 1 must be two hex digits, not \"XY\"; nothing written\n");
+  EXPECT_EQ(read_file(out), old);
+}
+
+TEST_F(ZelmToolTest, DiffEndsWithZeroOneOrTwoAsDiffDoes) {
+  const std::string a = file("a.zbd", three_boards).string();
+  const std::string same = file("same.zbd", three_boards).string();
+  const std::string changed = file("changed.zbd", three_changed).string();
+  const std::string inserted = file("inserted.zbd", four_inserted).string();
+  const std::string cut = file("cut.zbd", count(2)).string();
+
+  Result r = run({"diff", a, same});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out + r.err, "");
+  r = run({"diff", a, changed});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, a + " -> " + changed + ": 3 -> 3 boards; 0 added, 0 removed, 0 moved, 1 changed\n" +
+                       "changed board 1 -> 1\n  0,0: FF -> 10\n");
+  r = run({"diff", a, inserted});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), "added board 0\n");
+  r = run({"diff", a, cut});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "zelm-tool: " + cut + ": That's not a good file, chief.\n");
+
+  // As git's external diff: seven arguments, a new file as /dev/null, and 0
+  // for a difference.
+  r = run({"diff", "boards/a.zbd", "/dev/null", ".", ".", inserted, "abc", "100644"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n', r.out.find('\n') + 1)),
+            "diff --zelm-tool a/boards/a.zbd b/boards/a.zbd\n"
+            "a/boards/a.zbd -> b/boards/a.zbd: 0 -> 4 boards; 4 added, 0 removed, 0 moved, 0 changed");
+}
+
+TEST_F(ZelmToolTest, MergeWritesTheMergedSetAndReportsConflicts) {
+  const std::string base = file("base.zbd", three_boards).string();
+  const std::string ours = file("ours.zbd", four_inserted).string();
+  const std::string theirs = file("theirs.zbd", three_changed).string();
+  const std::string out = (dir / "out.zbd").string();
+  Result r = run({"merge", base, ours, theirs, "-o", out});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(read_file(out), count(4) + block(0x11, 0x22, 5) + three_changed.substr(2));
+
+  // A cell changed differently on both sides: ours' value, and a report.
+  Bytes other = three_changed;
+  other[2 + 110 + 2] = '\x24';
+  const std::string conflicting = file("other.zbd", other).string();
+  r = run({"merge", base, conflicting, theirs, "-o", out});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "conflict: board 1 (board 1 of the base), 0,0: base FF, ours 24, theirs 10\n"
+            "zelm-tool merge: 1 conflict; " + out + " holds ours' value for each\n");
+  EXPECT_EQ(read_file(out), other);
+
+  // Trouble: OUT stays as it was.
+  r = run({"merge", base, file("cut.zbd", count(1)).string(), theirs, "-o", out});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(read_file(out), other);
+}
+
+TEST_F(ZelmToolTest, AGameDatabaseReadsAsItsBoardSet) {
+  const fs::path pdb = file("game.pdb", expected_pdb(three_boards, "game", 0));
+  Result r = run({"export", pdb.string(), (dir / "back.zbd").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir / "back.zbd"), three_boards);
+  EXPECT_EQ(run({"text", pdb.string()}).out, run({"text", file("three.zbd", three_boards).string()}).out);
+
+  Bytes memo = expected_pdb(three_boards, "memo", 0);
+  memo.replace(60, 8, "TEXtREAd");
+  const fs::path other = file("memo.PDB", memo);
+  r = run({"export", other.string(), (dir / "no.zbd").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zelm-tool: " + other.string() +
+                       ": not a Zelmor board database: its type is 'TEXt' and its creator 'REAd', not 'Zbrd' and "
+                       "'Zlmr'\n");
+  EXPECT_FALSE(fs::exists(dir / "no.zbd"));
+}
+
+TEST_F(ZelmToolTest, StatsCountsThePackAsTextAndJson) {
+  const std::string in = file("in.zbd", three_boards + block(0x00, 0x01, 12)).string();
+  Result r = run({"stats", in});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("board 0  flags 01 (50 Points)  bricks 12  empty 96  kinds 1:3 2:3 3:2 4:2 5:2  palettes 0:12\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("pack: 3 boards, 1 empty, 0 exact copies, 0 near copies"), std::string::npos) << r.out;
+  r = run({"stats", "--json", in});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("{\"format\":\"zelm-stats\",\"version\":1,\"board_count\":3,", 0), 0u) << r.out;
 }
 
 #ifndef _WIN32

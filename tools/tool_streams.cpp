@@ -6,9 +6,15 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <cstdint>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#include <sstream>
 
 #include "board/board_set.h"
 #include "files/board_set_file.h"
+#include "files/pdb_import.h"
 #include "platform/console_platform.h"
 
 namespace tool_files {
@@ -115,11 +121,112 @@ int OutputFileBuf::sync() { return drain() ? 0 : -1; }
 
 // ---- Loading and saving
 
-bool load_board_set_file(const std::string& path, std::string& error) {
+bool read_file_start(const std::string& path, std::size_t limit, std::string& bytes, std::string& error) {
+  bytes.clear();
   InputFile file;
   if (!file.open(path, error)) return false;
+  while (bytes.size() < limit) {
+    const std::size_t at = bytes.size();
+    bytes.resize(std::min(limit, at + 256 * 1024));
+    const std::ptrdiff_t n = file.read(bytes.data() + at, bytes.size() - at, error);
+    if (n < 0) return false;
+    bytes.resize(at + static_cast<std::size_t>(n));
+    if (n == 0) break;
+  }
+  return true;
+}
+
+bool is_pdb_path(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".pdb";
+}
+
+namespace {
+
+// A database holds a board set and little else: its header, the record
+// list and a high-score table.
+constexpr std::size_t max_pdb_bytes = max_board_set_bytes + 64 * 1024;
+
+bool read_pdb_record(const std::string& path, std::string& record, std::string& error) {
+  std::string bytes;
+  if (!read_file_start(path, max_pdb_bytes + 1, bytes, error)) return false;
+  if (bytes.size() > max_pdb_bytes) {
+    error = "larger than " + std::to_string(max_pdb_bytes) + " bytes, too large for a board database";
+    return false;
+  }
+  return pdb_board_record(bytes, record, error);
+}
+
+}  // namespace
+
+namespace {
+
+// Reads up to `size` bytes, as many as the file holds; the number read, or
+// -1 on a failure.
+std::ptrdiff_t read_up_to(InputFile& file, char* to, std::size_t size, std::string& error) {
+  std::size_t got = 0;
+  while (got < size) {
+    const std::ptrdiff_t n = file.read(to + got, size - got, error);
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::ptrdiff_t>(got);
+}
+
+}  // namespace
+
+// Memory first touched while reading a large set costs one page fault per
+// 4 KiB page, and on a virtual machine each costs several microseconds: a
+// third of a diff of two sets of 65535 boards. Where Linux can back the
+// memory with 2 MiB pages it is asked to; elsewhere nothing happens.
+void ask_for_huge_pages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t huge = 2 * 1024 * 1024;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string& error) {
+  boards.clear();
+  if (path == "/dev/null") return true;
+  if (is_pdb_path(path)) {
+    std::string bytes;
+    return read_pdb_record(path, bytes, error) && parse_board_set_bytes(bytes, boards, error);
+  }
+  // The blocks go straight from the file into the set's memory; bytes after
+  // the last block are not read.
+  InputFile file;
+  if (!file.open(path, error)) return false;
+  unsigned char count[2];
+  const std::ptrdiff_t got = read_up_to(file, reinterpret_cast<char*>(count), 2, error);
+  if (got < 0) return false;
+  if (got < 2) return parse_board_set_bytes(std::string_view(reinterpret_cast<char*>(count), static_cast<std::size_t>(got)), boards, error);
+  boards.resize(count[0] * 256u + count[1]);
+  const std::size_t size = boards.size() * sizeof(BoardBlock);
+  ask_for_huge_pages(boards.data(), size);
+  const std::ptrdiff_t blocks = read_up_to(file, reinterpret_cast<char*>(boards.data()), size, error);
+  if (blocks < 0 || static_cast<std::size_t>(blocks) < size) {
+    if (blocks >= 0) error = msg_bad_file;
+    boards.clear();
+    return false;
+  }
+  return true;
+}
+
+bool load_board_set_file(const std::string& path, std::string& error) {
+  std::string record;
+  if (is_pdb_path(path) && !read_pdb_record(path, record, error)) return false;
+  std::istringstream record_in(record);
+  InputFile file;
+  if (!is_pdb_path(path) && !file.open(path, error)) return false;
   InputFileBuf buf(file, max_board_set_bytes);
-  std::istream in(&buf);
+  std::istream file_in(&buf);
+  std::istream& in = is_pdb_path(path) ? static_cast<std::istream&>(record_in) : file_in;
   RecordingBackend recorder;
   int loaded;
   {

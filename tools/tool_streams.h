@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/board_blocks.h"
 #include "tools/tool_files.h"
 
 namespace tool_files {
@@ -57,10 +58,22 @@ class OutputFileBuf : public std::streambuf {
 };
 
 // Loads the board set file at `path` into the board set as the editor's Open
-// does, reading no more than a board set can hold. On failure returns false
+// does (a ".pdb" path: the board record of the database), reading no more than a board set can hold. On failure returns false
 // with exactly one reason in `error`: the reader's own message, or why the
 // file could not be read.
 bool load_board_set_file(const std::string& path, std::string& error);
+
+// Reads the file at `path` into `bytes`, at most its first `limit` bytes. On
+// failure returns false with the reason in `error`.
+bool read_file_start(const std::string& path, std::size_t limit, std::string& bytes, std::string& error);
+
+// Whether `path` names a Palm database by its extension (".pdb", any case).
+bool is_pdb_path(const std::string& path);
+
+// Reads the boards of a board set file, or of a board database when `path`
+// ends in ".pdb", as plain blocks. The name "/dev/null" reads as a set of no
+// boards, as version control passes it for a file that is added or deleted.
+bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string& error);
 
 // Writes `path` whole or not at all: `write` puts the bytes into the stream
 // and returns false when it wrote nothing because it could not. On failure

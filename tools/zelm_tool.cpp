@@ -15,7 +15,9 @@
 #include "files/board_set_file.h"
 #include "files/pdb_export.h"
 #include "tools/command_line.h"
+#include "tools/pipeline_commands.h"
 #include "tools/tool_files.h"
+#include "tools/tool_messages.h"
 #include "tools/tool_streams.h"
 #ifdef ZELM_HAVE_RENDER
 #include "tools/render_command.h"
@@ -23,11 +25,8 @@
 
 namespace {
 
-constexpr int exit_ok = 0;
-constexpr int exit_failure = 1;
-constexpr int exit_usage = 2;
+using namespace tool_messages;
 
-constexpr const char* tool_name = "zelm-tool";
 constexpr const char* date_variable = "SOURCE_DATE_EPOCH";
 
 constexpr const char* usage_text =
@@ -35,14 +34,17 @@ constexpr const char* usage_text =
     "\n"
     "Commands:\n"
     "  info FILE\n"
-    "      Show the board set that the editor would load from FILE. The first\n"
+    "      Show the board set that the editor would load from FILE (a board\n"
+    "      set file, or a board database when FILE ends in .pdb). The first\n"
     "      line is the board count (\"3 boards\"), then one line per board:\n"
     "        INDEX flags=HH reserved=HH cells=N\n"
     "      with the 0-based index, the bonus flags and the reserved byte in hex,\n"
     "      and the number of cells that are not empty.\n"
     "  export IN OUT [--name NAME] [--time SECONDS]\n"
-    "      Write the board set IN as OUT, in the format of OUT's extension:\n"
-    "        .bin  the very bytes the editor's Save writes\n"
+    "      Write the board set IN (a board set file, or the boards of a board\n"
+    "      database when IN ends in .pdb) as OUT, in the format of OUT's\n"
+    "      extension:\n"
+    "        .zbd, .bin  the very bytes the editor's Save writes\n"
     "        .pdb  a Palm database for the handheld game\n"
     "      OUT is replaced whole or left as it was. For .pdb only:\n"
     "        --name NAME     database name, 1 to 31 bytes (default: IN's file\n"
@@ -58,34 +60,42 @@ constexpr const char* usage_text =
     "        --zoom Z   4 to 12, default 4; a cell is 4Z x 2Z pixels\n"
     "      OUT.png is replaced whole or left as it was.\n"
 #endif
+    "  text IN\n"
+    "      Print the board set IN as text: a line \"zelmor-boards COUNT\", then\n"
+    "      per board a line \"board N  flags XX  reserved XX\" and the board's\n"
+    "      clipboard text (\"zelmor-board RR FF\" and 12 rows of 9 cells in hex),\n"
+    "      and a blank line. A board copied from it pastes into the editor.\n"
+    "  build TEXT OUT\n"
+    "      Turn such text (TEXT may be - for standard input) back into the\n"
+    "      board set file OUT. Blank lines and lines starting with # are\n"
+    "      skipped. A line that cannot be read is named on standard error,\n"
+    "      the status is 2 and nothing is written.\n"
+    "  diff A B\n"
+    "      Print what changed from set A to set B by board: boards added,\n"
+    "      removed, moved (matched by content) and changed, with each changed\n"
+    "      flag byte and cell as ROW,COL: OLD -> NEW. Status 0 when equal, 1\n"
+    "      when they differ, 2 on trouble. Given the seven arguments of git's\n"
+    "      external diff (PATH OLD HASH MODE NEW HASH MODE) it compares OLD\n"
+    "      and NEW and ends with 0 unless in trouble.\n"
+    "  merge BASE OURS THEIRS -o OUT\n"
+    "      Merge the changes from BASE to OURS and to THEIRS by board and by\n"
+    "      cell into OUT. Status 0 when clean; 1 on conflicts, listed on\n"
+    "      standard output as board, row, column and the three values, with\n"
+    "      ours' value in OUT; 2 on trouble (OUT then is as it was).\n"
+    "  stats IN [--json]\n"
+    "      Per board: flags, bricks by kind, empty cells, palettes; for the\n"
+    "      pack: empty boards, exact copies, near copies (at most 3 cells\n"
+    "      apart) and the kind and palette counts. --json prints the same as\n"
+    "      one JSON object.\n"
+    "  Each IN, A, B, BASE, OURS and THEIRS is a board set file, or a board\n"
+    "  database when its name ends in .pdb.\n"
     "  help, --help, -h\n"
     "      Show this help.\n"
     "  --version\n"
     "      Show the program's version.\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written or\n"
-    "memory runs out, 2 on wrong arguments.\n";
-
-int usage_error(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", tool_name, why.c_str(), tool_name);
-  return exit_usage;
-}
-
-// One line on standard error that names the file and the reason.
-int file_error(const std::string& path, const std::string& why) {
-  std::fprintf(stderr, "%s: %s: %s\n", tool_name, path.c_str(), why.c_str());
-  return exit_failure;
-}
-
-// Standard output that could not be written (a full disk, a closed pipe) is
-// a failure, not a silent success.
-int finish_output() {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "%s: cannot write to standard output\n", tool_name);
-    return exit_failure;
-  }
-  return exit_ok;
-}
+    "memory runs out, 2 on wrong arguments; diff, merge and build as above.\n";
 
 // Loads `path` into the board set as the editor's Open does. A rejected file
 // gets exactly one line on standard error: the reader's own message, or why
@@ -146,7 +156,7 @@ std::optional<Format> format_of(const std::string& path) {
   const std::u8string u8ext = std::filesystem::u8path(path).extension().u8string();
   std::string ext(u8ext.begin(), u8ext.end());
   for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (ext == ".bin") return Format::bin;
+  if (ext == ".bin" || ext == ".zbd") return Format::bin;
   if (ext == ".pdb") return Format::pdb;
   return std::nullopt;
 }
@@ -200,7 +210,7 @@ int run_export(const std::vector<std::string>& args) {
   ExportArgs a;
   if (auto bad = parse_export(args, a)) return usage_error(*bad);
   const std::optional<Format> format = format_of(a.out);
-  if (!format) return usage_error("export: OUT must end in .bin or .pdb: " + a.out);
+  if (!format) return usage_error("export: OUT must end in .zbd, .bin or .pdb: " + a.out);
 
   std::string name;
   if (*format == Format::bin) {
@@ -260,6 +270,11 @@ int run(std::vector<std::string> args) {
   }
   if (command == "info") return run_info(args);
   if (command == "export") return run_export(args);
+  if (command == "text") return run_text(args);
+  if (command == "build") return run_build(args);
+  if (command == "diff") return run_diff(args);
+  if (command == "merge") return run_merge(args);
+  if (command == "stats") return run_stats(args);
 #ifdef ZELM_HAVE_RENDER
   if (command == "render") return run_render(args);
 #endif
