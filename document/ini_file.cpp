@@ -72,10 +72,98 @@ std::string stored_value(std::string_view value) {
   return needs_quotes ? "\"" + std::string(value) + "\"" : std::string(value);
 }
 
-std::string_view line_ending(const std::vector<Line>& lines) {
+std::string_view line_ending(const std::vector<Line>& lines, std::string_view new_line) {
   for (const Line& l : lines)
     if (!l.ending.empty()) return l.ending;
-  return "\n";
+  return new_line;
+}
+
+constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+constexpr std::string_view utf16le_mark = "\xFF\xFE";
+constexpr std::string_view utf16be_mark = "\xFE\xFF";
+constexpr char32_t replacement = 0xFFFD;
+
+void put_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The next character of UTF-8 text; a byte that starts none counts as one
+// U+FFFD.
+char32_t next_utf8(std::string_view s, std::size_t& at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char b = byte(at);
+  std::size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (length == 0 || at + length > s.size()) {
+    ++at;
+    return b < 0x80 ? b : replacement;
+  }
+  char32_t c = length == 1 ? b : b & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) {
+      ++at;
+      return replacement;
+    }
+    c = (c << 6) | (byte(at + i) & 0x3F);
+  }
+  at += length;
+  return c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? replacement : c;
+}
+
+std::string from_utf16(std::string_view bytes, bool big_endian) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto unit = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+    return big_endian ? (a << 8) | b : (b << 8) | a;
+  };
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
+      const char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    put_utf8(out, c >= 0xD800 && c <= 0xDFFF ? replacement : c);
+  }
+  if (i < bytes.size()) put_utf8(out, replacement);  // half a unit at the end
+  return out;
+}
+
+std::string to_utf16(std::string_view text, bool big_endian) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  const auto put = [&](char32_t u) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += big_endian ? hi : lo;
+    out += big_endian ? lo : hi;
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = next_utf8(text, at);
+    if (c < 0x10000) {
+      put(c);
+    } else {
+      put(0xD800 + ((c - 0x10000) >> 10));
+      put(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -99,9 +187,10 @@ std::optional<std::string> ini_get(std::string_view text, std::string_view secti
   return std::nullopt;
 }
 
-std::string ini_set(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
+std::string ini_set(std::string_view text, std::string_view section, std::string_view key, std::string_view value,
+                    std::string_view new_line) {
   const std::vector<Line> lines = split_lines(text);
-  const std::string_view eol = line_ending(lines);
+  const std::string_view eol = line_ending(lines, new_line);
   const std::string entry = std::string(key) + "=" + stored_value(value);
 
   // Find the first matching section, its key line and its last entry.
@@ -146,4 +235,25 @@ std::string ini_set(std::string_view text, std::string_view section, std::string
     put(entry, {});
   }
   return out;
+}
+
+IniText ini_decode(std::string_view bytes) {
+  if (bytes.substr(0, 2) == utf16le_mark) return {from_utf16(bytes.substr(2), false), IniEncoding::Utf16LittleEndian};
+  if (bytes.substr(0, 2) == utf16be_mark) return {from_utf16(bytes.substr(2), true), IniEncoding::Utf16BigEndian};
+  if (bytes.substr(0, 3) == utf8_mark) return {std::string(bytes.substr(3)), IniEncoding::Utf8WithMark};
+  return {std::string(bytes), IniEncoding::Utf8};
+}
+
+std::string ini_encode(std::string_view text, IniEncoding encoding) {
+  switch (encoding) {
+    case IniEncoding::Utf16LittleEndian:
+      return std::string(utf16le_mark) + to_utf16(text, false);
+    case IniEncoding::Utf16BigEndian:
+      return std::string(utf16be_mark) + to_utf16(text, true);
+    case IniEncoding::Utf8WithMark:
+      return std::string(utf8_mark) + std::string(text);
+    case IniEncoding::Utf8:
+      break;
+  }
+  return std::string(text);
 }

@@ -20,11 +20,17 @@ build=${ZELM_WINDOWS_BUILD_DIR:-build-windows}
 stage_start=$(date +%s)
 
 bash scripts/install_packages.sh g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev perl \
-  qt6-base-dev-tools libgtest-dev wine wine64 fonts-wine xvfb xdotool x11-utils imagemagick zip python3
+  qt6-base-dev-tools zip
+if [ "$run_tests" -eq 1 ]; then
+  bash scripts/install_packages.sh libgtest-dev wine wine64 fonts-wine xvfb xdotool x11-utils imagemagick python3
+fi
 
 # --- Qt and GoogleTest for MinGW (cached) ------------------------------------
 # Its progress goes to the standard error; the prefixes come on its output.
-prefixes=$(bash scripts/windows_qt.sh | grep -E '^(QT_PREFIX|GTEST_PREFIX|QT_SOURCE)=')
+# A build without tests needs no GoogleTest.
+qt_args=()
+[ "$run_tests" -eq 1 ] || qt_args=(--no-gtest)
+prefixes=$(bash scripts/windows_qt.sh "${qt_args[@]}" | grep -E '^(QT_PREFIX|GTEST_PREFIX|QT_SOURCE)=')
 qt_prefix=$(sed -n 's/^QT_PREFIX=//p' <<<"$prefixes")
 gtest_prefix=$(sed -n 's/^GTEST_PREFIX=//p' <<<"$prefixes")
 qt_source=$(sed -n 's/^QT_SOURCE=//p' <<<"$prefixes")
@@ -34,9 +40,14 @@ echo "Qt for Windows: $qt_prefix"
 echo "== Cross-building the project in $build/"
 # Configured each time (quick when nothing changed), so that a Qt rebuilt
 # under a new key is the one used.
+if [ "$run_tests" -eq 1 ]; then
+  test_options=(-DZELM_BUILD_TESTS=ON -DZELM_GTEST_PREFIX="$gtest_prefix")
+else
+  test_options=(-DZELM_BUILD_TESTS=OFF)
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-  -DZELM_QT_PREFIX="$qt_prefix" -DZELM_GTEST_PREFIX="$gtest_prefix" \
+  -DZELM_QT_PREFIX="$qt_prefix" "${test_options[@]}" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -100,7 +111,8 @@ if [ "$run_tests" -eq 1 ]; then
 fi
 
 # --- The zip -------------------------------------------------------------------
-cp README.md "$pack/README.md"
+# A README for Windows users; the project's README.md stays in the source.
+sed "s/@VERSION@/$version/g" scripts/windows-readme.txt >"$pack/README.txt"
 if [ -f LICENSE ]; then cp LICENSE "$pack/LICENSE.txt"; fi
 cp scripts/windows-qt-notice.txt "$pack/QT-NOTICE.txt"
 # The source that relinking against another Qt needs (static LGPL Qt).
@@ -130,14 +142,30 @@ done
 cp "$build/$name.zip" "$root/$name.zip"
 echo "== $name.zip: $(du -h "$root/$name.zip" | cut -f1) ($(unzip -Z1 "$root/$name.zip" | grep -v '/$' | wc -l) files)"
 if [ "$run_tests" -eq 1 ]; then
-  # The zip as a user unpacks it: both programs start from its folder.
-  unpacked=$(mktemp -d)
+  # The zip as a user unpacks it, into a folder named with spaces, Cyrillic
+  # and Japanese: both programs start from its folder.
+  unpacked_root=$(mktemp -d)
+  unpacked="$unpacked_root/Zelm Ed Доски ボード"
+  mkdir -p "$unpacked"
   unzip -q "$root/$name.zip" -d "$unpacked"
   wine_prepare
   got=$(cd "$unpacked/$name" && wine ./zelm-tool.exe --version 2>&1 | od -An -c | tr -s ' \n' ' ')
-  rm -rf "$unpacked"
   want=$(printf 'zelm-tool %s\r\n' "$version" | od -An -c | tr -s ' \n' ' ')
   [ "$got" = "$want" ] || { echo "zelm-tool.exe from the zip printed:$got (wanted:$want)" >&2; exit 1; }
   echo "zelm-tool.exe from the zip runs: zelm-tool $version"
+  # A board set and its export at paths of 300 characters (as Windows
+  # names them), through the zip's zelm-tool.exe.
+  long_dir="$unpacked/$(printf 'd%.0s' $(seq 120))"
+  mkdir -p "$long_dir"
+  windows_dir=$(winepath -w "$long_dir")
+  pad=$((300 - ${#windows_dir} - 5))
+  long_in="$long_dir/$(printf 'i%.0s' $(seq "$pad")).zbd"
+  long_out="$long_dir/$(printf 'o%.0s' $(seq "$pad")).bin"
+  { printf '\000\001\377\377'; head -c 108 /dev/zero; } >"$long_in"
+  (cd "$unpacked/$name" && wine ./zelm-tool.exe export "$(winepath -w "$long_in")" "$(winepath -w "$long_out")") \
+    || { echo "zelm-tool.exe from the zip failed on a path of $(winepath -w "$long_in" | wc -m) characters" >&2; exit 1; }
+  cmp -s "$long_in" "$long_out" || { echo "the export at a 300-character path differs" >&2; exit 1; }
+  echo "zelm-tool.exe from the zip exports at paths of $(( $(winepath -w "$long_out" | wc -m) - 1 )) characters"
+  rm -rf "$unpacked_root"
 fi
 echo "Windows stage took $(( $(date +%s) - stage_start )) s"

@@ -4,6 +4,7 @@
 #   scripts/windows_qt.sh            build what is missing, print the two
 #                                    prefixes (QT_PREFIX=..., GTEST_PREFIX=...)
 #   scripts/windows_qt.sh --print    only print the prefixes (and QT_SOURCE=...)
+#   scripts/windows_qt.sh --no-gtest build Qt only (for a build without tests)
 # Qt comes from Debian's own qt6-base source package, fetched through a private
 # deb-src list (the system's apt lists stay untouched); the host's Qt tools
 # (qt6-base-dev-tools, same version) do the code generation.
@@ -101,20 +102,22 @@ print_prefixes() {
   echo "QT_SOURCE=$(find "$src_root" -maxdepth 1 -type d -name 'qt6-base-*' 2>/dev/null | head -n1)"
 }
 if [ "${1:-}" = "--print" ]; then print_prefixes; exit 0; fi
+with_gtest=1
+[ "${1:-}" = "--no-gtest" ] && with_gtest=0
 
 # One build at a time in the cache: a second run waits for the first and
 # then finds its result.
 exec 9>"$cache/.lock"
 flock 9
 
-bash "$here/install_packages.sh" g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev perl \
-  qt6-base-dev-tools libgtest-dev
+bash "$here/install_packages.sh" g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev perl qt6-base-dev-tools
+[ "$with_gtest" -eq 1 ] && bash "$here/install_packages.sh" libgtest-dev
 
 toolchain=$cache/mingw-w64-deps.cmake
 printf '%s' "$toolchain_text" >"$toolchain"
 
 # --- GoogleTest -------------------------------------------------------------
-if [ ! -f "$gtest_prefix/.complete" ]; then
+if [ "$with_gtest" -eq 1 ] && [ ! -f "$gtest_prefix/.complete" ]; then
   echo "== GoogleTest for $host -> $gtest_prefix" >&2
   work=$cache/build-googletest-$gtest_hash
   rm -rf "$work" "$gtest_prefix"

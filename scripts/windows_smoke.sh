@@ -4,6 +4,9 @@
 # zelm-ed.ini beside the exe, a mouse click paints a cell, the pixel is read
 # back from a screenshot, File > Save and File > Exit go through the menu by
 # keyboard, and the saved file must differ from the old one in that one cell.
+# Then the editor is started as Explorer or a shortcut starts it (no console,
+# no standard handles) with wrong arguments and with /?: the usage or the
+# help must show in a message box that Return closes, with exit codes 2 and 0.
 #   scripts/windows_smoke.sh ZELM_ED_EXE OUTDIR [SCREENSHOT]
 # OUTDIR keeps the screenshots; SCREENSHOT (e.g. docs/editor-wine.png) gets
 # the editor's window after the click.
@@ -154,4 +157,33 @@ assert column == 4, f"cell {column},{row} changed"
 print(f"saved: board 2, cell ({column},{row}) 0x{a[i]:02X} -> 0x{b[i]:02X}; the 0x0D 0x0A 0x1A board kept")
 PY
 grep -q 'доска.zbd' "$app/zelm-ed.ini" || fail "the settings no longer name the file"
+# As from a shortcut: "start" runs the program through the shell, without a
+# console or standard handles; /wait passes its exit code on.
+answer_box() {
+  local want=$1 name=$2
+  shift 2
+  (cd "$app" && exec wine start /wait zelm-ed.exe "$@") >"$out/wine-$name.log" 2>&1 &
+  local pid=$! box=
+  for _ in $(seq 60); do
+    box=$(xdotool search --onlyvisible --name '^Zelm-Ed$' 2>/dev/null | head -n1 || true)
+    [ -n "$box" ] && break
+    sleep 0.5
+  done
+  [ -n "$box" ] || fail "zelm-ed.exe $*: no message box"
+  sleep 1
+  import -window root "$out/$name.png"
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  sleep 0.3
+  xdotool key Return
+  for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+  if kill -0 "$pid" 2>/dev/null; then kill "$pid"; fail "zelm-ed.exe $*: Return did not end it (an editor window, not a message box?)"; fi
+  local code=0
+  wait "$pid" || code=$?
+  [ "$code" -eq "$want" ] || fail "zelm-ed.exe $*: exit code $code, wanted $want"
+  echo "zelm-ed.exe $*: a message box ($out/$name.png), exit code $code"
+}
+answer_box 2 box-two-files a.zbd "b-ボード.zbd"
+answer_box 2 box-unknown-option --фроб
+answer_box 0 box-help '/?'
+
 echo "smoke run passed"

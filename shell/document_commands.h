@@ -13,6 +13,12 @@ inline constexpr const char* reason_not_regular = "That's not a regular file.";
 inline constexpr const char* reason_no_folder = "Its folder doesn't exist.";
 inline constexpr const char* reason_folder_read_only = "Its folder can't be written.";
 inline constexpr const char* reason_file_read_only = "The file can't be written.";
+// Windows: the file has the read-only attribute.
+inline constexpr const char* reason_read_only = "It is read-only.";
+// Windows: another program holds the file open without sharing it, or has
+// locked part of it.
+inline constexpr const char* reason_in_use = "It is in use by another program.";
+inline constexpr const char* reason_disk_full = "The disk is full.";
 // An imported .pdb that is not the game's board database, told with the
 // path and the reason.
 inline constexpr const char* msg_not_board_database = "That's not a board database, chief.";

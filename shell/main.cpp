@@ -13,64 +13,40 @@
 #include "panes/board_pane.h"
 #include "shell/main_window.h"
 #include "shell/qt_platform.h"
+#include "shell/start_arguments.h"
 
 namespace {
-
-// zelm-ed [FILE]: FILE is opened in place of the remembered file.
-void describe(QCommandLineParser& parser) {
-  parser.setApplicationDescription("Edits the board sets of The Zelmor.");
-  parser.addHelpOption();
-  parser.addVersionOption();
-  parser.addPositionalArgument("FILE", "The board set file (.zbd) to open.", "[FILE]");
-}
-
-// The options that QApplication takes for itself (and removes) once it is
-// made, with or without a value; they are accepted here unseen, so that the
-// command line can be judged before anything needs a display. Qt reads them
-// with one dash or two.
-void accept_qt_options(QCommandLineParser& parser) {
-  const char* const with_value[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                    "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
-                                    "display", "geometry", "name", "style", "stylesheet", "qmljsdebugger"};
-  const char* const flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
-  for (const char* name : with_value) {
-    QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
-    option.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(option);
-  }
-  for (const char* name : flags) {
-    QCommandLineOption option(QString::fromLatin1(name));
-    option.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(option);
-  }
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-}
 
 // Wrong arguments, --help, --help-all and --version need no display, so they
 // are answered before the QApplication connects to one. Returns the exit
 // code when the program ends here.
 std::optional<int> answer_without_display(int argc, char** argv) {
-  QStringList args;
-  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-  QCommandLineParser parser;
-  describe(parser);
-  accept_qt_options(parser);
-  if (!parser.parse(args) || parser.positionalArguments().size() > 1) {
-    const QString error = parser.errorText().isEmpty() ? "Only one file can be opened." : parser.errorText();
-    // The usage shown is the plain one, without Qt's own options.
-    QCommandLineParser usage;
-    describe(usage);
-    std::fputs(qPrintable(error + "\n\n" + usage.helpText()), stderr);
-    return 2;
+  const std::optional<StartAnswer> answer = answer_arguments(typed_arguments(argc, argv));
+  if (!answer) return std::nullopt;
+#ifdef _WIN32
+  if (!printed_answers_are_seen()) {
+    // Windows always has a display for a message box.
+    QApplication app(argc, argv);
+    show_start_answer(*answer);
+    return answer->exit_code;
   }
-  if (parser.isSet("help") || parser.isSet("help-all") || parser.isSet("version")) {
-    QCoreApplication core(argc, argv);
-    QCommandLineParser shown;
-    describe(shown);
-    shown.process(core);  // prints and exits
-    return 0;
+  // UTF-8, so that any folder name comes through whole.
+  const QByteArray text = answer->text.toUtf8();
+  std::FILE* out = answer->error ? stderr : stdout;
+  std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), out);
+  std::fflush(out);
+  return answer->exit_code;
+#else
+  if (answer->error) {
+    std::fputs(qPrintable(answer->text), stderr);
+    return answer->exit_code;
   }
-  return std::nullopt;
+  QCoreApplication core(argc, argv);
+  QCommandLineParser shown;
+  describe_arguments(shown);
+  shown.process(core);  // prints and exits
+  return 0;
+#endif
 }
 
 // With ZELM_QUIT_AFTER_START set, the window closes itself as soon as its
@@ -102,7 +78,7 @@ int main(int argc, char** argv) {
   // QApplication has taken its own options away; what is left was judged
   // above and is only the file, if any.
   QCommandLineParser parser;
-  describe(parser);
+  describe_arguments(parser);
   accept_qt_options(parser);  // those a platform leaves in place
   parser.process(app);
   std::optional<std::string> start_file;

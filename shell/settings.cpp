@@ -30,11 +30,19 @@ constexpr int highest_zoom = 12;
 
 std::optional<std::string> user_config_override;
 
-// A file that is missing or cannot be read reads as empty text.
-std::string read_text(const std::string& path) {
+// Lines of a new settings file end as the system's text files do.
+#ifdef _WIN32
+constexpr const char* new_line = "\r\n";
+#else
+constexpr const char* new_line = "\n";
+#endif
+
+// A file that is missing or cannot be read reads as empty text; one saved as
+// UTF-16 (with its byte-order mark) is decoded.
+IniText read_text(const std::string& path) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll().toStdString();
+  return ini_decode(file.readAll().toStdString());
 }
 
 // Read as the profile functions read an integer: spaces, an optional sign and
@@ -101,7 +109,7 @@ void load_settings(const std::optional<std::string>& start_file) {
   // Without the program's folder nothing is read and no board is made,
   // unless a file was named at start.
   if (path.empty() && !start_file) return;
-  const std::string text = path.empty() ? std::string() : read_text(path);
+  const std::string text = path.empty() ? std::string() : read_text(path).text;
 
   if (start_file) {
     // The file named at start takes the remembered one's place, opened as
@@ -123,9 +131,12 @@ void save_settings() {
   const std::string path = settings_path();
   if (path.empty()) return;
 
-  std::string text = read_text(path);
-  text = ini_set(text, section_general, key_curfile, current_file);
-  text = ini_set(text, section_general, key_zoom, std::to_string(zoom));
+  // The file is written back in the encoding it was found in, so that
+  // nothing is added to it in another.
+  IniText ini = read_text(path);
+  std::string text = ini_set(ini.text, section_general, key_curfile, current_file, new_line);
+  text = ini_set(text, section_general, key_zoom, std::to_string(zoom), new_line);
+  text = ini_encode(text, ini.encoding);
 
   // A folder or file that cannot be written leaves everything as it was,
   // without a word. The user's folder is made on first use.

@@ -203,7 +203,9 @@ TEST_F(CrashSafeSave, FullDiskKeepsTheOldFileAndTheMark) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.modified, 1);
-    EXPECT_EQ(run.messages, std::vector<std::string>{msg_write_failed});
+    // The message names the file, then the reason.
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_EQ(run.messages[0].rfind(msg_write_failed + std::string("||") + path + "|", 0), 0u) << run.messages[0];
     EXPECT_EQ(file_bytes(path), old_bytes);
     EXPECT_EQ(remove_strays(dir, path), 0) << "a failed save left its temporary file";
   }
@@ -253,7 +255,7 @@ TEST_F(CrashSafeSave, AFolderThatCannotBeWritten) {
   };
   const Case cases[] = {
       {"a writable file", writable, folder, std::nullopt, 1, new_bytes, {}},
-      {"a writable file, disk full", writable, folder, old_bytes.size() + 20, 0, old_bytes, {msg_write_failed}},
+      {"a writable file, disk full", writable, folder, old_bytes.size() + 20, 0, old_bytes, {}},
       {"a file that cannot be written", locked, folder, std::nullopt, 0, old_bytes,
        {message(locked, reason_file_read_only)}},
       {"a new file", absent, folder, std::nullopt, 0, "", {message(absent, reason_folder_read_only)}},
@@ -265,7 +267,14 @@ TEST_F(CrashSafeSave, AFolderThatCannotBeWritten) {
     ASSERT_TRUE(run.finished) << "exit " << run.exit_code;
     EXPECT_EQ(run.result, c.result);
     EXPECT_EQ(run.modified, c.result == 1 ? 0 : 1);
-    EXPECT_EQ(run.messages, c.messages);
+    if (c.cap) {
+      // The message names the file, then the system's reason.
+      ASSERT_EQ(run.messages.size(), 1u);
+      EXPECT_EQ(run.messages[0].rfind(message(c.target, ""), 0), 0u) << run.messages[0];
+      EXPECT_GT(run.messages[0].size(), message(c.target, "").size());
+    } else {
+      EXPECT_EQ(run.messages, c.messages);
+    }
     if (c.bytes_after.empty())
       EXPECT_FALSE(fs::exists(c.target));
     else

@@ -20,6 +20,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "tests/file_support.h"
 
@@ -79,6 +82,11 @@ TEST(CommandLine, HelpAndVersionPrintAndExitWrongArgumentsGiveTheUsageAndTwo) {
 
   const std::vector<QStringList> wrong = {{"--frobnicate"}, {"-z"}, {"a.zbd", "b.zbd"}, {"--zoom=3"},
                                           {"-platform", "offscreen", "--bogus"}};
+  // An option named in Cyrillic comes back whole in the message.
+  const Ran cyrillic = run(ZELM_ED, {QString::fromUtf8("--\xD0\xB4\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB8")});
+  EXPECT_EQ(cyrillic.exit_code, 2);
+  EXPECT_TRUE(cyrillic.err.startsWith(QString::fromUtf8("Unknown option '\xD0\xB4\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB8'.")))
+      << cyrillic.err.toStdString();
   for (bool display : {true, false}) {
     for (const QStringList& args : wrong) {
       SCOPED_TRACE(args.join(' ').toStdString() + (display ? "" : ", no display"));
@@ -112,6 +120,63 @@ TEST(CommandLine, HelpNeedsNoDisplayAndQtsOwnOptionsStillWork) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   }
+}
+
+// Both programs carry one application manifest (paths of any length, the
+// scale of each monitor, UTF-8 as the code page) and their version, read as
+// Windows reads them.
+TEST(WindowsResources, EachProgramCarriesOneManifestAndItsVersion) {
+#ifndef _WIN32
+  GTEST_SKIP() << "manifests and version resources are Windows's";
+#else
+  const std::pair<const char*, const char*> programs[] = {{ZELM_ED, "zelm-ed.exe"}, {ZELM_TOOL, "zelm-tool.exe"}};
+  for (const auto& [path, name] : programs) {
+    SCOPED_TRACE(name);
+    const std::wstring file = QString::fromUtf8(path).toStdWString();
+    const HMODULE exe = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(exe, nullptr);
+    std::vector<ULONG_PTR> manifests;
+    EnumResourceNamesW(
+        exe, MAKEINTRESOURCEW(24),
+        [](HMODULE, LPCWSTR, LPWSTR id, LONG_PTR found) -> BOOL {
+          reinterpret_cast<std::vector<ULONG_PTR>*>(found)->push_back(reinterpret_cast<ULONG_PTR>(id));
+          return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&manifests));
+    EXPECT_EQ(manifests, std::vector<ULONG_PTR>{1});
+    int languages = 0;
+    EnumResourceLanguagesW(
+        exe, MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1),
+        [](HMODULE, LPCWSTR, LPCWSTR, WORD, LONG_PTR count) -> BOOL {
+          ++*reinterpret_cast<int*>(count);
+          return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&languages));
+    EXPECT_EQ(languages, 1);
+    const HRSRC found = FindResourceW(exe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(found, nullptr);
+    const std::string manifest(static_cast<const char*>(LockResource(LoadResource(exe, found))),
+                               SizeofResource(exe, found));
+    for (const char* setting : {">true</longPathAware>", ">PerMonitorV2</dpiAwareness>", ">UTF-8</activeCodePage>"})
+      EXPECT_NE(manifest.find(setting), std::string::npos) << setting;
+    FreeLibrary(exe);
+
+    DWORD ignored = 0;
+    std::vector<char> info(GetFileVersionInfoSizeW(file.c_str(), &ignored));
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+    const auto value = [&](const wchar_t* key) {
+      wchar_t* text = nullptr;
+      UINT length = 0;
+      const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + key;
+      if (!VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&text), &length) || !text) return QString();
+      return QString::fromWCharArray(text);
+    };
+    EXPECT_EQ(value(L"OriginalFilename"), name);
+    EXPECT_EQ(value(L"FileVersion"), ZELM_VERSION);
+    EXPECT_EQ(value(L"ProductName"), "Zelm-Ed");
+  }
+#endif
 }
 
 class DesktopWindowTest : public ::testing::Test {

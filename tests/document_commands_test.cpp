@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/file_support.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "board/board_set.h"
 #include "edits/history.h"
@@ -726,12 +729,97 @@ TEST_F(DocumentCommandsTest, AWriteThatFailsKeepsTheOldFileAndTheChanges) {
       FileSizeLimit limit(castle_bytes.size() + 20);
       c.run(*this);
     }
-    EXPECT_EQ(ui.errors, std::vector<std::string>{write_failed});
+    // The message names the file and gives the system's reason.
+    ASSERT_EQ(ui.errors.size(), 1u);
+    const std::string named = write_failed_message(path(c.target), "");
+    EXPECT_EQ(ui.errors[0].substr(0, named.size()), named);
+    EXPECT_GT(ui.errors[0].size(), named.size());
     EXPECT_EQ(file_bytes(path(c.target)), castle_bytes);
     expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
     // No half-written file is left beside the target.
     EXPECT_EQ(folder_entries(folder), (std::vector<std::string>{"castle.zbd", "other.zbd"}));
   }
+}
+
+// What Windows itself holds against a save: another program that has the
+// file open without sharing it, or the file's read-only attribute. The
+// message names the file and the reason; the file and the changes stay.
+TEST_F(DocumentCommandsTest, ASaveThatWindowsRefusesNamesTheFileAndTheReason) {
+#ifndef _WIN32
+  GTEST_SKIP() << "files held open by another program and the read-only attribute are Windows's";
+#else
+  struct Case {
+    const char* name;
+    std::function<void(DocumentCommandsTest&)> run;
+    std::vector<std::string> log_after;  // after the message
+  };
+  const Case commands[] = {
+      {"save", [](DocumentCommandsTest&) { EXPECT_FALSE(save_board_set()); }, {}},
+      {"export bin",
+       [](DocumentCommandsTest& t) {
+         t.choose(t.castle, 1);
+         export_board_set();
+       },
+       {}},
+  };
+  for (const Case& c : commands) {
+    SCOPED_TRACE(c.name);
+    changed_document();
+    const std::wstring name = QString::fromStdString(castle).toStdWString();
+    const HANDLE other = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    ui.errors.clear();
+    c.run(*this);
+    CloseHandle(other);
+    EXPECT_EQ(ui.errors, std::vector<std::string>{write_failed_message(castle, reason_in_use)});
+    EXPECT_EQ(file_bytes(castle), castle_bytes);
+    expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"castle.zbd"});
+  }
+
+  // Read-only: Save says why, then asks for another file (cancelled here).
+  changed_document();
+  const std::wstring name = QString::fromStdString(castle).toStdWString();
+  ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY));
+  ui.log.clear();
+  ui.errors.clear();
+  EXPECT_FALSE(save_board_set());
+  SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+  const std::string why = write_failed_message(castle, reason_read_only);
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"error: " + why, "chooser"}));
+  EXPECT_EQ(file_bytes(castle), castle_bytes);
+  expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+#endif
+}
+
+// A path longer than the 259 characters of Windows's old limit is saved,
+// exported and opened again whole.
+TEST_F(DocumentCommandsTest, APathOf300CharactersIsSavedAndOpened) {
+  std::string long_folder = folder;
+  while (300 - long_folder.size() > 101) long_folder += std::string(100, 'd') + "/";
+  fs::create_directories(long_folder);
+  const std::string file = long_folder + std::string(300 - long_folder.size() - 4, 'f') + ".zbd";
+  ASSERT_EQ(file.size(), 300u);
+  make_set({0x07, 0x08});
+  const std::string bytes = set_bytes();
+  choose(file);
+  ASSERT_TRUE(save_board_set_as());
+  EXPECT_EQ(current_file, file);
+  EXPECT_EQ(file_bytes(file), bytes);
+  // Saved again over itself, and exported beside it.
+  mark_modified();
+  EXPECT_TRUE(save_board_set());
+  const std::string copy = file.substr(0, file.size() - 4) + ".bin";
+  choose(copy, 1);
+  export_board_set();
+  EXPECT_EQ(file_bytes(copy), bytes);
+  EXPECT_TRUE(ui.errors.empty());
+
+  new_board_set();
+  choose(file);
+  open_board_set();
+  EXPECT_EQ(current_file, file);
+  EXPECT_EQ(set_bytes(), bytes);
 }
 
 TEST_F(DocumentCommandsTest, ASetTooLargeForTheFileIsNeverWritten) {

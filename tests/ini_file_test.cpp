@@ -77,4 +77,41 @@ TEST(IniFile, ValuesThatReadingWouldChangeAreQuotedAndReadBackAsWritten) {
   EXPECT_EQ(ini_set("", "general", "curfile", "/b/a.zbd "), "[general]\ncurfile=\"/b/a.zbd \"\n");
 }
 
+// Bytes as Windows editors save them: the text comes out as UTF-8, and
+// encoding it again gives the same bytes, byte-order mark included.
+TEST(IniFile, Utf16AndMarkedFilesDecodeToTextAndEncodeBackToTheSameBytes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;
+    IniEncoding encoding;
+  };
+  const Case cases[] = {
+      {"plain", "[general]\nzoom=4\n", "[general]\nzoom=4\n", IniEncoding::Utf8},
+      {"UTF-8 mark", "\xEF\xBB\xBF[g]\r\n", "[g]\r\n", IniEncoding::Utf8WithMark},
+      // "[g]" then a Cyrillic letter and a character beyond 16 bits.
+      {"UTF-16 LE", std::string("\xFF\xFE[\0g\0]\0\x14\x04\x3D\xD8\x00\xDE", 14),
+       "[g]\xD0\x94\xF0\x9F\x98\x80", IniEncoding::Utf16LittleEndian},
+      {"UTF-16 BE", std::string("\xFE\xFF\0[\0g\0]\x04\x14\xD8\x3D\xDE\x00", 14),
+       "[g]\xD0\x94\xF0\x9F\x98\x80", IniEncoding::Utf16BigEndian},
+      {"UTF-16 mark alone", "\xFF\xFE", "", IniEncoding::Utf16LittleEndian},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IniText decoded = ini_decode(c.bytes);
+    EXPECT_EQ(decoded.text, c.text);
+    EXPECT_EQ(decoded.encoding, c.encoding);
+    EXPECT_EQ(ini_encode(decoded.text, decoded.encoding), c.bytes);
+  }
+  // A lone surrogate and half a unit at the end are no characters.
+  EXPECT_EQ(ini_decode(std::string("\xFF\xFE" "a\0\x00\xD8" "b\0c", 9)).text, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+}
+
+TEST(IniFile, TextWithoutLineEndsGetsTheNewLineAskedFor) {
+  EXPECT_EQ(ini_set("", "general", "zoom", "4", "\r\n"), "[general]\r\nzoom=4\r\n");
+  EXPECT_EQ(ini_set("[general]", "general", "zoom", "4", "\r\n"), "[general]\r\nzoom=4\r\n");
+  // A file's own line ends win.
+  EXPECT_EQ(ini_set("[a]\nb=c\n", "general", "zoom", "4", "\r\n"), "[a]\nb=c\n[general]\nzoom=4\n");
+}
+
 }  // namespace

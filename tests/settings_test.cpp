@@ -84,6 +84,14 @@ class SettingsTest : public ::testing::Test {
     zoom = 4;
   }
   std::string ini() { return folder + "zelm-ed.ini"; }
+  // The text of a settings file the editor makes: its lines end as the
+  // system's text files do.
+  static std::string new_file(std::string text) {
+#ifdef _WIN32
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.insert(at, "\r");
+#endif
+    return text;
+  }
 
   // castle.zbd with two boards, the document's file.
   std::string castle_with_two_boards() {
@@ -108,7 +116,7 @@ TEST_F(SettingsTest, FirstStartGivesOneBlankBoardAndShutdownWritesTheFile) {
   EXPECT_TRUE(ui.log.empty());
 
   save_settings();
-  EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=\nzoom=4\n");
+  EXPECT_EQ(file_bytes(ini()), new_file("[general]\ncurfile=\nzoom=4\n"));
 }
 
 TEST_F(SettingsTest, TheFileAndZoomComeBackAfterARestart) {
@@ -117,7 +125,7 @@ TEST_F(SettingsTest, TheFileAndZoomComeBackAfterARestart) {
   set_document(castle);
   zoom = 10;
   save_settings();
-  EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=" + castle + "\nzoom=10\n");
+  EXPECT_EQ(file_bytes(ini()), new_file("[general]\ncurfile=" + castle + "\nzoom=10\n"));
 
   restart();
   load_settings();
@@ -214,6 +222,51 @@ TEST_F(SettingsTest, WritingKeepsEverythingElseInTheFile) {
             "a=b\r\n");
 }
 
+// Notepad saves "Unicode" as UTF-16 with a byte-order mark, and UTF-8 with
+// one: the file is read as text and written back whole in its own encoding,
+// never with lines added in another.
+TEST_F(SettingsTest, AFileSavedAsUtf16OrWithAMarkIsReadAndKeptInItsEncoding) {
+  const std::string castle = castle_with_two_boards();
+  const std::string bytes = set_bytes();
+  struct Case {
+    const char* encoding;
+    std::string mark;
+    bool utf16, big_endian;
+  };
+  const Case cases[] = {{"UTF-16 LE", "\xFF\xFE", true, false},
+                        {"UTF-16 BE", "\xFE\xFF", true, true},
+                        {"UTF-8 with a mark", "\xEF\xBB\xBF", false, false}};
+  // ASCII and Cyrillic as UTF-16 units.
+  const auto encode = [](const Case& c, const std::u16string& text) {
+    std::string out = c.mark;
+    for (char16_t u : text) {
+      if (!c.utf16) {
+        out += static_cast<char>(u);  // ASCII only here
+        continue;
+      }
+      const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      out += c.big_endian ? hi : lo;
+      out += c.big_endian ? lo : hi;
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    restart();
+    std::u16string curfile(castle.begin(), castle.end());
+    const std::u16string comment = c.utf16 ? u"; \u0414\u043E\u0441\u043A\u0438" : u"; boards";
+    put_file(ini(), encode(c, comment + u"\r\n[General]\r\nzoom=11\r\ncurfile=" + curfile + u"\r\n"));
+    load_settings();
+    EXPECT_EQ(current_file, castle);
+    EXPECT_EQ(set_bytes(), bytes);
+    EXPECT_EQ(zoom, 11);
+
+    zoom = 5;
+    save_settings();
+    EXPECT_EQ(file_bytes(ini()), encode(c, comment + u"\r\n[General]\r\nzoom=5\r\ncurfile=" + curfile + u"\r\n"));
+  }
+}
+
 TEST_F(SettingsTest, WithoutAProgramFolderNothingIsReadOrWritten) {
   put_file(ini(), "[general]\nzoom=8\n");
   set_program_dir_for_tests("");
@@ -303,7 +356,7 @@ TEST_F(SettingsTest, AProgramFolderThatCannotBeWrittenKeepsTheSettingsInTheUsers
     set_document(castle);
     zoom = 9;
     save_settings();
-    EXPECT_EQ(file_bytes(user_ini()), "[general]\ncurfile=" + castle + "\nzoom=9\n");
+    EXPECT_EQ(file_bytes(user_ini()), new_file("[general]\ncurfile=" + castle + "\nzoom=9\n"));
     restart();
     load_settings();
     EXPECT_EQ(current_file, castle);
@@ -398,7 +451,7 @@ TEST_F(SettingsTest, ALongPathComesBackWhole) {
 
   set_document(castle);
   save_settings();
-  EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=" + castle + "\nzoom=4\n");
+  EXPECT_EQ(file_bytes(ini()), new_file("[general]\ncurfile=" + castle + "\nzoom=4\n"));
   restart();
   load_settings();
   EXPECT_EQ(current_file, castle);

@@ -29,6 +29,9 @@
 #include "files/pdb_export.h"
 #include "platform/scripted_platform.h"
 #include "tests/child_process.h"
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #ifdef _WIN32
 using rlim_t = unsigned long long;
@@ -329,6 +332,65 @@ TEST_F(ZelmToolTest, AFailedExportLeavesOutUntouched) {
   EXPECT_EQ(read_file(old), "old bytes");
   EXPECT_EQ(read_file(dir / "old.pdb"), old_pdb);
   EXPECT_TRUE(fs::is_empty(dir / "folder.bin"));
+}
+
+// Paths longer than the 259 characters of Windows's old limit, for IN and
+// OUT alike.
+TEST_F(ZelmToolTest, PathsOf300CharactersAreReadAndWritten) {
+  // The folder stays under 250 characters, where the test's own listing
+  // and clean-up work on every system; the names make up the rest.
+  std::string folder = dir.string() + "/";
+  ASSERT_LT(folder.size(), 200u);
+  folder += std::string(240 - folder.size(), 'd') + "/";
+  fs::create_directories(folder);
+  const auto long_path = [&](char c, const char* extension) {
+    return fs::path(folder + std::string(300 - folder.size() - 4, c) + extension);
+  };
+  const fs::path in = long_path('i', ".zbd"), out = long_path('o', ".bin");
+  ASSERT_EQ(in.string().size(), 300u);
+  write_file(in, three_boards);
+  Result r = run({"info", in.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 9), "3 boards\n");
+  r = run({"export", in.string(), out.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(out), three_boards);
+  // Again, over the file it made.
+  r = run({"export", in.string(), out.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(out), three_boards);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{in.filename().string(), out.filename().string()}));
+}
+
+// What Windows itself holds against replacing OUT: another program that has
+// it open without sharing it, or its read-only attribute. The one line names
+// OUT and the reason; OUT stays as it was.
+TEST_F(ZelmToolTest, AnOutThatWindowsWillNotReplaceIsNamedWithTheReason) {
+#ifndef _WIN32
+  GTEST_SKIP() << "files held open by another program and the read-only attribute are Windows's";
+#else
+  const fs::path in = file("three.zbd", three_boards);
+  const fs::path out = file("old.bin", "old bytes");
+  const HANDLE other =
+      CreateFileW(out.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  Result r = run({"export", in.string(), out.string()});
+  CloseHandle(other);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zelm-tool: " + out.string() + ": cannot replace it: The file is in use by another program\n");
+  EXPECT_EQ(read_file(out), "old bytes");
+
+  ASSERT_TRUE(SetFileAttributesW(out.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+  r = run({"export", in.string(), out.string()});
+  SetFileAttributesW(out.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zelm-tool: " + out.string() + ": cannot replace it: The file is read-only\n");
+  EXPECT_EQ(read_file(out), "old bytes");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"old.bin", "three.zbd"}));
+#endif
 }
 
 // A malformed date in the environment is a wrong argument that names the

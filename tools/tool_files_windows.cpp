@@ -1,9 +1,11 @@
 // zelm-tool's files on Windows. Paths arrive as UTF-8 and go to the wide
-// calls, so every name the file system holds works; every byte is read and
-// written as it is (there is no text mode at this level). The new file is a
-// named file beside the target, flushed to the disk and then moved over the
-// target with MoveFileExW (replace, write-through); Ctrl+C, Ctrl+Break and
-// closing the console remove it first.
+// calls, so every name the file system holds works; a path near or over the
+// old limit of 259 characters goes in its \\?\ form, which every Windows
+// takes at any length, with or without the manifest's long path awareness.
+// Every byte is read and written as it is (there is no text mode at this
+// level). The new file is a named file beside the target, flushed to the
+// disk and then moved over the target with MoveFileExW (replace,
+// write-through); Ctrl+C, Ctrl+Break and closing the console remove it first.
 #include "tools/tool_files.h"
 
 #include "tools/windows_text.h"
@@ -28,9 +30,10 @@ std::string describe(DWORD err) {
     case ERROR_BAD_NETPATH:
     case ERROR_INVALID_DRIVE:
       return "No such file or directory";
-    case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
+      return "The file is in use by another program";
+    case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
       return "Permission denied";
     case ERROR_DISK_FULL:
@@ -57,6 +60,30 @@ std::string describe(DWORD err) {
 }
 
 std::string reason(const char* what, DWORD err) { return std::string(what) + ": " + describe(err); }
+
+constexpr const char* read_only_reason = "cannot replace it: The file is read-only";
+
+// The name the wide calls get for `path`: as it is while it is short, else
+// made absolute and given the \\?\ form (\\?\UNC\ for a share). Room is
+// kept for the temporary file's suffix.
+std::wstring file_name(const std::string& path) {
+  const std::wstring extended = LR"(\\?\)", device = LR"(\\.\)", share = LR"(\\)";
+  constexpr std::size_t room = 40;
+  const auto as_it_is = [&](const std::wstring& name) {
+    return name.size() + room < MAX_PATH || name.rfind(extended, 0) == 0 || name.rfind(device, 0) == 0;
+  };
+  std::wstring name = wide(path);
+  if (as_it_is(name)) return name;
+  const DWORD n = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return name;
+  std::wstring full(n, L'\0');
+  const DWORD got = GetFullPathNameW(name.c_str(), n, full.data(), nullptr);
+  if (got == 0 || got >= n) return name;
+  full.resize(got);
+  if (as_it_is(full)) return full;
+  if (full.rfind(share, 0) == 0) return extended + L"UNC\\" + full.substr(2);
+  return extended + full;
+}
 
 // The temporary file that the console handler removes, if any; the lock keeps
 // the handler out while a file is created, put in place or dropped.
@@ -94,7 +121,7 @@ InputFile::~InputFile() { close(); }
 
 bool InputFile::open(const std::string& path, std::string& error) {
   close();
-  const std::wstring name = wide(path);
+  const std::wstring name = file_name(path);
   const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     error = reason("cannot read", ERROR_DIRECTORY);
@@ -141,10 +168,16 @@ OutputFile::~OutputFile() { discard(); }
 bool OutputFile::create(const std::string& path, std::string& error) {
   discard();
   State& s = *state_;
-  s.path = wide(path);
+  s.path = file_name(path);
   const DWORD attributes = GetFileAttributesW(s.path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     error = reason("cannot replace it", ERROR_DIRECTORY);
+    return false;
+  }
+  // Windows does not replace a file with the read-only attribute: told
+  // before anything is written.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    error = read_only_reason;
     return false;
   }
   std::lock_guard<std::mutex> held(temp_lock);
@@ -208,11 +241,26 @@ bool OutputFile::commit(std::string& error) {
     failed = "cannot replace it";
     err = GetLastError();
   }
+  // A refused replace is told in the user's terms where the file shows why:
+  // its read-only attribute, or another program holding it open without
+  // sharing it (which some systems report as a denied access).
+  bool read_only = false;
+  if (failed && err == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = GetFileAttributesW(s.path.c_str());
+    read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    const HANDLE probe = CreateFileW(s.path.c_str(), GENERIC_WRITE | DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE)
+      CloseHandle(probe);
+    else if (GetLastError() == ERROR_SHARING_VIOLATION)
+      err = ERROR_SHARING_VIOLATION;
+  }
   if (failed) DeleteFileW(s.temp.c_str());
   named_temp.clear();
   s.temp.clear();
   if (failed) {
-    error = reason(failed, err);
+    error = read_only ? read_only_reason : reason(failed, err);
     return false;
   }
   return true;
