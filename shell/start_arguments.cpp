@@ -66,13 +66,21 @@ std::optional<StartAnswer> answer_arguments(const QStringList& typed) {
   // The usage shown is the plain one, without Qt's own options.
   QCommandLineParser usage;
   describe_arguments(usage);
+  // Without an application object yet, Qt cannot name the program in the
+  // usage: it is named as it was started, as Qt names it later.
+  const auto usage_text = [&usage, &args] {
+    QString text = usage.helpText();
+    if (!QCoreApplication::instance() && !args.isEmpty())
+      text.replace(QLatin1String("<executable_name>"), args.first());
+    return text;
+  };
   if (!parser.parse(args) || parser.positionalArguments().size() > 1) {
     const QString error = parser.errorText().isEmpty() ? "Only one file can be opened." : parser.errorText();
-    return StartAnswer{2, true, error + "\n\n" + usage.helpText()};
+    return StartAnswer{2, true, error + "\n\n" + usage_text()};
   }
   if (parser.isSet("version"))
     return StartAnswer{0, false, QCoreApplication::applicationName() + ' ' + QCoreApplication::applicationVersion() + '\n'};
-  if (parser.isSet("help") || parser.isSet("help-all")) return StartAnswer{0, false, usage.helpText()};
+  if (parser.isSet("help") || parser.isSet("help-all")) return StartAnswer{0, false, usage_text()};
   return std::nullopt;
 }
 
