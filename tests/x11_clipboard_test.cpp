@@ -33,6 +33,7 @@
 #include "shell/document_commands.h"
 #include "shell/main_window.h"
 #include "shell/x11_clipboard.h"
+#include "tests/main_window_fixture.h"
 
 namespace {
 
@@ -152,31 +153,12 @@ TEST_F(X11Clipboard, TheReaderTakesWhatAnOwnerGivesAndGivesUpOnOneThatIsSilent) 
 }
 
 // The real main window on the X server, as the user has it.
-class X11Window : public X11Clipboard {
+class X11Window : public MainWindowFixture {
  protected:
-  platform::ScriptedBackend script;
-  std::optional<platform::ScriptedBackend::Scope> scope;
-  QTemporaryDir dir;
-  std::unique_ptr<MainWindow> w;
-
   void SetUp() override {
-    X11Clipboard::SetUp();
-    if (IsSkipped()) return;
-    scope.emplace(script);
-    set_program_dir_for_tests(dir.path().toStdString() + "/");
-    free_boards();
-    reset_document();
-    reset_selections();
-    w = std::make_unique<MainWindow>();
-    w->show();
+    if (display_name.empty()) GTEST_SKIP() << "no Xvfb to run an X server";
+    MainWindowFixture::SetUp();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-  }
-  void TearDown() override {
-    if (w) w->shut_down = true;
-    w.reset();
-    free_boards();
-    reset_document();
-    set_program_dir_for_tests("");
   }
   // Runs the event loop for `ms` and gives the longest time one turn of it took.
   std::chrono::milliseconds longest_turn(int ms) {
