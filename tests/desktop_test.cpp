@@ -94,7 +94,7 @@ TEST(CommandLine, HelpAndVersionPrintAndExitWrongArgumentsGiveTheUsageAndTwo) {
       EXPECT_EQ(r.exit_code, 2);
       EXPECT_TRUE(r.err.contains("Usage:")) << r.err.toStdString();
       EXPECT_FALSE(r.err.contains("-platform")) << "Qt's own options stay out of the usage";
-      EXPECT_TRUE(r.err.contains("zelm-ed [options] [FILE]")) << r.err.toStdString();
+      EXPECT_TRUE(r.err.contains(QRegularExpression("zelm-ed(\\.exe)? \\[options\\] \\[FILE\\]"))) << r.err.toStdString();
       EXPECT_TRUE(r.out.isEmpty());
     }
   }

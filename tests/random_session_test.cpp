@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -304,7 +305,9 @@ struct Model {
     }
     why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
     if (why.back() != '.') why += '.';
-    errors.push_back(std::string(pdb ? msg_not_board_database : msg_bad_file) + "\n\n" + path + "\n" + why);
+    // The file is named as the system writes paths.
+    const std::string shown = QDir::toNativeSeparators(QString::fromStdString(path)).toStdString();
+    errors.push_back(std::string(pdb ? msg_not_board_database : msg_bad_file) + "\n\n" + shown + "\n" + why);
   }
   void reopen() {
     const ReadOutcome o = file.empty() ? ReadOutcome{} : outcome(file);

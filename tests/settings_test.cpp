@@ -312,7 +312,12 @@ TEST_F(SettingsTest, AWritableProgramFolderKeepsTheSettingsBesideTheProgram) {
   EXPECT_EQ(settings_path(), ini());
   zoom = 7;
   save_settings();
+#ifdef _WIN32
+  // A new file has the line ends of the system's own editors.
+  EXPECT_EQ(file_bytes(ini()), "[general]\r\ncurfile=\r\nzoom=7\r\n");
+#else
   EXPECT_EQ(file_bytes(ini()), "[general]\ncurfile=\nzoom=7\n");
+#endif
   EXPECT_TRUE(fs::is_empty(config));
   // Nothing but the settings file is left in the program's folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
