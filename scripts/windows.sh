@@ -135,6 +135,7 @@ else
 fi
 # Text files with Windows line ends, so that Notepad shows their lines.
 for f in "$pack"/*.txt "$pack"/*.md "$pack"/licenses/*; do
+  [ -f "$f" ] || continue  # a pattern that matched nothing
   sed -i 's/\r$//; s/$/\r/' "$f"
 done
 (cd "$build" && find "$name" -exec touch -d "@${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}" {} + \
