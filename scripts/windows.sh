@@ -163,10 +163,13 @@ if [ "$run_tests" -eq 1 ]; then
   long_in="$long_dir/$(printf 'i%.0s' $(seq "$pad")).zbd"
   long_out="$long_dir/$(printf 'o%.0s' $(seq "$pad")).bin"
   { printf '\000\001\377\377'; head -c 108 /dev/zero; } >"$long_in"
-  (cd "$unpacked/$name" && wine ./zelm-tool.exe export "$(winepath -w "$long_in")" "$(winepath -w "$long_out")") \
-    || { echo "zelm-tool.exe from the zip failed on a path of $(winepath -w "$long_in" | wc -m) characters" >&2; exit 1; }
+  # winepath cuts names past MAX_PATH: the files' Windows names are made here.
+  windows_in="$windows_dir\\$(basename "$long_in")"
+  windows_out="$windows_dir\\$(basename "$long_out")"
+  (cd "$unpacked/$name" && wine ./zelm-tool.exe export "$windows_in" "$windows_out") \
+    || { echo "zelm-tool.exe from the zip failed on a path of ${#windows_in} characters" >&2; exit 1; }
   cmp -s "$long_in" "$long_out" || { echo "the export at a 300-character path differs" >&2; exit 1; }
-  echo "zelm-tool.exe from the zip exports at paths of $(( $(winepath -w "$long_out" | wc -m) - 1 )) characters"
+  echo "zelm-tool.exe from the zip exports at paths of ${#windows_out} characters"
   rm -rf "$unpacked_root"
 fi
 echo "Windows stage took $(( $(date +%s) - stage_start )) s"
