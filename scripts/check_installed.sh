@@ -29,7 +29,7 @@ as_user() {
 }
 
 for page in zelm-ed zelm-tool; do
-  as_user env MANPAGER=cat MANWIDTH=80 man "$page" 2>&1 | grep -q "^ *$page - " || bad "man $page shows no page"
+  as_user env MANPAGER=cat MANWIDTH=80 man "$page" 2>&1 | grep -Eq "^ *$page +- " || bad "man $page shows no page"
 done
 
 # A board set of one board, a brick in its first cell.
