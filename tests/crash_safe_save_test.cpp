@@ -24,6 +24,7 @@
 #include "child_process.h"
 #include "file_size_cap.h"
 #include "files/board_set_file.h"
+#include "tests/file_support.h"
 #include "shell/document_commands.h"
 
 namespace {
@@ -31,20 +32,11 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::microseconds;
 
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void put_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string set_bytes() {
-  std::ostringstream out;
-  write_board_set(out);
+// The bytes of the set, which then goes.
+std::string take_set_bytes() {
+  std::string bytes = set_bytes();
   free_boards();
-  return std::move(out).str();
+  return bytes;
 }
 
 // The file before the save: three boards, none like the child's.
@@ -55,7 +47,7 @@ std::string old_file() {
     current_board->bonus_flags = k;
     current_board->cells[5] = 0x21;
   }
-  return set_bytes();
+  return take_set_bytes();
 }
 
 // What save_child saves: 65535 boards, each told apart by its header bytes
@@ -68,7 +60,7 @@ std::string new_file() {
     current_board->bonus_flags = static_cast<std::uint8_t>(k >> 8);
     for (int i = 0; i < board_cells; ++i) current_board->cells[i] = static_cast<std::uint8_t>(k + i);
   }
-  return set_bytes();
+  return take_set_bytes();
 }
 
 struct ChildRun {
@@ -176,7 +168,7 @@ TEST_F(CrashSafeSave, KilledSaveLeavesTheOldOrTheNewFile) {
     const microseconds delay(span * i / (kills - 1));
     const ChildRun run = run_save_child(path, delay);
     ASSERT_TRUE(run.reached_save) << "the child did not start saving";
-    const std::string bytes = file_bytes(path);
+    const std::string bytes = file_bytes(path).value_or("");
     const bool is_old = bytes == old_bytes, is_new = bytes == new_bytes;
     EXPECT_TRUE(is_old || is_new) << "killed " << delay.count() << " us into the save: " << bytes.size()
                                   << " bytes, neither the old nor the new file";

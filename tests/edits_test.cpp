@@ -20,14 +20,9 @@
 #include "files/board_set_file.h"
 #include "files/board_text.h"
 #include "platform/scripted_platform.h"
+#include "tests/file_support.h"
 
 namespace {
-
-std::string set_bytes() {
-  std::ostringstream out;
-  write_board_set(out);
-  return out.str();
-}
 
 class HistoryTest : public ::testing::Test {
  protected:

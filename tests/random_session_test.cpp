@@ -54,6 +54,7 @@
 #include "panes/pickers.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
+#include "tests/file_support.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "document/document.h"
@@ -1127,12 +1128,6 @@ class Session {
            std::to_string(*expected_flags_));
     dialog_was_closed_ = !flags_dialog;
     check_history();
-  }
-
-  std::string set_bytes() {
-    std::ostringstream out;
-    write_board_set(out);
-    return std::move(out).str();
   }
 
   // Every step since the last load undone gives the loaded bytes back; all

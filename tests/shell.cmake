@@ -5,6 +5,6 @@ zelm_add_test(edits_tests GUI SOURCES edits_test.cpp LIBS zelm_edits Qt6::Widget
 # holding it; a main of its own starts the server.
 if(NOT WIN32)
   add_executable(x11_clipboard_tests x11_clipboard_test.cpp)
-  target_link_libraries(x11_clipboard_tests PRIVATE zelm_shell GTest::gtest Qt6::Test)
+  target_link_libraries(x11_clipboard_tests PRIVATE zelm_shell zelm_scripted GTest::gtest Qt6::Test)
   gtest_discover_tests(x11_clipboard_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endif()

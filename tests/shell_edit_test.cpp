@@ -33,6 +33,7 @@
 #include "panes/board_pane.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
+#include "tests/file_support.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "shell/document_commands.h"
@@ -40,12 +41,6 @@
 #include "shell/overview.h"
 
 namespace {
-
-std::string set_bytes() {
-  std::ostringstream out;
-  write_board_set(out);
-  return out.str();
-}
 
 class EditTest : public MainWindowFixture {
  protected:

@@ -1,6 +1,6 @@
 # Saving under a kill and on a full disk, in a child process of its own.
 add_executable(save_child save_child.cpp)
-target_link_libraries(save_child PRIVATE zelm_shell)
+target_link_libraries(save_child PRIVATE zelm_shell zelm_scripted)
 
 zelm_add_test(stress_tests GUI SOURCES crash_safe_save_test.cpp ${ZELM_CHILD_PROCESS} LIBS zelm_shell)
 add_dependencies(stress_tests save_child)
