@@ -22,8 +22,7 @@ log=$(mktemp)
 scratch=$(mktemp -d)
 trap 'rm -rf "$log" "$scratch"' EXIT
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZELM_BUILD_GUI=OFF -DZELM_BUILD_TESTS=OFF -DZELM_BUILD_BENCH=OFF -DZELM_FUZZ=ON >"$log" 2>&1 \
+  cmake --preset fuzz -B "$build" >"$log" 2>&1 \
     || { cat "$log"; exit 1; }
 fi
 if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >"$log" 2>&1; then

@@ -10,7 +10,7 @@ build=${ZELM_ASAN_BUILD_DIR:-$root/build-asan}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELM_SANITIZE=ON >"$log" 2>&1 \
+  cmake --preset sanitize -B "$build" >"$log" 2>&1 \
     || { cat "$log"; exit 1; }
 fi
 if ! cmake --build "$build" -j"$(nproc)" >"$log" 2>&1; then

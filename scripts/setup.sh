@@ -8,7 +8,7 @@ bash scripts/install_packages.sh cmake g++ make qt6-base-dev libgl-dev libgtest-
 
 build=${ZELM_BUILD_DIR:-build}
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --preset default -B "$build" >/dev/null
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
