@@ -2,8 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -21,7 +19,6 @@
 
 #include "board/board_set.h"
 #include "files/board_set_file.h"
-#include "edits/board_clipboard.h"
 #include "edits/history.h"
 #include "edits/paint_stroke.h"
 #include "panes/board_drawing.h"
@@ -31,6 +28,7 @@
 #include "shell/clipboard_watch.h"
 #include "shell/qt_platform.h"
 #include "shell/commands.h"
+#include "shell/menu_table.h"
 #include "shell/dialogs.h"
 #include "document/document.h"
 #include "shell/document_commands.h"
@@ -41,26 +39,6 @@
 MainWindow* main_window = nullptr;
 
 namespace {
-
-struct MenuItem {
-  const char* text;  // null: a separator
-  int id;
-};
-
-QAction* add_items(QMenu* menu, std::initializer_list<MenuItem> items) {
-  QAction* last = nullptr;
-  for (const MenuItem& item : items) {
-    if (!item.text) {
-      menu->addSeparator();
-      continue;
-    }
-    QAction* a = menu->addAction(QString::fromUtf8(item.text));
-    a->setData(item.id);
-    QObject::connect(a, &QAction::triggered, [id = item.id] { dispatch(id); });
-    last = a;
-  }
-  return last;
-}
 
 QFrame* sunken_frame(QWidget* parent) {
   auto* f = new QFrame(parent);
@@ -138,23 +116,41 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::create_menus() {
-  file_menu = menuBar()->addMenu("&File");
-  add_items(file_menu, {{"&New", IDM_NEW},
-                        {"&Open...", IDM_OPEN},
-                        {"&Reopen", IDM_REOPEN},
-                        {"&Save", IDM_SAVE},
-                        {"Save &As...", IDM_SAVEAS},
-                        {"&Export...", IDM_EXPORT},
-                        {nullptr, 0},
-                        {"E&xit", IDM_EXIT}});
-  // Added between File and Board; the Board and Zoom menus are reached
-  // through their own pointers, never by their place on the bar.
-  edit_menu = menuBar()->addMenu("&Edit");
-  undo_item = add_items(edit_menu, {{"&Undo \tCtrl+Z", IDM_UNDO}});
-  redo_item = add_items(edit_menu, {{"&Redo \tCtrl+Y", IDM_REDO}, {nullptr, 0}});
-  cut_item = add_items(edit_menu, {{"Cu&t Board \tCtrl+X", IDM_CUT}});
-  copy_item = add_items(edit_menu, {{"&Copy Board \tCtrl+C", IDM_COPY}});
-  paste_item = add_items(edit_menu, {{"&Paste Board \tCtrl+V", IDM_PASTE}});
+  // One action per command, made from the menu table; every item calls
+  // dispatch with its command.
+  std::vector<QMenu*> menus;
+  for (const MenuSpec& spec : menu_table()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(spec.title));
+    menus.push_back(menu);
+    for (const MenuItemSpec& item : spec.items) {
+      if (!item.id) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* a = menu->addAction(QString::fromUtf8(item.text));
+      a->setData(item.id);
+      a->setCheckable(item.checkable);
+      a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(item.keys)));
+      connect(a, &QAction::triggered, this, [id = item.id] { dispatch(id); });
+      actions_[item.id] = a;
+    }
+  }
+  file_menu = menus.at(0);
+  edit_menu = menus.at(1);
+  board_menu = menus.at(2);
+  zoom_menu = menus.at(3);
+  help_menu = menus.at(4);
+  undo_item = action(IDM_UNDO);
+  redo_item = action(IDM_REDO);
+  cut_item = action(IDM_CUT);
+  copy_item = action(IDM_COPY);
+  paste_item = action(IDM_PASTE);
+  move_earlier_item = action(IDM_MOVE_EARLIER);
+  move_later_item = action(IDM_MOVE_LATER);
+  go_to_item = action(IDM_GOTO);
+  overview_item = action(IDM_OVERVIEW);
+  action(IDM_NEXT)->setEnabled(false);
+  action(IDM_PREV)->setEnabled(false);
   QUndoStack* history = &edits::history();
   connect(history, &QUndoStack::canUndoChanged, undo_item, &QAction::setEnabled);
   connect(history, &QUndoStack::canRedoChanged, redo_item, &QAction::setEnabled);
@@ -162,33 +158,6 @@ void MainWindow::create_menus() {
   // the window wait.
   clipboard_watch = new ClipboardWatch(this);
   connect(clipboard_watch, &ClipboardWatch::changed, this, [] { update_paste_item(); });
-
-  board_menu = menuBar()->addMenu("&Board");
-  add_items(board_menu, {{"Next \t->", IDM_NEXT},
-                         {"Prev \t<-", IDM_PREV},
-                         {nullptr, 0},
-                         {"Insert \tF1", IDM_INSERT},
-                         {"Append \tF2", IDM_APPEND},
-                         {"Delete \tF3", IDM_DELETE},
-                         {nullptr, 0},
-                         {"Flags... \tF12", IDM_FLAGS}});
-  board_menu->actions().at(0)->setEnabled(false);
-  board_menu->actions().at(1)->setEnabled(false);
-  // Added after the original items.
-  board_menu->addSeparator();
-  move_earlier_item = add_items(board_menu, {{"Move &Earlier \tAlt+<-", IDM_MOVE_EARLIER}});
-  move_later_item = add_items(board_menu, {{"Move &Later \tAlt+->", IDM_MOVE_LATER}});
-  go_to_item = add_items(board_menu, {{"&Go To... \tCtrl+G", IDM_GOTO}});
-  overview_item = add_items(board_menu, {{"O&verview... \tF4", IDM_OVERVIEW}});
-  zoom_menu = menuBar()->addMenu("&Zoom");
-  add_items(zoom_menu, {{"More \t+", IDM_ZOOM_MORE}, {"Less \t-", IDM_ZOOM_LESS}, {nullptr, 0}});
-  static const char* const levels[] = {"100%", "125%", "150%", "175%", "200%", "225%", "250%", "275%", "300%"};
-  for (int k = 0; k < 9; ++k) {
-    add_items(zoom_menu, {{levels[k], IDM_ZOOM_100 + k}});
-    zoom_menu->actions().last()->setCheckable(true);
-  }
-  help_menu = menuBar()->addMenu("&Help");
-  add_items(help_menu, {{"&About...", IDM_ABOUT}});
 #ifndef Q_OS_WIN
   // Escape out of a menu gives the keys back to the window at once, as the
   // desktop's own programs do on Linux; Qt would leave the menu bar holding
@@ -311,9 +280,8 @@ BoardPlace update_status() {
 
 void update_board_menu() {
   if (!current_board || !main_window) return;
-  const QList<QAction*> items = main_window->board_menu->actions();
-  items.at(0)->setEnabled(current_board->next != nullptr);
-  items.at(1)->setEnabled(current_board->prev != nullptr);
+  main_window->action(IDM_NEXT)->setEnabled(current_board->next != nullptr);
+  main_window->action(IDM_PREV)->setEnabled(current_board->prev != nullptr);
 }
 
 void update_added_items() {

@@ -2,6 +2,7 @@
 // The editor's only top-level window: menu bar, the three panes in their
 // sunken frames, and the two-part status bar.
 #include <QMainWindow>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,12 @@ class MainWindow : public QMainWindow {
   // opened in place of the remembered one.
   explicit MainWindow(const std::optional<std::string>& start_file = std::nullopt);
   ~MainWindow() override;
+
+  // The action of a command of the menus; null for any other id.
+  QAction* action(int id) const {
+    const auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+  }
 
   QMenu* file_menu = nullptr;
   QMenu* edit_menu = nullptr;  // between File and Board
@@ -68,6 +75,7 @@ class MainWindow : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  std::map<int, QAction*> actions_;
   void create_menus();
   void create_panes();
 };

@@ -7,14 +7,14 @@
 
 #include "panes/board_pane.h"
 #include "panes/pickers.h"
+#include "shell/commands.h"
 #include "shell/main_window.h"
 
 namespace {
 
-// Zoom z's item sits at position z - 1 of the Zoom menu.
+// Zoom z (4..12) is the item of 100% + 25% * (z - 4).
 QAction* zoom_item(int z) {
-  const QList<QAction*> items = main_window->zoom_menu->actions();
-  return z - 1 >= 0 && z - 1 < items.size() ? items.at(z - 1) : nullptr;
+  return z >= min_zoom && z <= max_zoom ? main_window->action(IDM_ZOOM_100 + z - min_zoom) : nullptr;
 }
 
 // A pane's client area inside its sunken frame, the frame placed so that its

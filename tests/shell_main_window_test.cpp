@@ -91,8 +91,42 @@ TEST_F(MainWindowTest, MenuBarHasEveryItemAtItsPosition) {
     }
     EXPECT_EQ(a->text(), QString(r.text)) << r.bar << "/" << r.pos;
     EXPECT_EQ(a->data().toInt(), r.id) << r.text;
-    EXPECT_TRUE(a->shortcut().isEmpty()) << r.text;
+    // The File items take the desktop's standard keys (below); the others'
+    // keys go through the window's key handler, not through Qt's shortcuts.
+    if (r.bar != 0) {
+      EXPECT_TRUE(a->shortcut().isEmpty()) << r.text;
+    }
   }
+}
+
+TEST_F(MainWindowTest, TheFileItemsTakeTheDesktopsStandardKeys) {
+  const std::pair<int, const char*> keys[] = {{IDM_NEW, "Ctrl+N"},     {IDM_OPEN, "Ctrl+O"},
+                                              {IDM_REOPEN, ""},         {IDM_SAVE, "Ctrl+S"},
+                                              {IDM_SAVEAS, "Ctrl+Shift+S"}, {IDM_EXPORT, "Ctrl+E"},
+                                              {IDM_EXIT, "Ctrl+Q"}};
+  for (const auto& [id, sequence] : keys) {
+    ASSERT_NE(w->action(id), nullptr) << id;
+    EXPECT_EQ(w->action(id)->shortcut(), QKeySequence(QString::fromLatin1(sequence))) << id;
+  }
+  QApplication::setActiveWindow(w.get());
+  // Each key carries its command out: New asks first, Open opens the chooser,
+  // Exit asks and, cancelled, keeps the window.
+  dispatch(IDM_APPEND);
+  script.prompt_answers = {platform::Answer::No};
+  QTest::keyClick(w.get(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(modified, 0);
+  script.log.clear();
+  QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_FALSE(script.log.empty());
+  EXPECT_EQ(script.log.back(), "chooser");
+  dispatch(IDM_APPEND);
+  script.prompt_answers = {platform::Answer::Cancel};
+  QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
+  QCoreApplication::processEvents();  // Exit closes the window once the key is handled
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(count(), 2);
+  EXPECT_TRUE(script.prompt_answers.empty());
 }
 
 TEST_F(MainWindowTest, StartsWithOneBlankBoardAtZoom100AndNextPrevGrayed) {
