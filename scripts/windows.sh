@@ -69,15 +69,15 @@ for exe in "$build/shell/zelm-ed.exe" "$build/tools/zelm-tool.exe"; do
 done
 echo "zelm-ed.exe and zelm-tool.exe need only the system's DLLs"
 
-# The programs as they ship, stripped; the comparison and the smoke run below
-# use these very files.
+# The programs as they ship (a release build is linked without symbols, see
+# cmake/mingw-w64.cmake); the comparison and the smoke run below use these
+# very files.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 name=zelm-ed-$version-windows-x64
 pack=$build/$name
 rm -rf "$pack" "$build/$name.zip"
 mkdir -p "$pack/licenses"
-x86_64-w64-mingw32-strip -o "$pack/zelm-ed.exe" "$build/shell/zelm-ed.exe"
-x86_64-w64-mingw32-strip -o "$pack/zelm-tool.exe" "$build/tools/zelm-tool.exe"
+cp "$build/shell/zelm-ed.exe" "$build/tools/zelm-tool.exe" "$pack/"
 
 if [ "$run_tests" -eq 1 ]; then
   # --- Wine ------------------------------------------------------------------
