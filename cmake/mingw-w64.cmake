@@ -30,6 +30,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One exe that needs only the system's DLLs, and the same bytes from every
 # build of one source: no link time stamp in its header.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
+# A release build links the programs without symbols: they are shipped as
+# linked. (Stripping them afterwards would stamp the time of the strip into
+# the header: strip of binutils 2.40 takes the clock, or SOURCE_DATE_EPOCH.)
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")
 
 # ctest runs the test programs (and lists their cases) under Wine; the caller
 # sets WINEPREFIX and friends.

@@ -69,15 +69,15 @@ for exe in "$build/shell/zelm-ed.exe" "$build/tools/zelm-tool.exe"; do
 done
 echo "zelm-ed.exe and zelm-tool.exe need only the system's DLLs"
 
-# The programs as they ship, stripped; the comparison and the smoke run below
-# use these very files.
+# The programs as they ship (a release build is linked without symbols, see
+# cmake/mingw-w64.cmake); the comparison and the smoke run below use these
+# very files.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 name=zelm-ed-$version-windows-x64
 pack=$build/$name
 rm -rf "$pack" "$build/$name.zip"
 mkdir -p "$pack/licenses"
-x86_64-w64-mingw32-strip -o "$pack/zelm-ed.exe" "$build/shell/zelm-ed.exe"
-x86_64-w64-mingw32-strip -o "$pack/zelm-tool.exe" "$build/tools/zelm-tool.exe"
+cp "$build/shell/zelm-ed.exe" "$build/tools/zelm-tool.exe" "$pack/"
 
 if [ "$run_tests" -eq 1 ]; then
   # --- Wine ------------------------------------------------------------------
@@ -116,8 +116,11 @@ sed "s/@VERSION@/$version/g" scripts/windows-readme.txt >"$pack/README.txt"
 if [ -f LICENSE ]; then cp LICENSE "$pack/LICENSE.txt"; fi
 cp scripts/windows-qt-notice.txt "$pack/QT-NOTICE.txt"
 # The source that relinking against another Qt needs (static LGPL Qt).
-if git rev-parse --git-dir >/dev/null 2>&1; then
-  git archive --format=tar.gz --prefix="zelm-ed-$version/" -o "$pack/zelm-ed-$version-source.tar.gz" HEAD
+# From a git checkout, the files git tracks as they are now (with changes not
+# yet committed, as they were built); from an unpacked tarball, its files.
+if [ -e .git ]; then
+  tree=$(git stash create)
+  git archive --format=tar.gz --prefix="zelm-ed-$version/" -o "$pack/zelm-ed-$version-source.tar.gz" "${tree:-HEAD}"
 else
   tar -czf "$pack/zelm-ed-$version-source.tar.gz" --exclude='./build*' --exclude='./*.zip' --transform "s,^\.,zelm-ed-$version," .
 fi
@@ -171,5 +174,9 @@ if [ "$run_tests" -eq 1 ]; then
   cmp -s "$long_in" "$long_out" || { echo "the export at a 300-character path differs" >&2; exit 1; }
   echo "zelm-tool.exe from the zip exports at paths of ${#windows_out} characters"
   rm -rf "$unpacked_root"
+fi
+if [ "$run_tests" -eq 1 ]; then
+  echo "== Both programs built again from the zip's own source, elsewhere"
+  bash scripts/windows_reproducible.sh --zip "$root/$name.zip"
 fi
 echo "Windows stage took $(( $(date +%s) - stage_start )) s"
