@@ -1,8 +1,6 @@
 zelm_add_test(panes_tests GUI
   SOURCES panes_images_test.cpp panes_board_test.cpp panes_pickers_test.cpp panes_render_test.cpp
-          ${PROJECT_SOURCE_DIR}/tools/render_command.cpp ${PROJECT_SOURCE_DIR}/tools/tool_streams.cpp
-          ${PROJECT_SOURCE_DIR}/tools/$<IF:$<PLATFORM_ID:Windows>,tool_files_windows.cpp,tool_files_posix.cpp>
-  LIBS zelm_panes)
+  LIBS zelm_panes zelm_render)
 
 # The checked-in bitmaps and icon are the ones the text grids of
 # tools/brickgen.py make.

@@ -518,6 +518,78 @@ TEST_F(ZelmToolTest, WrongArgumentsAreUsageErrors) {
   EXPECT_EQ(listing(), std::vector<std::string>{"in.zbd"});
 }
 
+// Every command reads its words the way it always has: the first mistake, in
+// the order the words stand, is the one line named; an option given twice
+// keeps its last value; "--" ends export's and render's options but is an
+// unknown option to merge and stats; commands without options take any word
+// as a file.
+TEST_F(ZelmToolTest, EachCommandReadsItsOptionsByItsOwnRules) {
+  const std::string in = file("in.zbd", three_boards).string();
+  const std::string pdb = (dir / "out.pdb").string(), bin = (dir / "out.bin").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string line;  // the start of standard error's first line
+  } cases[] = {
+      {{"export"}, 2, "zelm-tool: export: missing IN and OUT\n"},
+      {{"export", in}, 2, "zelm-tool: export: missing OUT\n"},
+      {{"export", in, pdb, "--time"}, 2, "zelm-tool: export: --time needs a value\n"},
+      {{"export", in, pdb, "--bogus=3"}, 2, "zelm-tool: export: unknown option '--bogus'\n"},
+      {{"export", in, pdb, "-x=3"}, 2, "zelm-tool: export: unknown option '-x=3'\n"},
+      {{"export", in, pdb, "--", "--time"}, 2, "zelm-tool: export: too many arguments\n"},
+      {{"export", in, pdb, "--time", "--name"}, 2,
+       "zelm-tool: export: --time needs seconds since 1970 as a non-negative integer: --name\n"},
+      {{"export", in, pdb, "--time", "x", "--name"}, 2, "zelm-tool: export: --name needs a value\n"},
+      {{"build", in}, 2, "zelm-tool: build: missing TEXT or OUT\n"},
+      {{"diff"}, 2, "zelm-tool: diff: missing A or B\n"},
+      {{"merge", in, in, "-o", bin}, 2, "zelm-tool: merge: needs BASE, OURS and THEIRS\n"},
+      {{"merge", in, in, in}, 2, "zelm-tool: merge: missing -o OUT\n"},
+      {{"merge", in, in, in, "--output"}, 2, "zelm-tool: merge: --output needs a value\n"},
+      {{"merge", in, in, in, "--bogus=3", "-o", bin}, 2, "zelm-tool: merge: unknown option '--bogus=3'\n"},
+      {{"merge", "--", in, in, in, "-o", bin}, 2, "zelm-tool: merge: unknown option '--'\n"},
+      {{"merge", in, in, in, in, "-o"}, 2, "zelm-tool: merge: -o needs a value\n"},
+      {{"stats", in, "--json=1"}, 2, "zelm-tool: stats: unknown option '--json=1'\n"},
+      {{"stats", "--", in}, 2, "zelm-tool: stats: unknown option '--'\n"},
+      {{"stats", "--json"}, 2, "zelm-tool: stats: missing IN\n"},
+      {{"text", "--json"}, 1, "zelm-tool: --json: cannot open"},
+      {{"info", "--", in}, 2, "zelm-tool: info: too many arguments\n"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += " '" + a + "'";
+    const Result r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << shown;
+    EXPECT_EQ(r.err.rfind(c.line, 0), 0u) << shown << ": " << r.err;
+    if (c.status == 2) {
+      EXPECT_EQ(r.err.substr(std::min(c.line.size(), r.err.size())), "Try 'zelm-tool --help' for more information.\n")
+          << shown;
+    }
+  }
+  EXPECT_EQ(listing(), std::vector<std::string>{"in.zbd"});
+
+  // Given twice, an option keeps its last value, whichever way it is written.
+  Result r = run({"export", in, pdb, "--name", "first", "--name=second", "--time=1", "--time", "2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(pdb), expected_pdb(three_boards, "second", 2));
+  r = run({"merge", in, in, in, "-o", bin, "--output", (dir / "last.bin").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir / "last.bin"), three_boards);
+  EXPECT_FALSE(fs::exists(bin));
+  r = run({"stats", in, "--json", "--json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("{", 0), 0u) << r.out;
+
+  // After "--" a file may start with '-': run from the test folder, so that
+  // the name is the word itself.
+  file("-dashed.zbd", three_boards);
+  const fs::path was = fs::current_path();
+  fs::current_path(dir);
+  r = run({"export", "--time", "3", "--", "-dashed.zbd", "out.pdb"});
+  fs::current_path(was);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(pdb), expected_pdb(three_boards, "-dashed", 3));
+}
+
 // --- Version control and pipelines ---------------------------------------
 
 // Three boards with one cell changed in the second; and the three with a

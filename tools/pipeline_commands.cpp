@@ -12,9 +12,12 @@
 #include "files/set_stats.h"
 #include "tools/tool_files.h"
 #include "tools/tool_messages.h"
+#include "tools/tool_options.h"
 #include "tools/tool_streams.h"
 
 using namespace tool_messages;
+using tool_options::Arguments;
+using tool_options::parse_arguments;
 
 namespace {
 
@@ -75,10 +78,11 @@ bool feed(BoardTextReader& reader, std::string& partial, const char* data, std::
 }  // namespace
 
 int run_text(const std::vector<std::string>& args) {
-  if (args.size() != 1) return usage_error(args.empty() ? "text: missing IN" : "text: too many arguments");
+  const Arguments a = parse_arguments({.command = "text", .operands = {"IN"}}, args);
+  if (!a.ok()) return usage_error(a.error);
   BoardBlocks boards;
   int failed = exit_failure;
-  if (!load(args[0], boards, exit_failure, failed)) return failed;
+  if (!load(a.operands[0], boards, exit_failure, failed)) return failed;
   // Printed a few thousand boards at a time, so that the text (some 24 MB
   // for the largest set) is never held whole.
   std::string out;
@@ -97,8 +101,11 @@ int run_text(const std::vector<std::string>& args) {
 }
 
 int run_build(const std::vector<std::string>& args) {
-  if (args.size() != 2) return usage_error(args.size() < 2 ? "build: missing TEXT or OUT" : "build: too many arguments");
-  const std::string &in_path = args[0], &out_path = args[1];
+  // TEXT may be "-", standard input.
+  const Arguments a =
+      parse_arguments({.command = "build", .operands = {"TEXT", "OUT"}, .missing = "missing TEXT or OUT"}, args);
+  if (!a.ok()) return usage_error(a.error);
+  const std::string &in_path = a.operands[0], &out_path = a.operands[1];
   if (tool_files::is_pdb_path(out_path)) return usage_error("build: OUT is a board set file; make a .pdb with export");
 
   BoardTextReader reader;
@@ -128,10 +135,16 @@ int run_diff(const std::vector<std::string>& args) {
   // old file, its hash and mode, then the new file, its hash and mode. It
   // takes any status but 0 for a failure there, so a difference is 0.
   const bool external = args.size() == 7;
-  if (args.size() != 2 && !external)
-    return usage_error(args.size() < 2 ? "diff: missing A or B" : "diff: too many arguments");
-  const std::string& a_path = args[0 + (external ? 1 : 0)];
-  const std::string& b_path = args[external ? 4 : 1];
+  std::string a_path, b_path;
+  if (external) {
+    a_path = args[1];
+    b_path = args[4];
+  } else {
+    const Arguments two = parse_arguments({.command = "diff", .operands = {"A", "B"}, .missing = "missing A or B"}, args);
+    if (!two.ok()) return usage_error(two.error);
+    a_path = two.operands[0];
+    b_path = two.operands[1];
+  }
   BoardBlocks a, b;
   int failed = exit_usage;
   if (!load(a_path, a, exit_usage, failed) || !load(b_path, b, exit_usage, failed)) return failed;
@@ -150,22 +163,18 @@ int run_diff(const std::vector<std::string>& args) {
 }
 
 int run_merge(const std::vector<std::string>& args) {
-  std::vector<std::string> files;
-  std::optional<std::string> out_path;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "-o" || a == "--output") {
-      if (i + 1 == args.size()) return usage_error("merge: " + a + " needs a value");
-      out_path = args[++i];
-    } else if (a.rfind("--output=", 0) == 0) {
-      out_path = a.substr(9);
-    } else if (a.size() > 1 && a[0] == '-') {
-      return usage_error("merge: unknown option '" + a + "'");
-    } else {
-      files.push_back(a);
-    }
-  }
-  if (files.size() != 3) return usage_error(files.size() < 3 ? "merge: needs BASE, OURS and THEIRS" : "merge: too many arguments");
+  const Arguments a = parse_arguments(
+      {
+          .command = "merge",
+          .operands = {"BASE", "OURS", "THEIRS"},
+          .options = {{.names = {"-o", "--output"}}},
+          .reading = tool_options::Reading::options_anywhere,
+          .missing = "needs BASE, OURS and THEIRS",
+      },
+      args);
+  if (!a.ok()) return usage_error(a.error);
+  const std::vector<std::string>& files = a.operands;
+  const std::optional<std::string> out_path = a.value("-o");
   if (!out_path) return usage_error("merge: missing -o OUT");
   BoardBlocks base, ours, theirs;
   int failed = exit_usage;
@@ -182,18 +191,19 @@ int run_merge(const std::vector<std::string>& args) {
 }
 
 int run_stats(const std::vector<std::string>& args) {
-  bool json = false;
-  std::vector<std::string> files;
-  for (const std::string& a : args) {
-    if (a == "--json") json = true;
-    else if (a.size() > 1 && a[0] == '-') return usage_error("stats: unknown option '" + a + "'");
-    else files.push_back(a);
-  }
-  if (files.size() != 1) return usage_error(files.empty() ? "stats: missing IN" : "stats: too many arguments");
+  const Arguments a = parse_arguments(
+      {
+          .command = "stats",
+          .operands = {"IN"},
+          .options = {{.names = {"--json"}, .takes_value = false}},
+          .reading = tool_options::Reading::options_anywhere,
+      },
+      args);
+  if (!a.ok()) return usage_error(a.error);
   BoardBlocks boards;
   int failed = exit_failure;
-  if (!load(files[0], boards, exit_failure, failed)) return failed;
+  if (!load(a.operands[0], boards, exit_failure, failed)) return failed;
   const SetStats st = set_stats(boards);
-  put(json ? stats_json(boards, st) : stats_text(boards, st));
+  put(a.given("--json") ? stats_json(boards, st) : stats_text(boards, st));
   return finish_output();
 }

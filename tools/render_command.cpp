@@ -15,6 +15,7 @@
 #include "panes/brick_images.h"
 #include "panes/selections.h"
 #include "platform/console_platform.h"
+#include "tools/tool_options.h"
 #include "tools/tool_streams.h"
 
 namespace {
@@ -49,51 +50,37 @@ bool ends_with_png(const std::string& path) {
   return tail == ".png";
 }
 
+std::optional<long> board_number(const std::string& value) { return parse_number(value, 0, max_file_boards - 1); }
+std::optional<long> zoom_number(const std::string& value) { return parse_number(value, 4, 12); }
+
+// The reasons a value of --board or --zoom is refused, as it is read.
+std::string check_board(const std::string& value) {
+  if (board_number(value)) return {};
+  return "--board needs a board number from 0 to " + std::to_string(max_file_boards - 1) + ": '" + value + "'";
+}
+std::string check_zoom(const std::string& value) {
+  if (zoom_number(value)) return {};
+  return "--zoom needs a whole number from 4 to 12: '" + value + "'";
+}
+
 // The request, or the reason it is not one.
 std::variant<RenderRequest, std::string> parse_args(const std::vector<std::string>& args) {
+  const tool_options::Arguments a = tool_options::parse_arguments(
+      {
+          .command = "render",
+          .operands = {"IN", "OUT.png"},
+          .options = {{.names = {"--board"}, .check = check_board}, {.names = {"--zoom"}, .check = check_zoom}},
+          .reading = tool_options::Reading::options_until_double_dash,
+      },
+      args);
+  if (!a.ok()) return a.error;
+  if (a.operands[0].empty()) return std::string("render: IN is empty");
+  if (!ends_with_png(a.operands[1])) return "render: OUT must end in .png: " + a.operands[1];
   RenderRequest r;
-  std::vector<std::string> operands;
-  bool options_done = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (options_done || a.size() < 2 || a[0] != '-') {
-      operands.push_back(a);
-      continue;
-    }
-    if (a == "--") {
-      options_done = true;
-      continue;
-    }
-    std::string name = a;
-    std::string value;
-    const auto eq = a.find('=');
-    if (a.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = a.substr(0, eq);
-      value = a.substr(eq + 1);
-    }
-    if (name != "--board" && name != "--zoom") return "render: unknown option '" + name + "'";
-    if (eq == std::string::npos) {
-      if (i + 1 >= args.size()) return "render: " + name + " needs a value";
-      value = args[++i];
-    }
-    if (name == "--board") {
-      auto n = parse_number(value, 0, max_file_boards - 1);
-      if (!n) return "render: --board needs a board number from 0 to " + std::to_string(max_file_boards - 1) + ": '" +
-                     value + "'";
-      r.board = *n;
-    } else {
-      auto n = parse_number(value, 4, 12);
-      if (!n) return "render: --zoom needs a whole number from 4 to 12: '" + value + "'";
-      r.zoom = static_cast<int>(*n);
-    }
-  }
-  if (operands.empty()) return std::string("render: missing IN and OUT.png");
-  if (operands.size() == 1) return std::string("render: missing OUT.png");
-  if (operands.size() > 2) return std::string("render: too many arguments");
-  if (operands[0].empty()) return std::string("render: IN is empty");
-  if (!ends_with_png(operands[1])) return "render: OUT must end in .png: " + operands[1];
-  r.in = operands[0];
-  r.out = operands[1];
+  r.in = a.operands[0];
+  r.out = a.operands[1];
+  if (const auto board = a.value("--board")) r.board = board_number(*board);
+  if (const auto zoom = a.value("--zoom")) r.zoom = static_cast<int>(*zoom_number(*zoom));
   return r;
 }
 

@@ -6,10 +6,6 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <cstdint>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 #include <sstream>
 
 #include "board/board_set.h"
@@ -178,19 +174,6 @@ std::ptrdiff_t read_up_to(InputFile& file, char* to, std::size_t size, std::stri
 
 }  // namespace
 
-// Memory first touched while reading a large set costs one page fault per
-// 4 KiB page, and on a virtual machine each costs several microseconds: a
-// third of a diff of two sets of 65535 boards. Where Linux can back the
-// memory with 2 MiB pages it is asked to; elsewhere nothing happens.
-void ask_for_huge_pages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t huge = 2 * 1024 * 1024;
-  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-
 bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string& error) {
   boards.clear();
   if (path == "/dev/null") return true;
@@ -208,7 +191,6 @@ bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string
   if (got < 2) return parse_board_set_bytes(std::string_view(reinterpret_cast<char*>(count), static_cast<std::size_t>(got)), boards, error);
   boards.resize(count[0] * 256u + count[1]);
   const std::size_t size = boards.size() * sizeof(BoardBlock);
-  ask_for_huge_pages(boards.data(), size);
   const std::ptrdiff_t blocks = read_up_to(file, reinterpret_cast<char*>(boards.data()), size, error);
   if (blocks < 0 || static_cast<std::size_t>(blocks) < size) {
     if (blocks >= 0) error = msg_bad_file;

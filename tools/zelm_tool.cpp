@@ -18,6 +18,7 @@
 #include "tools/pipeline_commands.h"
 #include "tools/tool_files.h"
 #include "tools/tool_messages.h"
+#include "tools/tool_options.h"
 #include "tools/tool_streams.h"
 #ifdef ZELM_HAVE_RENDER
 #include "tools/render_command.h"
@@ -109,8 +110,9 @@ bool load_board_set(const std::string& path) {
 }
 
 int run_info(const std::vector<std::string>& args) {
-  if (args.size() != 1) return usage_error(args.empty() ? "info: missing FILE" : "info: too many arguments");
-  if (!load_board_set(args[0])) return exit_failure;
+  const tool_options::Arguments a = tool_options::parse_arguments({.command = "info", .operands = {"FILE"}}, args);
+  if (!a.ok()) return usage_error(a.error);
+  if (!load_board_set(a.operands[0])) return exit_failure;
 
   const int count = board_index(nullptr);
   std::printf("%d board%s\n", count, count == 1 ? "" : "s");
@@ -162,74 +164,41 @@ std::optional<Format> format_of(const std::string& path) {
   return std::nullopt;
 }
 
-struct ExportArgs {
-  std::string in, out;
-  std::optional<std::string> name;
-  std::optional<std::string> time;
-};
-
-// Options may stand before, between or after the two files; "--" ends them.
-// Returns the usage error, or nothing when the arguments parse.
-std::optional<std::string> parse_export(const std::vector<std::string>& args, ExportArgs& parsed) {
-  std::vector<std::string> files;
-  bool options_done = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (options_done || a.size() < 2 || a[0] != '-') {
-      files.push_back(a);
-      continue;
-    }
-    if (a == "--") {
-      options_done = true;
-      continue;
-    }
-    std::optional<std::string>* target = nullptr;
-    std::string option = a, value;
-    bool has_value = false;
-    if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-      option = a.substr(0, eq);
-      value = a.substr(eq + 1);
-      has_value = true;
-    }
-    if (option == "--name") target = &parsed.name;
-    else if (option == "--time") target = &parsed.time;
-    else return "export: unknown option '" + option + "'";
-    if (!has_value) {
-      if (i + 1 == args.size()) return "export: " + option + " needs a value";
-      value = args[++i];
-    }
-    *target = value;
-  }
-  if (files.size() < 2) return "export: missing " + std::string(files.empty() ? "IN and OUT" : "OUT");
-  if (files.size() > 2) return "export: too many arguments";
-  parsed.in = files[0];
-  parsed.out = files[1];
-  return std::nullopt;
-}
-
 int run_export(const std::vector<std::string>& args) {
-  ExportArgs a;
-  if (auto bad = parse_export(args, a)) return usage_error(*bad);
-  const std::optional<Format> format = format_of(a.out);
-  if (!format) return usage_error("export: OUT must end in .zbd, .bin or .pdb: " + a.out);
+  // Options may stand before, between or after the two files; "--" ends them.
+  const tool_options::Arguments a = tool_options::parse_arguments(
+      {
+          .command = "export",
+          .operands = {"IN", "OUT"},
+          .options = {{.names = {"--name"}}, {.names = {"--time"}}},
+          .reading = tool_options::Reading::options_until_double_dash,
+      },
+      args);
+  if (!a.ok()) return usage_error(a.error);
+  const std::string &in = a.operands[0], &out = a.operands[1];
+  const std::optional<std::string> given_name = a.value("--name");
+  const std::optional<std::string> given_time = a.value("--time");
+  const std::optional<Format> format = format_of(out);
+  if (!format) return usage_error("export: OUT must end in .zbd, .bin or .pdb: " + out);
 
   std::string name;
   if (*format == Format::bin) {
-    if (a.name || a.time) return usage_error("export: --name and --time apply to .pdb only");
+    if (given_name || given_time) return usage_error("export: --name and --time apply to .pdb only");
   } else {
-    if (a.name) {
-      if (a.name->empty()) return usage_error("export: --name must not be empty");
-      if (a.name->size() > static_cast<std::size_t>(pdb_name_max))
-        return usage_error("export: --name is " + std::to_string(a.name->size()) + " bytes long, at most " +
+    if (given_name) {
+      if (given_name->empty()) return usage_error("export: --name must not be empty");
+      if (given_name->size() > static_cast<std::size_t>(pdb_name_max))
+        return usage_error("export: --name is " + std::to_string(given_name->size()) + " bytes long, at most " +
                            std::to_string(pdb_name_max) + " fit");
-      name = *a.name;
+      name = *given_name;
     } else {
-      name = default_pdb_name(a.in);
+      name = default_pdb_name(in);
       if (name.empty()) return usage_error("export: IN has no file name to name the database; use --name");
     }
-    if (a.time) {
-      auto seconds = parse_seconds(*a.time);
-      if (!seconds) return usage_error("export: --time needs seconds since 1970 as a non-negative integer: " + *a.time);
+    if (given_time) {
+      auto seconds = parse_seconds(*given_time);
+      if (!seconds)
+        return usage_error("export: --time needs seconds since 1970 as a non-negative integer: " + *given_time);
       export_seconds = *seconds;
     } else if (const char* env = std::getenv(date_variable)) {
       auto seconds = parse_seconds(env);
@@ -243,17 +212,17 @@ int run_export(const std::vector<std::string>& args) {
   }
 
   // IN is read into the board set before OUT is touched, so IN may be OUT.
-  if (!load_board_set(a.in)) return exit_failure;
+  if (!load_board_set(in)) return exit_failure;
   const PdbNameBlock block = make_pdb_name_block(name);
   std::string why;
   const bool saved = tool_files::save_file(
-      a.out,
-      [&](std::ostream& out) {
-        return *format == Format::bin ? write_board_set(out) : export_pdb(out, block, fixed_clock);
+      out,
+      [&](std::ostream& stream) {
+        return *format == Format::bin ? write_board_set(stream) : export_pdb(stream, block, fixed_clock);
       },
       "more than " + std::to_string(max_file_boards) + " boards do not fit a file", why);
   free_boards();
-  return saved ? exit_ok : file_error(a.out, why);
+  return saved ? exit_ok : file_error(out, why);
 }
 
 int run(std::vector<std::string> args) {
