@@ -45,10 +45,9 @@ if [ "$run_tests" -eq 1 ]; then
 else
   test_options=(-DZELM_BUILD_TESTS=OFF)
 fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-  -DZELM_QT_PREFIX="$qt_prefix" "${test_options[@]}" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
+# The windows preset of CMakePresets.json: the toolchain, Ninja, Release and
+# the host's Qt tools; the prefixes are this machine's.
+cmake --preset windows -B "$build" -DZELM_QT_PREFIX="$qt_prefix" "${test_options[@]}" >/dev/null
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! nice cmake --build "$build" -j"$jobs" >"$log" 2>&1; then
