@@ -131,6 +131,9 @@ check_case() {
   instdir=$(winepath -u "$instdir_win")
   start_menu=$(winepath -u "$start_menu")
   path_before=$(value "$env_key" Path)
+  # Settings of the user's from before (as an uninstall keeps them).
+  mkdir -p "$(dirname "$settings")"
+  printf '[general]\r\ncurfile=\r\nzoom=8\r\n' >"$settings"
   snapshot "$test_dir/$mode-before"
 
   echo "== Installing silently ($mode)"
@@ -175,6 +178,11 @@ check_case() {
     expect "$env_key" Path "$path_before;$instdir_win"
   else
     expect "$env_key" Path "$instdir_win"
+  fi
+  if [ "$mode" = current ]; then
+    # The editor keeps its settings beside itself here: the install took the
+    # user's along.
+    grep -q '^zoom=8' "$instdir/zelm-ed.ini" || fail "the install did not take the user's settings along"
   fi
   echo "the files, the Start menu entry, the file type, the Apps & features entry and PATH are there"
 
@@ -232,7 +240,6 @@ check_case() {
   expect "$env_key" Path "$path_before"
   # The settings stay, in the user's settings folder, and so does the file.
   grep -q 'castle замок.zbd' "$settings" || fail "the settings were not kept in $settings"
-  rm -rf "$(dirname "$settings")"
   [ -f "$board" ] || fail "the board set went"
   snapshot "$test_dir/$mode-after"
   diff "$test_dir/$mode-before.files" "$test_dir/$mode-after.files" >&2 || fail "files are left or gone"
@@ -240,6 +247,7 @@ check_case() {
   echo "nothing of the program is left"
 }
 
+test_start=$(date +%s)
 check_case current
 check_case all
-echo "installer check passed"
+echo "installer check passed ($(( $(date +%s) - test_start )) s, $(( $(date +%s) - started )) s with the prefix)"
