@@ -29,11 +29,14 @@ trap 'rm -rf "$lists"' EXIT
     d=${d#./}
     printf 'CreateDirectory "$INSTDIR\\%s"\n' "${d//\//\\}"
   done
+  last=
   find . -type f | LC_ALL=C sort | while read -r f; do
     f=${f#./}
     dir=$(dirname "$f")
     [ "$dir" = . ] && out='$INSTDIR' || out="\$INSTDIR\\${dir//\//\\}"
-    printf 'SetOutPath "%s"\nFile "%s"\n' "$out" "$pack/$f"
+    [ "$out" = "$last" ] || printf 'SetOutPath "%s"\n' "$out"
+    last=$out
+    printf 'File "%s"\n' "$pack/$f"
   done
 ) >"$lists/install.nsh"
 (
