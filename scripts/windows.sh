@@ -8,7 +8,9 @@
 #   5. compares zelm-tool.exe with the Linux zelm-tool byte for byte
 #      (scripts/windows_compare.sh),
 #   6. runs the real zelm-ed.exe under Wine in Xvfb (scripts/windows_smoke.sh),
-#   7. packs zelm-ed-<version>-windows-x64.zip.
+#   7. packs zelm-ed-<version>-windows-x64.zip,
+#   8. makes the installer zelm-ed-<version>-windows-x64-setup.exe and checks
+#      it under Wine (scripts/windows_installer.sh).
 #   scripts/windows.sh [--no-tests]    --no-tests: build and pack only
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -144,6 +146,10 @@ done
   && zip -q -X -r "$name.zip" "$name")
 cp "$build/$name.zip" "$root/$name.zip"
 echo "== $name.zip: $(du -h "$root/$name.zip" | cut -f1) ($(unzip -Z1 "$root/$name.zip" | grep -v '/$' | wc -l) files)"
+# The installer holds the zip's files, with their times.
+installer_test=()
+[ "$run_tests" -eq 0 ] || installer_test=(--test "$build/installer")
+bash scripts/windows_installer.sh "$pack" "$version" "$root/$name-setup.exe" "${installer_test[@]}"
 if [ "$run_tests" -eq 1 ]; then
   # The zip as a user unpacks it, into a folder named with spaces, Cyrillic
   # and Japanese: both programs start from its folder.

@@ -20,14 +20,11 @@ mkdir -p "$out"
 out=$(realpath "$out")
 
 app=$(mktemp -d)
-display=:$((90 + RANDOM % 400))
-xvfb_pid=
 wine_pid=
 cleanup() {
   [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wine_xvfb_stop
   rm -rf "$app"
-  wine_finish
 }
 trap cleanup EXIT
 fail() {
@@ -48,14 +45,7 @@ PY
 cp "$board" "$out/before.zbd"
 printf '[general]\r\ncurfile=%s\r\nzoom=12\r\n' "$(winepath -w "$board")" >"$app/zelm-ed.ini"
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-# A Wine server of its own, started on this display: the desktop process
-# that a running server started without one would show no window here.
-wine_finish
-wine_prepare >/dev/null
+wine_xvfb_start
 
 (cd "$app" && exec wine ./zelm-ed.exe) >"$out/wine.log" 2>&1 &
 wine_pid=$!

@@ -41,3 +41,22 @@ wine_prepare() {
 wine_finish() {
   wineserver -k >/dev/null 2>&1 || true
 }
+
+# A virtual X display for the programs' windows, with a Wine server of its
+# own started on it: the desktop process of a server started without one
+# would show no window there. wine_xvfb_stop ends both.
+wine_xvfb_start() {
+  zelm_xvfb_display=:$((90 + RANDOM % 400))
+  Xvfb "$zelm_xvfb_display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  zelm_xvfb_pid=$!
+  export DISPLAY=$zelm_xvfb_display
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  wine_finish
+  wine_prepare >/dev/null
+}
+
+wine_xvfb_stop() {
+  wine_finish
+  [ -n "${zelm_xvfb_pid:-}" ] && kill "$zelm_xvfb_pid" 2>/dev/null || true
+  zelm_xvfb_pid=
+}
