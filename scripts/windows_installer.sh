@@ -207,12 +207,7 @@ check_case() {
     (wine "$instdir_win\\zelm-ed.exe" "$board_win" </dev/null >"$test_dir/$mode-start.log" 2>&1) &
   fi
   local window=
-  for _ in $(seq 120); do
-    window=$(xdotool search --onlyvisible --name 'castle замок' 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.5
-  done
-  [ -n "$window" ] || fail "no editor window names castle замок.zbd"
+  window=$(wine_wait_window 'castle замок') || fail "no editor window names castle замок.zbd"
   sleep 1
   echo "window: $(xdotool getwindowname "$window")"
   import -window root "$test_dir/$mode-opened.png"

@@ -49,13 +49,7 @@ wine_xvfb_start
 
 (cd "$app" && exec wine ./zelm-ed.exe) >"$out/wine.log" 2>&1 &
 wine_pid=$!
-window=
-for _ in $(seq 120); do
-  window=$(xdotool search --onlyvisible --name 'Zelm-Ed' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.5
-done
-[ -n "$window" ] || fail "no Zelm-Ed window"
+window=$(wine_wait_window 'Zelm-Ed') || fail "no Zelm-Ed window"
 sleep 2
 title=$(xdotool getwindowname "$window")
 echo "window: $title"
@@ -154,12 +148,7 @@ answer_box() {
   shift 2
   (cd "$app" && exec wine start /wait zelm-ed.exe "$@") >"$out/wine-$name.log" 2>&1 &
   local pid=$! box=
-  for _ in $(seq 60); do
-    box=$(xdotool search --onlyvisible --name '^Zelm-Ed$' 2>/dev/null | head -n1 || true)
-    [ -n "$box" ] && break
-    sleep 0.5
-  done
-  [ -n "$box" ] || fail "zelm-ed.exe $*: no message box"
+  box=$(wine_wait_window '^Zelm-Ed$' 30) || fail "zelm-ed.exe $*: no message box"
   sleep 1
   import -window root "$out/$name.png"
   xdotool windowfocus --sync "$box" 2>/dev/null || true

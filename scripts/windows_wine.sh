@@ -60,3 +60,16 @@ wine_xvfb_stop() {
   [ -n "${zelm_xvfb_pid:-}" ] && kill "$zelm_xvfb_pid" 2>/dev/null || true
   zelm_xvfb_pid=
 }
+
+# Prints the id of the first visible window whose name matches NAME (a
+# regular expression), waiting up to SECONDS (60 by default) for one to show;
+# status 1 when none did.
+wine_wait_window() {
+  local name=$1 tries=$(( ${2:-60} * 2 )) window=
+  for _ in $(seq "$tries"); do
+    window=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    sleep 0.5
+  done
+  return 1
+}

@@ -119,10 +119,10 @@ void MainWindow::create_menus() {
   // One action per command, made from the menu table; every item calls
   // dispatch with its command.
   std::vector<QMenu*> menus;
-  for (const MenuSpec& spec : menu_table()) {
-    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(spec.title));
+  for (const Menu& entry : menu_table()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(entry.title));
     menus.push_back(menu);
-    for (const MenuItemSpec& item : spec.items) {
+    for (const MenuItem& item : entry.items) {
       if (!item.id) {
         menu->addSeparator();
         continue;

@@ -4,18 +4,18 @@
 
 namespace {
 
-MenuItemSpec item(int id, const char* text, const char* keys = "") { return {id, text, keys, false}; }
-MenuItemSpec separator() { return {0, nullptr, "", false}; }
-MenuItemSpec zoom_level(int k, const char* text) { return {IDM_ZOOM_100 + k, text, "", true}; }
+MenuItem item(int id, const char* text, const char* keys = "") { return {id, text, keys, false}; }
+MenuItem separator() { return {0, nullptr, "", false}; }
+MenuItem zoom_level(int k, const char* text) { return {IDM_ZOOM_100 + k, text, "", true}; }
 
 }  // namespace
 
-const std::vector<MenuSpec>& menu_table() {
+const std::vector<Menu>& menu_table() {
   // The original items keep their texts; their keys (the arrows, F1 and the
   // others written after a tab) go through the window's key handler, which
   // takes them with any modifier. The standard keys of the File items and
   // the added items' keys are beside them here or in the added key table.
-  static const std::vector<MenuSpec> table = {
+  static const std::vector<Menu> table = {
       {"&File",
        {item(IDM_NEW, "&New", "Ctrl+N"), item(IDM_OPEN, "&Open...", "Ctrl+O"), item(IDM_REOPEN, "&Reopen"),
         item(IDM_SAVE, "&Save", "Ctrl+S"), item(IDM_SAVEAS, "Save &As...", "Ctrl+Shift+S"),

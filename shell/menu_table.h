@@ -4,17 +4,17 @@
 // checked. The main window makes one QAction per command from it.
 #include <vector>
 
-struct MenuItemSpec {
+struct MenuItem {
   int id;            // the command; 0 for a separator
   const char* text;  // the item's text; a part after a tab is shown as its key
   const char* keys;  // keys in QKeySequence's portable form, "; " between several; "" none
   bool checkable;
 };
 
-struct MenuSpec {
+struct Menu {
   const char* title;
-  std::vector<MenuItemSpec> items;
+  std::vector<MenuItem> items;
 };
 
 // File, Edit, Board, Zoom and Help, in the order of the menu bar.
-const std::vector<MenuSpec>& menu_table();
+const std::vector<Menu>& menu_table();
