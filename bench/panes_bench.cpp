@@ -31,7 +31,7 @@ void fill_board() {
   free_boards();
   current_board = make_board();
   const int kinds[] = {0, 1, 2, 3, 4, 8, 9, 10};
-  for (int i = 0; i < board_cells; ++i) current_board->cells[i] = static_cast<CellCode>(16 * (2 + i % 12) + kinds[i % 8]);
+  for (int i = 0; i < board_cells; ++i) current_board->cell(i) = static_cast<CellCode>(16 * (2 + i % 12) + kinds[i % 8]);
   current_palette = 0;
   recolour_bricks(palettes[0], 255);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Cells per board: 9 columns by 12 rows, held column by column.
@@ -6,14 +8,30 @@ inline constexpr int board_columns = 9;
 inline constexpr int board_rows = 12;
 inline constexpr int board_cells = board_columns * board_rows;
 
-// One board of the game. Cell (x, y) is cells[x * 12 + y].
+// One board of the game, its first 110 bytes exactly the block the board set
+// file holds for it: the reserved byte, the bonus flags, then the cells row
+// by row, so that loading and saving copy bytes and turn nothing.
 struct Board {
-  std::uint8_t bonus_flags;
   std::uint8_t reserved;
-  std::uint8_t cells[board_cells];
+  std::uint8_t bonus_flags;
+  std::uint8_t rows[board_cells];  // cell (x, y) is rows[y * 9 + x]
   Board* next;
   Board* prev;
+
+  // The editor numbers cells column by column: cell (x, y) is number
+  // x * 12 + y, as the board pane, the history and the clipboard name them.
+  std::uint8_t& cell(int index) { return rows[row_major(index)]; }
+  std::uint8_t cell(int index) const { return rows[row_major(index)]; }
+  // Every cell, numbered column by column.
+  std::array<std::uint8_t, board_cells> cells_by_column() const {
+    std::array<std::uint8_t, board_cells> cells{};
+    for (int i = 0; i < board_cells; ++i) cells[static_cast<std::size_t>(i)] = cell(i);
+    return cells;
+  }
+  static constexpr int row_major(int index) { return index % board_rows * board_columns + index / board_rows; }
 };
+inline constexpr int board_block_bytes = 2 + board_cells;
+static_assert(offsetof(Board, rows) + board_cells == board_block_bytes);
 
 // The one board set of the editor is reached through its current board.
 extern Board* current_board;
@@ -56,21 +74,6 @@ int move_board_later();
 // Goes up by one every time free_boards runs, that is whenever the whole set
 // is replaced or released.
 unsigned long board_set_generation();
-
-// Boards made one after another lie one after another in memory, so a walk
-// along the set asks for the board `boards` boards after (or, negative,
-// before) `b` before it needs it; a guess that misses costs nothing. The
-// address is computed as a number, since it may lie outside the set.
-inline void prefetch_board(const Board* b, long boards) {
-#if defined(__GNUC__)
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(b) +
-                                                   static_cast<std::uintptr_t>(boards * long{sizeof(Board)})));
-#else
-  (void)b;
-  (void)boards;
-#endif
-}
-inline constexpr long prefetch_distance = 8;
 
 // Lets tests reach the out-of-memory path: after `n` more successful
 // allocations every allocation fails; a negative n means never.

@@ -11,14 +11,14 @@ void PaintStroke::apply() {
   Board* b = board_at(position_);
   if (!b) return setObsolete(true);
   current_board = b;
-  for (const CellChange& c : changes_) b->cells[c.cell] = c.after;
+  for (const CellChange& c : changes_) b->cell(c.cell) = c.after;
 }
 
 void PaintStroke::revert() {
   Board* b = board_at(position_);
   if (!b) return setObsolete(true);
   current_board = b;
-  for (const CellChange& c : changes_) b->cells[c.cell] = c.before;
+  for (const CellChange& c : changes_) b->cell(c.cell) = c.before;
 }
 
 namespace edits {
@@ -33,9 +33,7 @@ std::optional<OpenStroke> stroke;
 
 void begin_stroke() {
   if (stroke || !current_board) return;
-  OpenStroke s{current_board, board_set_generation(), {}};
-  std::copy(std::begin(current_board->cells), std::end(current_board->cells), s.before.begin());
-  stroke = s;
+  stroke = OpenStroke{current_board, board_set_generation(), current_board->cells_by_column()};
 }
 
 bool stroke_open() { return stroke.has_value(); }
@@ -48,8 +46,8 @@ void end_stroke() {
   if (s.generation != board_set_generation()) return;
   std::vector<CellChange> changes;
   for (int i = 0; i < board_cells; ++i)
-    if (s.board->cells[i] != s.before[static_cast<std::size_t>(i)])
-      changes.push_back({static_cast<std::uint8_t>(i), s.before[static_cast<std::size_t>(i)], s.board->cells[i]});
+    if (s.board->cell(i) != s.before[static_cast<std::size_t>(i)])
+      changes.push_back({static_cast<std::uint8_t>(i), s.before[static_cast<std::size_t>(i)], s.board->cell(i)});
   // A stroke that put every cell back changed nothing: no step, and the
   // mark that painting set goes when the document is as last saved or loaded.
   if (changes.empty()) {

@@ -47,7 +47,7 @@ std::string saved_bytes() {
 
 bool is_blank(const Board& b) {
   if (b.bonus_flags != 0xFF || b.reserved != 0xFF) return false;
-  for (std::uint8_t c : b.cells)
+  for (std::uint8_t c : b.rows)
     if (c != 0xFF) return false;
   return true;
 }

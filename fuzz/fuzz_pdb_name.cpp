@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t boards = size % 3;
   for (std::size_t k = 0; k < boards; ++k) {
     FUZZ_CHECK(append_board() == 1);
-    for (int i = 0; i < board_cells && size > 0; ++i) current_board->cells[i] = data[(i + k) % size];
+    for (int i = 0; i < board_cells && size > 0; ++i) current_board->cell(i) = data[(i + k) % size];
   }
 
   std::ostringstream out;

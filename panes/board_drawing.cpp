@@ -72,7 +72,7 @@ void draw_cell_into(QImage& target, int z, const Board* b, int column, int row) 
   int slot = 0;
   int palette = -1;
   if (b) {
-    const DecodedCell d = decode_cell(b->cells[column * board_rows + row]);
+    const DecodedCell d = decode_cell(b->cell(column * board_rows + row));
     slot = d.slot;
     palette = d.palette;
   }
@@ -111,7 +111,7 @@ int paint_cell(int column, int row, int entry) {
   if (!current_board || column < 0 || column >= board_columns || row < 0 || row >= board_rows) return 0;
   if (entry < 0 || entry >= picker_entries) return 0;
   const CellCode code = code_for_entry(entry, current_palette);
-  CellCode& cell = current_board->cells[column * board_rows + row];
+  CellCode& cell = current_board->cell(column * board_rows + row);
   if (cell == code) return 0;
   cell = code;
   mark_modified();

@@ -59,7 +59,7 @@ class OverviewView : public QListView {
 }  // namespace
 
 QString bricks_caption(const Board& b) {
-  const auto bricks = std::count_if(std::begin(b.cells), std::end(b.cells), [](std::uint8_t c) { return c != 0xFF; });
+  const auto bricks = std::count_if(std::begin(b.rows), std::end(b.rows), [](std::uint8_t c) { return c != 0xFF; });
   return bricks == 1 ? QStringLiteral("1 brick") : QStringLiteral("%1 bricks").arg(bricks);
 }
 

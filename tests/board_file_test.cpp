@@ -64,7 +64,7 @@ class BoardFileTest : public ::testing::Test {
     ASSERT_EQ(board_index(nullptr), 1);
     EXPECT_EQ(current_board->reserved, 0xFF);
     EXPECT_EQ(current_board->bonus_flags, 0xFF);
-    for (std::uint8_t c : current_board->cells) ASSERT_EQ(c, 0xFF);
+    for (std::uint8_t c : current_board->rows) ASSERT_EQ(c, 0xFF);
   }
 };
 
@@ -101,11 +101,11 @@ TEST_F(BoardFileTest, BoardsLoadInFileOrderWithTheLastCurrent) {
   const Board* first = first_board();
   EXPECT_EQ(first->reserved, 0x01);
   EXPECT_EQ(first->bonus_flags, 0x81);
-  EXPECT_EQ(first->cells[107], 0x10);
+  EXPECT_EQ(first->cell(107), 0x10);
   EXPECT_EQ(current_board, first->next);
   EXPECT_EQ(current_board->reserved, 0x02);
   EXPECT_EQ(current_board->bonus_flags, 0x82);
-  EXPECT_EQ(current_board->cells[0], 0x04);
+  EXPECT_EQ(current_board->cell(0), 0x04);
   // The reader leaves naming the document to its caller.
   EXPECT_EQ(current_file, "/boards/castle.zbd");
   EXPECT_TRUE(ui.errors.empty());
@@ -140,10 +140,10 @@ TEST_F(BoardFileTest, TheFileHoldsCellsRowByRow) {
   for (int i = 0; i < 108; ++i) b[2 + i] = static_cast<char>(i);
   ASSERT_EQ(load(count(1) + b), 1);
   // Block offset 10 is column 8 of row 0, offset 11 column 0 of row 1.
-  EXPECT_EQ(current_board->cells[96], 8);
-  EXPECT_EQ(current_board->cells[1], 9);
+  EXPECT_EQ(current_board->cell(96), 8);
+  EXPECT_EQ(current_board->cell(1), 9);
   for (int x = 0; x < 9; ++x)
-    for (int y = 0; y < 12; ++y) ASSERT_EQ(current_board->cells[12 * x + y], 9 * y + x) << x << "," << y;
+    for (int y = 0; y < 12; ++y) ASSERT_EQ(current_board->cell(12 * x + y), 9 * y + x) << x << "," << y;
 }
 
 TEST_F(BoardFileTest, EveryByteValueSurvivesALoadAndASave) {

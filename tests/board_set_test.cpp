@@ -50,7 +50,7 @@ class BoardSetTest : public ::testing::Test {
   }
 
   static bool all_cells_empty(const Board* b) {
-    return std::all_of(std::begin(b->cells), std::end(b->cells), [](std::uint8_t c) { return c == 0xFF; });
+    return std::all_of(std::begin(b->rows), std::end(b->rows), [](std::uint8_t c) { return c == 0xFF; });
   }
 };
 
@@ -76,7 +76,7 @@ TEST_F(BoardSetTest, NewBoardsTakeTheCurrentBoardsHeaderBytes) {
   Board* model = current_board;
   model->bonus_flags = 0x00;
   model->reserved = 0x12;
-  model->cells[5] = 0x10;
+  model->cell(5) = 0x10;
 
   Board* made = make_board();
   ASSERT_NE(made, nullptr);
@@ -158,7 +158,7 @@ TEST_F(BoardSetTest, DeletingTheOnlyBoardLeavesABlankBoardWithItsHeaderBytes) {
   Board* only = current_board;
   only->bonus_flags = 0x21;
   only->reserved = 0x00;
-  only->cells[0] = 0x04;
+  only->cell(0) = 0x04;
   delete_board();
   ASSERT_NE(current_board, nullptr);
   expect_chain({current_board});

@@ -45,7 +45,7 @@ std::string old_file() {
   for (std::uint8_t k = 0; k < 3; ++k) {
     append_board();
     current_board->bonus_flags = k;
-    current_board->cells[5] = 0x21;
+    current_board->cell(5) = 0x21;
   }
   return take_set_bytes();
 }
@@ -58,7 +58,7 @@ std::string new_file() {
     append_board();
     current_board->reserved = static_cast<std::uint8_t>(k);
     current_board->bonus_flags = static_cast<std::uint8_t>(k >> 8);
-    for (int i = 0; i < board_cells; ++i) current_board->cells[i] = static_cast<std::uint8_t>(k + i);
+    for (int i = 0; i < board_cells; ++i) current_board->cell(i) = static_cast<std::uint8_t>(k + i);
   }
   return take_set_bytes();
 }

@@ -217,7 +217,7 @@ class DesktopWindowTest : public ::testing::Test {
     const std::string path = folder + name;
     free_boards();
     for (int i = 0; i < boards; ++i) append_board();
-    current_board->cells[0] = mark;
+    current_board->cell(0) = mark;
     put_file(path, set_bytes());
     free_boards();
     return path;
@@ -233,7 +233,7 @@ TEST_F(DesktopWindowTest, AFileNamedAtStartIsOpenedInPlaceOfTheRememberedOne) {
   start(named);
   EXPECT_EQ(current_file, named);
   EXPECT_EQ(count(), 3);
-  EXPECT_EQ(current_board->cells[0], 0x23);
+  EXPECT_EQ(current_board->cell(0), 0x23);
   EXPECT_EQ(script.current_title, "Zelm-Ed  -  castle.zbd");
   EXPECT_EQ(w->status_part1->text(), "3 Boards Total");
   EXPECT_EQ(zoom, 8);  // the zoom still comes from the settings
@@ -307,7 +307,7 @@ TEST_F(DesktopWindowTest, ADroppedBoardSetFileIsOpenedAsOpenWould) {
   EXPECT_TRUE(drag.drop(w->board_pane));
   EXPECT_EQ(current_file, castle);
   EXPECT_EQ(count(), 3);
-  EXPECT_EQ(current_board->cells[0], 0x23);
+  EXPECT_EQ(current_board->cell(0), 0x23);
   EXPECT_EQ(script.current_title, "Zelm-Ed  -  castle.zbd");
   EXPECT_EQ(w->status_part0->text(), "Board 2");
   EXPECT_EQ(w->status_part1->text(), "3 Boards Total");

@@ -45,7 +45,7 @@ void make_set(std::initializer_list<std::uint8_t> flags) {
   for (std::uint8_t f : flags) {
     append_board();
     current_board->bonus_flags = f;
-    current_board->cells[0] = k++;
+    current_board->cell(0) = k++;
   }
 }
 
@@ -91,7 +91,7 @@ class DocumentCommandsTest : public ::testing::Test {
     put_file(castle, castle_bytes);
     set_document(castle);
     append_board();
-    current_board->cells[5] = 0x23;
+    current_board->cell(5) = 0x23;
     mark_modified();
   }
 
@@ -344,7 +344,7 @@ TEST_F(DocumentCommandsTest, ReopenWithoutItsFileAsksAndStartsBlank) {
     fs::remove(castle);
     if (!c.had_file) {
       set_document("");
-      current_board->cells[7] = 1;
+      current_board->cell(7) = 1;
       mark_modified();
     }
     if (!c.changed) clear_modified();

@@ -37,8 +37,8 @@ class HistoryTest : public ::testing::Test {
       append_board();
       current_board->reserved = static_cast<std::uint8_t>(0x10 + k);
       current_board->bonus_flags = static_cast<std::uint8_t>(0x20 + k);
-      current_board->cells[k] = static_cast<std::uint8_t>(k);
-      current_board->cells[board_cells - 1] = static_cast<std::uint8_t>(0x30 + k);
+      current_board->cell(k) = static_cast<std::uint8_t>(k);
+      current_board->cell(board_cells - 1) = static_cast<std::uint8_t>(0x30 + k);
     }
     current_board = current_board->prev;
     edits::clear_history();
@@ -59,7 +59,7 @@ struct Edit {
 
 void paint(int cell, std::uint8_t code) {
   edits::begin_stroke();
-  current_board->cells[cell] = code;
+  current_board->cell(cell) = code;
 }
 
 TEST_F(HistoryTest, UndoAllGivesTheStartBackByteForByteAndRedoAllTheEnd) {
@@ -133,19 +133,19 @@ TEST_F(HistoryTest, UndoAllGivesTheStartBackByteForByteAndRedoAllTheEnd) {
 
 TEST_F(HistoryTest, UndoMakesTheChangedBoardCurrent) {
   current_board = first_board();
-  current_board->cells[3] = 0x99;  // not an edit of the history
+  current_board->cell(3) = 0x99;  // not an edit of the history
   edits::begin_stroke();
-  current_board->cells[4] = 0x14;
+  current_board->cell(4) = 0x14;
   edits::end_stroke();
   current_board = current_board->next->next;
   ASSERT_TRUE(edits::undo());
   EXPECT_EQ(position(), 0);
-  EXPECT_EQ(current_board->cells[4], 0xFF);
-  EXPECT_EQ(current_board->cells[3], 0x99);
+  EXPECT_EQ(current_board->cell(4), 0xFF);
+  EXPECT_EQ(current_board->cell(3), 0x99);
   current_board = current_board->next;
   ASSERT_TRUE(edits::redo());
   EXPECT_EQ(position(), 0);
-  EXPECT_EQ(current_board->cells[4], 0x14);
+  EXPECT_EQ(current_board->cell(4), 0x14);
 }
 
 TEST_F(HistoryTest, DeletingTheOnlyBoardAndUndoingIt) {
@@ -153,12 +153,12 @@ TEST_F(HistoryTest, DeletingTheOnlyBoardAndUndoingIt) {
   append_board();
   current_board->reserved = 0x12;
   current_board->bonus_flags = 0x21;
-  current_board->cells[5] = 0x10;
+  current_board->cell(5) = 0x10;
   edits::clear_history();
   const std::string start = set_bytes();
   ASSERT_TRUE(edits::remove());
   ASSERT_EQ(board_index(nullptr), 1);
-  EXPECT_EQ(current_board->cells[5], 0xFF);
+  EXPECT_EQ(current_board->cell(5), 0xFF);
   EXPECT_EQ(current_board->bonus_flags, 0x21);
   const std::string blank = set_bytes();
   ASSERT_TRUE(edits::undo());
@@ -249,7 +249,7 @@ TEST(BoardBlock, IsTheBoardsBlockInTheFile) {
   append_board();
   current_board->reserved = 0x12;
   current_board->bonus_flags = 0x34;
-  for (int i = 0; i < board_cells; ++i) current_board->cells[i] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < board_cells; ++i) current_board->cell(i) = static_cast<std::uint8_t>(i);
   const BoardBlock block = block_of_board(*current_board);
   EXPECT_EQ(set_bytes().substr(2), std::string(block.begin(), block.end()));
   EXPECT_EQ(block[2 + 1], board_rows);  // row 0, column 1
@@ -257,7 +257,7 @@ TEST(BoardBlock, IsTheBoardsBlockInTheFile) {
   fill_board_from_block(b, block);
   EXPECT_EQ(b.reserved, 0x12);
   EXPECT_EQ(b.bonus_flags, 0x34);
-  EXPECT_TRUE(std::equal(std::begin(b.cells), std::end(b.cells), std::begin(current_board->cells)));
+  EXPECT_TRUE(std::equal(std::begin(b.rows), std::end(b.rows), std::begin(current_board->rows)));
   free_boards();
 }
 

@@ -45,7 +45,7 @@ inline std::string set_bytes() {
 inline bool is_blank_single_board() {
   if (!current_board || current_board->prev || current_board->next) return false;
   if (current_board->bonus_flags != 0xFF || current_board->reserved != 0xFF) return false;
-  for (std::uint8_t c : current_board->cells)
+  for (std::uint8_t c : current_board->rows)
     if (c != 0xFF) return false;
   return true;
 }

@@ -75,9 +75,7 @@ struct BoardPaneTest : ::testing::Test {
   }
 
   std::array<CellCode, board_cells> cells() const {
-    std::array<CellCode, board_cells> c{};
-    std::copy(std::begin(current_board->cells), std::end(current_board->cells), c.begin());
-    return c;
+    return current_board->cells_by_column();
   }
 
   void move(QPoint at, Qt::MouseButtons held) {
@@ -131,15 +129,15 @@ TEST_F(BoardPaneTest, ButtonsPaintTheirBricksAndLeftWinsInAMove) {
   current_palette = 2;
   recolour_bricks(palettes[2], 255);
   QTest::mousePress(pane.get(), Qt::RightButton, {}, QPoint(1, 1));
-  EXPECT_EQ(current_board->cells[0], 0x08);
+  EXPECT_EQ(current_board->cell(0), 0x08);
   move(QPoint(17, 1), Qt::LeftButton | Qt::RightButton);
-  EXPECT_EQ(current_board->cells[1 * board_rows], 0x12 + 16 * 2);
+  EXPECT_EQ(current_board->cell(1 * board_rows), 0x12 + 16 * 2);
   move(QPoint(33, 1), Qt::RightButton);
-  EXPECT_EQ(current_board->cells[2 * board_rows], 0x08);
+  EXPECT_EQ(current_board->cell(2 * board_rows), 0x08);
   move(QPoint(49, 1), Qt::NoButton);
-  EXPECT_EQ(current_board->cells[3 * board_rows], empty_cell);
+  EXPECT_EQ(current_board->cell(3 * board_rows), empty_cell);
   QTest::mousePress(pane.get(), Qt::MiddleButton, {}, QPoint(65, 1));
-  EXPECT_EQ(current_board->cells[4 * board_rows], empty_cell);
+  EXPECT_EQ(current_board->cell(4 * board_rows), empty_cell);
 }
 
 TEST_F(BoardPaneTest, ADragLeavingThePaneNeverWrapsOntoTheGrid) {
@@ -171,17 +169,17 @@ TEST_F(BoardPaneTest, AChangeMarksTheDocumentOnceAndShowsAtOnce) {
 }
 
 TEST_F(BoardPaneTest, PaintCellCountsOnlyRealChanges) {
-  current_board->cells[0] = 0x01;  // no image, yet a different code
+  current_board->cell(0) = 0x01;  // no image, yet a different code
   EXPECT_EQ(paint_cell(0, 0, 0), 1);
-  EXPECT_EQ(current_board->cells[0], empty_cell);
+  EXPECT_EQ(current_board->cell(0), empty_cell);
   current_palette = 4;
-  current_board->cells[1] = 0x10 + 16 * 3;  // the same kind in another palette
+  current_board->cell(1) = 0x10 + 16 * 3;  // the same kind in another palette
   EXPECT_EQ(paint_cell(0, 1, 1), 1);
-  EXPECT_EQ(current_board->cells[1], 0x10 + 16 * 4);
+  EXPECT_EQ(current_board->cell(1), 0x10 + 16 * 4);
   EXPECT_EQ(paint_cell(0, 1, 1), 0);
   current_palette = 12;
   EXPECT_EQ(paint_cell(0, 2, 8), 1);
-  EXPECT_EQ(current_board->cells[2], 0xDA);
+  EXPECT_EQ(current_board->cell(2), 0xDA);
   EXPECT_EQ(paint_cell(9, 0, 1), 0);
   EXPECT_EQ(paint_cell(0, 12, 1), 0);
   EXPECT_EQ(paint_cell(-1, 0, 1), 0);
@@ -192,15 +190,15 @@ TEST_F(BoardPaneTest, CellsShowTheirOwnPaletteAndTheImagesComeBack) {
   // At 125% and 175% some source lines and columns repeat more than others.
   for (int z : {4, 5, 7, 12}) {
     SCOPED_TRACE(z);
-    current_board->cells[0 * board_rows] = 0x11 + 16 * 2;   // slot 2, palette 2
-    current_board->cells[1 * board_rows] = 0x18 + 16 * 3;   // slot 6, palette 3
-    current_board->cells[2 * board_rows] = 0x1A + 16 * 12;  // slot 8, palette 12
-    current_board->cells[3 * board_rows] = 0x10 + 16 * 7;   // slot 1, the current palette
-    current_board->cells[4 * board_rows] = 0x0C;            // slot 13, fixed colours
-    current_board->cells[5 * board_rows] = 0xE1;            // palette 13 names none: empty
-    current_board->cells[6 * board_rows] = 0xFA;            // palette 14 likewise
-    current_board->cells[7 * board_rows] = 0x05;            // colourless without image
-    current_board->cells[8 * board_rows] = 0x35;            // kind without image
+    current_board->cell(0 * board_rows) = 0x11 + 16 * 2;   // slot 2, palette 2
+    current_board->cell(1 * board_rows) = 0x18 + 16 * 3;   // slot 6, palette 3
+    current_board->cell(2 * board_rows) = 0x1A + 16 * 12;  // slot 8, palette 12
+    current_board->cell(3 * board_rows) = 0x10 + 16 * 7;   // slot 1, the current palette
+    current_board->cell(4 * board_rows) = 0x0C;            // slot 13, fixed colours
+    current_board->cell(5 * board_rows) = 0xE1;            // palette 13 names none: empty
+    current_board->cell(6 * board_rows) = 0xFA;            // palette 14 likewise
+    current_board->cell(7 * board_rows) = 0x05;            // colourless without image
+    current_board->cell(8 * board_rows) = 0x35;            // kind without image
     current_palette = 7;
     recolour_bricks(palettes[7], 255);
     use_zoom(z);
@@ -213,7 +211,7 @@ TEST_F(BoardPaneTest, CellsShowTheirOwnPaletteAndTheImagesComeBack) {
     for (int slot = 1; slot <= 8; ++slot)
       for (int i = 0; i < 4; ++i)
         EXPECT_EQ(brick_images[static_cast<std::size_t>(slot)].color(i), rgb_of(palettes[7][static_cast<std::size_t>(i)]));
-    EXPECT_EQ(current_board->cells[5 * board_rows], 0xE1);
+    EXPECT_EQ(current_board->cell(5 * board_rows), 0xE1);
   }
 }
 
@@ -229,7 +227,7 @@ TEST_F(BoardPaneTest, PaneShowsTheImageAndTheBackgroundBelowIt) {
 }
 
 TEST_F(BoardPaneTest, WithoutABoardEverythingIsWhiteAndNothingPaints) {
-  current_board->cells[0] = 0x10;
+  current_board->cell(0) = 0x10;
   redraw_board();
   free_boards();
   redraw_board();

@@ -137,7 +137,7 @@ TEST_F(PickerTest, BrickRowsShowTheImagesInPaletteZeroAfterStartUp) {
 
 TEST_F(PickerTest, ChoosingAPaletteRecoloursTheBricksButNotTheBoard) {
   current_board = make_board();
-  current_board->cells[0] = 0x12;
+  current_board->cell(0) = 0x12;
   ASSERT_TRUE(make_board_image(4));
   for (int r = 0; r < 12; ++r)
     for (int c = 0; c < 9; ++c) draw_cell(c, r);

@@ -52,7 +52,7 @@ TEST_F(PdbExportTest, OneBoardGivesTheWholeDatabaseByteForByte) {
   current_board->reserved = 0x12;
   current_board->bonus_flags = 0x34;
   for (int x = 0; x < 9; ++x)
-    for (int y = 0; y < 12; ++y) current_board->cells[12 * x + y] = static_cast<std::uint8_t>(16 * y + x);
+    for (int y = 0; y < 12; ++y) current_board->cell(12 * x + y) = static_cast<std::uint8_t>(16 * y + x);
 
   Bytes expected = "castle" + zeros(26);          // name
   expected += be(0, 2) + be(0, 2);                // attributes, version
@@ -120,7 +120,7 @@ TEST_F(PdbExportTest, BothDatesAreTheClockSince1904) {
 TEST_F(PdbExportTest, TheHighScoreRecordIsTheSameInEveryExport) {
   const Bytes a = export_with("one", clock_zero);
   append_board();
-  current_board->cells[3] = 0x04;
+  current_board->cell(3) = 0x04;
   const Bytes b = export_with("another name", clock_2023);
   EXPECT_EQ(a.substr(96, 230), b.substr(96, 230));
 }

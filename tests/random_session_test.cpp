@@ -824,9 +824,7 @@ class Session {
 
   void keep_cells() {
     if (!current_board) return;
-    std::array<std::uint8_t, board_cells> cells{};
-    std::copy(std::begin(current_board->cells), std::end(current_board->cells), cells.begin());
-    expected_cells_ = cells;
+    expected_cells_ = current_board->cells_by_column();
   }
 
   void brick_picker_press() {
@@ -1114,12 +1112,12 @@ class Session {
     check_document();
 
     if (expected_cells_ && current_board &&
-        !std::equal(expected_cells_->begin(), expected_cells_->end(), std::begin(current_board->cells))) {
+        !std::equal(expected_cells_->begin(), expected_cells_->end(), current_board->cells_by_column().begin())) {
       std::string s = "cells differ from the painted ones at";
       for (int i = 0; i < board_cells; ++i)
-        if ((*expected_cells_)[static_cast<std::size_t>(i)] != current_board->cells[i])
+        if ((*expected_cells_)[static_cast<std::size_t>(i)] != current_board->cell(i))
           s += " (" + std::to_string(i / board_rows) + "," + std::to_string(i % board_rows) +
-               ")=" + std::to_string(current_board->cells[i]) + " not " +
+               ")=" + std::to_string(current_board->cell(i)) + " not " +
                std::to_string((*expected_cells_)[static_cast<std::size_t>(i)]);
       fail(s);
     }

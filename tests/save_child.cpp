@@ -28,7 +28,7 @@ void make_full_set() {
     if (!append_board()) std::exit(3);
     current_board->reserved = static_cast<std::uint8_t>(k);
     current_board->bonus_flags = static_cast<std::uint8_t>(k >> 8);
-    for (int i = 0; i < board_cells; ++i) current_board->cells[i] = static_cast<std::uint8_t>(k + i);
+    for (int i = 0; i < board_cells; ++i) current_board->cell(i) = static_cast<std::uint8_t>(k + i);
   }
 }
 

@@ -100,7 +100,7 @@ class SettingsTest : public ::testing::Test {
     append_board();
     current_board->bonus_flags = 0x21;
     append_board();
-    current_board->cells[3] = 0x14;
+    current_board->cell(3) = 0x14;
     put_file(castle, set_bytes());
     return castle;
   }

@@ -50,7 +50,7 @@ class EditTest : public MainWindowFixture {
     free_boards();
     for (int k = 0; k < 3; ++k) {
       append_board();
-      current_board->cells[0] = static_cast<std::uint8_t>(k);
+      current_board->cell(0) = static_cast<std::uint8_t>(k);
     }
     current_board = current_board->prev;
     refresh();
@@ -62,7 +62,7 @@ class EditTest : public MainWindowFixture {
   // The boards' first cells in set order, e.g. "012".
   std::string order() {
     std::string s;
-    for (const Board* b = first_board(); b; b = b->next) s += static_cast<char>('0' + b->cells[0]);
+    for (const Board* b = first_board(); b; b = b->next) s += static_cast<char>('0' + b->cell(0));
     return s;
   }
   QString status0() { return w->status_part0->text(); }
@@ -157,14 +157,14 @@ TEST_F(EditTest, SavingMakesTheStateCleanAndOpenStartsANewHistory) {
 
 TEST_F(EditTest, DeleteOnTheOnlyBoardIsUndone) {
   current_board->bonus_flags = 0x21;
-  current_board->cells[5] = 0x10;
+  current_board->cell(5) = 0x10;
   edits::clear_history();
   key(Qt::Key_F3);
-  EXPECT_EQ(current_board->cells[5], 0xFF);
+  EXPECT_EQ(current_board->cell(5), 0xFF);
   EXPECT_EQ(script.current_title, "Zelm-Ed *");
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(count(), 1);
-  EXPECT_EQ(current_board->cells[5], 0x10);
+  EXPECT_EQ(current_board->cell(5), 0x10);
   EXPECT_EQ(current_board->bonus_flags, 0x21);
   EXPECT_EQ(script.current_title, "Zelm-Ed");
 }
@@ -248,7 +248,7 @@ TEST_F(EditTest, ACopiedBoardPastesIntoAnotherEditor) {
   three_boards();
   current_board->reserved = 0x12;
   current_board->bonus_flags = 0x34;
-  current_board->cells[40] = 0x56;
+  current_board->cell(40) = 0x56;
   const BoardBlock copied = block_of_board(*current_board);
   key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(order(), "012");
@@ -323,10 +323,10 @@ TEST_F(EditTest, AStrokeFromPressToReleaseIsOneStep) {
   }
   QTest::mouseRelease(w->board_pane, Qt::LeftButton, {}, cells[3]);
   EXPECT_EQ(edits::history().count(), 1);
-  EXPECT_NE(current_board->cells[2 * board_rows + 1], 0xFF);
+  EXPECT_NE(current_board->cell(2 * board_rows + 1), 0xFF);
   EXPECT_EQ(modified, 1);
   key(Qt::Key_Z, Qt::ControlModifier);
-  for (int i = 0; i < board_cells; ++i) EXPECT_EQ(current_board->cells[i], 0xFF) << i;
+  for (int i = 0; i < board_cells; ++i) EXPECT_EQ(current_board->cell(i), 0xFF) << i;
   EXPECT_EQ(modified, 0);
   // The board pane shows the board as it is again.
   EXPECT_EQ(board_image.pixel(2, 2), qRgb(255, 255, 255));
@@ -397,7 +397,7 @@ TEST_F(EditTest, TheOverviewShowsEveryBoardAndFollowsTheEditor) {
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(o.model->rowCount(), 3);
   // The thumbnail is the board pane's drawing of the board, shrunk.
-  current_board->cells[0] = 0x11;
+  current_board->cell(0) = 0x11;
   refresh();
   QImage thumb(36 * thumbnail_zoom, 24 * thumbnail_zoom, QImage::Format_RGB32);
   draw_board(thumb, thumbnail_zoom, current_board);
@@ -407,12 +407,12 @@ TEST_F(EditTest, TheOverviewShowsEveryBoardAndFollowsTheEditor) {
   EXPECT_EQ(shown.pixel(r.topLeft() + QPoint(4 + 1, 4 + 1)), thumb.pixel(1, 1));
   // Under each thumbnail its number and its bricks.
   Board counted{};
-  std::fill(std::begin(counted.cells), std::end(counted.cells), 0xFF);
+  std::fill(std::begin(counted.rows), std::end(counted.rows), 0xFF);
   EXPECT_EQ(bricks_caption(counted), "0 bricks");
-  counted.cells[0] = 0x00;
+  counted.cell(0) = 0x00;
   EXPECT_EQ(bricks_caption(counted), "1 brick");
-  counted.cells[107] = 0x21;
-  counted.cells[50] = 0xE5;  // a code that shows no image still is not empty
+  counted.cell(107) = 0x21;
+  counted.cell(50) = 0xE5;  // a code that shows no image still is not empty
   EXPECT_EQ(bricks_caption(counted), "3 bricks");
   // The main window's keys work in the overview too.
   QTest::keyClick(o.view, Qt::Key_Y, Qt::ControlModifier);
@@ -546,7 +546,7 @@ TEST_F(FaultTest, AStrokeThatPutsEveryCellBackLeavesNoMark) {
                        Qt::RightButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w->board_pane, &right_up);
   QTest::mouseRelease(w->board_pane, Qt::LeftButton, {}, cell);
-  EXPECT_EQ(current_board->cells[0], 0xFF);
+  EXPECT_EQ(current_board->cell(0), 0xFF);
   EXPECT_EQ(edits::history().count(), 0);
   EXPECT_EQ(modified, 0);
   EXPECT_EQ(script.current_title, "Zelm-Ed");
@@ -617,7 +617,7 @@ TEST_F(FaultTest, TheOverviewsKeysMoveTheCurrentBoard) {
   free_boards();
   for (int k = 0; k < 40; ++k) {
     append_board();
-    current_board->cells[0] = static_cast<std::uint8_t>(k);
+    current_board->cell(0) = static_cast<std::uint8_t>(k);
   }
   current_board = first_board();
   refresh();

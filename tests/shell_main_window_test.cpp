@@ -250,11 +250,11 @@ TEST_F(MainWindowTest, RepeatedF1InsertsOneBoardPerRepeatAndMarksModified) {
 
 TEST_F(MainWindowTest, DeleteOnTheOnlyBoardLeavesOneBlankBoardMarked) {
   current_board->bonus_flags = 0x21;
-  current_board->cells[5] = 0x10;
+  current_board->cell(5) = 0x10;
   dispatch(IDM_DELETE);
   EXPECT_EQ(count(), 1);
   EXPECT_EQ(current_board->bonus_flags, 0x21);
-  EXPECT_EQ(current_board->cells[5], 0xFF);
+  EXPECT_EQ(current_board->cell(5), 0xFF);
   EXPECT_EQ(script.current_title, "Zelm-Ed *");
 }
 
@@ -414,7 +414,7 @@ TEST_F(MainWindowTest, StartsWithOneBlankBoardWhenTheRememberedFileCannotBeRead)
     start();
     ASSERT_NE(current_board, nullptr);
     EXPECT_EQ(count(), 1);
-    EXPECT_EQ(current_board->cells[0], 0xFF);
+    EXPECT_EQ(current_board->cell(0), 0xFF);
     EXPECT_EQ(current_file, "");
     EXPECT_EQ(zoom, 8);
     EXPECT_EQ(status0(), "Board 0");

@@ -119,7 +119,7 @@ int run_info(const std::vector<std::string>& args) {
   int index = 0;
   for (const Board* b = first_board(); b; b = b->next, ++index) {
     int cells = 0;
-    for (std::uint8_t c : b->cells) cells += c != 0xFF;
+    for (std::uint8_t c : b->rows) cells += c != 0xFF;
     std::printf("%d flags=%02X reserved=%02X cells=%d\n", index, b->bonus_flags, b->reserved, cells);
   }
   free_boards();
