@@ -78,3 +78,66 @@ unsigned long board_set_generation();
 // Lets tests reach the out-of-memory path: after `n` more successful
 // allocations every allocation fails; a negative n means never.
 void set_board_alloc_limit(long n);
+
+// A board set held as one vector of boards, the current board an index into
+// it: position and count are free, and a set loads and saves as one run of
+// blocks. The editor's document owns one; nothing here shows a message, a
+// board that cannot be made is a false return.
+#include <vector>
+
+class BoardSet {
+ public:
+  BoardSet();
+
+  int count() const { return static_cast<int>(boards_.size()); }
+  bool empty() const { return boards_.empty(); }
+  // The current board's position; -1 when the set is empty.
+  int current_index() const { return current_; }
+  Board* current_board() { return current_ < 0 ? nullptr : &boards_[static_cast<std::size_t>(current_)]; }
+  const Board* current_board() const {
+    return current_ < 0 ? nullptr : &boards_[static_cast<std::size_t>(current_)];
+  }
+  // The board at `index`, or null when there is none.
+  Board* board_at(int index);
+  const Board* board_at(int index) const;
+  // The position of a board of this set; count() for any other pointer.
+  int board_index(const Board* b) const;
+  // Makes the board at `index` current; false (nothing changed) when there is none.
+  bool set_current(int index);
+
+  // A blank board by the header-byte rule: it takes the current board's
+  // reserved byte and flags, else 0xFF, and every cell is empty.
+  Board make_board() const;
+  // A new blank board before (insert) or after (append) the current one,
+  // made current; false when it cannot be had.
+  bool insert_board();
+  bool append_board();
+  // Puts `b` at `index` (0..count()) and makes it current.
+  bool insert_at(int index, const Board& b);
+  // Removes the current board; the next, else the previous, else a fresh
+  // blank board with its header bytes becomes current.
+  bool delete_board();
+  // Removes the board at `index` without a replacement; the board after it,
+  // else the one before, becomes current; the only board leaves the set empty.
+  void remove_at(int index);
+  // Swaps the current board with its earlier or later neighbour; it stays
+  // current. False at the end of the set, where nothing moves.
+  bool move_board_earlier();
+  bool move_board_later();
+  // Empties the set.
+  void clear();
+  // Takes `boards` whole, the last one current (the file's rule).
+  void assign(std::vector<Board> boards);
+
+  const std::vector<Board>& boards() const { return boards_; }
+
+  // Lets tests reach the out-of-memory path: after `n` more boards made,
+  // making a board fails; a negative n means never.
+  void set_alloc_limit(long n) { alloc_limit_ = n; }
+
+ private:
+  bool may_grow();
+  std::vector<Board> boards_;
+  int current_ = -1;
+  long alloc_limit_ = -1;
+};

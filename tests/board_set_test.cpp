@@ -293,3 +293,87 @@ TEST_F(BoardSetTest, BoardAtRemoveBoardAndTheGeneration) {
 }
 
 }  // namespace
+
+// The set held as a vector: the same rules as the linked set above, with the
+// current board an index.
+namespace {
+std::string order_of(const BoardSet& s) {
+  std::string o;
+  for (const Board& b : s.boards()) o += static_cast<char>('0' + b.cell(0));
+  return o;
+}
+BoardSet numbered(int n, int current) {
+  BoardSet s;
+  for (int k = 0; k < n; ++k) {
+    EXPECT_TRUE(s.append_board());
+    s.current_board()->cell(0) = static_cast<std::uint8_t>(k);
+  }
+  s.set_current(current);
+  return s;
+}
+}  // namespace
+
+TEST(BoardSetClass, EditsKeepTheOrderAndTheCurrentBoard) {
+  struct Case {
+    const char* what;
+    bool (BoardSet::*edit)();
+    const char* order_after;
+    int current_after;
+  };
+  const Case cases[] = {
+      {"insert before the middle", &BoardSet::insert_board, "0?12", 1},
+      {"append after the middle", &BoardSet::append_board, "01?2", 2},
+      {"delete the middle: the next takes its place", &BoardSet::delete_board, "02", 1},
+      {"move earlier", &BoardSet::move_board_earlier, "102", 0},
+      {"move later", &BoardSet::move_board_later, "021", 2},
+  };
+  for (const Case& c : cases) {
+    BoardSet s = numbered(3, 1);
+    s.board_at(1)->bonus_flags = 0x21;
+    EXPECT_TRUE((s.*c.edit)()) << c.what;
+    std::string order = order_of(s);
+    for (std::size_t i = 0; i < order.size(); ++i)
+      if (s.boards()[i].cell(0) == 0xFF) order[i] = '?';
+    EXPECT_EQ(order, c.order_after) << c.what;
+    EXPECT_EQ(s.current_index(), c.current_after) << c.what;
+  }
+  // A new board takes the current board's header bytes.
+  BoardSet s = numbered(3, 1);
+  s.board_at(1)->bonus_flags = 0x21;
+  s.board_at(1)->reserved = 0x05;
+  ASSERT_TRUE(s.insert_board());
+  EXPECT_EQ(s.current_board()->bonus_flags, 0x21);
+  EXPECT_EQ(s.current_board()->reserved, 0x05);
+}
+
+TEST(BoardSetClass, EndsOfTheSet) {
+  BoardSet s = numbered(2, 0);
+  EXPECT_FALSE(s.move_board_earlier());
+  s.set_current(1);
+  EXPECT_FALSE(s.move_board_later());
+  EXPECT_TRUE(s.delete_board());  // the last board: the previous becomes current
+  EXPECT_EQ(s.current_index(), 0);
+  s.current_board()->bonus_flags = 0x33;
+  s.current_board()->cell(5) = 0x10;
+  EXPECT_TRUE(s.delete_board());  // the only board gives way to a blank one with its header
+  ASSERT_EQ(s.count(), 1);
+  EXPECT_EQ(s.current_board()->bonus_flags, 0x33);
+  EXPECT_EQ(s.current_board()->cell(5), 0xFF);
+  s.remove_at(0);
+  EXPECT_TRUE(s.empty());
+  EXPECT_EQ(s.current_board(), nullptr);
+  EXPECT_EQ(s.current_index(), -1);
+  EXPECT_FALSE(s.delete_board());
+  EXPECT_TRUE(s.append_board());  // into an empty set: blank, 0xFF header
+  EXPECT_EQ(s.current_board()->bonus_flags, 0xFF);
+  EXPECT_EQ(s.board_index(nullptr), 1);
+}
+
+TEST(BoardSetClass, ABoardThatCannotBeMadeChangesNothing) {
+  BoardSet s = numbered(2, 1);
+  s.set_alloc_limit(0);
+  EXPECT_FALSE(s.insert_board());
+  EXPECT_FALSE(s.append_board());
+  EXPECT_EQ(order_of(s), "01");
+  EXPECT_EQ(s.current_index(), 1);
+}
