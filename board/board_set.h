@@ -1,22 +1,23 @@
 #pragma once
+// A board of the game and a set of boards. Nothing here shows a message or
+// knows of a screen: a board that cannot be made is a false return.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-// Cells per board: 9 columns by 12 rows, held column by column.
+// Cells per board: 9 columns by 12 rows.
 inline constexpr int board_columns = 9;
 inline constexpr int board_rows = 12;
 inline constexpr int board_cells = board_columns * board_rows;
 
-// One board of the game, its first 110 bytes exactly the block the board set
-// file holds for it: the reserved byte, the bonus flags, then the cells row
-// by row, so that loading and saving copy bytes and turn nothing.
+// One board of the game, exactly the 110-byte block the board set file holds
+// for it: the reserved byte, the bonus flags, then the cells row by row, so
+// that loading and saving copy bytes and turn nothing.
 struct Board {
   std::uint8_t reserved;
   std::uint8_t bonus_flags;
   std::uint8_t rows[board_cells];  // cell (x, y) is rows[y * 9 + x]
-  Board* next;
-  Board* prev;
 
   // The editor numbers cells column by column: cell (x, y) is number
   // x * 12 + y, as the board pane, the history and the clipboard name them.
@@ -29,74 +30,29 @@ struct Board {
     return cells;
   }
   static constexpr int row_major(int index) { return index % board_rows * board_columns + index / board_rows; }
+  bool operator==(const Board&) const = default;
 };
 inline constexpr int board_block_bytes = 2 + board_cells;
-static_assert(offsetof(Board, rows) + board_cells == board_block_bytes);
+static_assert(sizeof(Board) == board_block_bytes, "a board is its file block, byte for byte");
 
-// The one board set of the editor is reached through its current board.
-extern Board* current_board;
-
+// Shown by the editor when a board cannot be made.
 inline constexpr const char* msg_board_alloc = "Error creating the board, chief.";
 
-// A blank board by the header-byte rule, not linked; null (after the
-// message) when it cannot be allocated.
-Board* make_board();
-// A new board before (insert) or after (append) the current one, made current.
-int insert_board();
-int append_board();
-// Removes the current board; the next, else the previous, else a fresh blank
-// board becomes current.
-void delete_board();
-void free_boards();
-// Gives back a board that make_board made and that was never linked.
-void release_board(Board* b);
-Board* first_board();
-// Boards before b; with null (or a board not in the set), the board count.
-int board_index(const Board* b);
-// The current board's position and the board count together, in one walk
-// out from the current board: what board_index(current_board) and
-// board_index(nullptr) give, both 0 without a current board.
-struct BoardPlace {
-  int position = 0;
-  int count = 0;
-};
-BoardPlace current_board_place();
-
-// The board at 0-based position `index`, or null when there is none.
-Board* board_at(int index);
-// Removes the current board without a replacement: the next, else the
-// previous board becomes current; the only board leaves the set empty.
-void remove_board();
-// Swaps the current board with its previous (earlier) or next (later)
-// neighbour; it stays current. 0 at the end of the set, where nothing moves.
-int move_board_earlier();
-int move_board_later();
-// Goes up by one every time free_boards runs, that is whenever the whole set
-// is replaced or released.
-unsigned long board_set_generation();
-
-// Lets tests reach the out-of-memory path: after `n` more successful
-// allocations every allocation fails; a negative n means never.
-void set_board_alloc_limit(long n);
+// The largest set a file can name.
+inline constexpr int max_set_boards = 65535;
 
 // A board set held as one vector of boards, the current board an index into
 // it: position and count are free, and a set loads and saves as one run of
-// blocks. The editor's document owns one; nothing here shows a message, a
-// board that cannot be made is a false return.
-#include <vector>
-
+// blocks.
 class BoardSet {
  public:
-  BoardSet();
 
   int count() const { return static_cast<int>(boards_.size()); }
   bool empty() const { return boards_.empty(); }
   // The current board's position; -1 when the set is empty.
   int current_index() const { return current_; }
-  Board* current_board() { return current_ < 0 ? nullptr : &boards_[static_cast<std::size_t>(current_)]; }
-  const Board* current_board() const {
-    return current_ < 0 ? nullptr : &boards_[static_cast<std::size_t>(current_)];
-  }
+  Board* current_board() { return board_at(current_); }
+  const Board* current_board() const { return board_at(current_); }
   // The board at `index`, or null when there is none.
   Board* board_at(int index);
   const Board* board_at(int index) const;
@@ -134,9 +90,12 @@ class BoardSet {
   // Lets tests reach the out-of-memory path: after `n` more boards made,
   // making a board fails; a negative n means never.
   void set_alloc_limit(long n) { alloc_limit_ = n; }
+  // How many boards may still be made.
+  long room() const { return alloc_limit_ < 0 ? max_set_boards : alloc_limit_; }
+  // Takes `n` boards from the limit; false (nothing taken) when fewer are left.
+  bool may_grow(long n = 1);
 
  private:
-  bool may_grow();
   std::vector<Board> boards_;
   int current_ = -1;
   long alloc_limit_ = -1;

@@ -200,13 +200,11 @@ class ZelmToolTest : public ::testing::Test {
 Bytes expected_pdb(const Bytes& file, const std::string& name, std::int64_t seconds) {
   static std::int64_t fixed;
   fixed = seconds;
-  platform::ScriptedBackend ui;
-  platform::ScriptedBackend::Scope scope(ui);
   std::istringstream in(file);
-  EXPECT_EQ(read_board_set(in), 1);
+  std::vector<Board> boards;
+  EXPECT_EQ(read_board_set(in, boards), ReadResult::Read);
   std::ostringstream out;
-  export_pdb(out, make_pdb_name_block(name), [] { return fixed; });
-  free_boards();
+  export_pdb(out, boards, make_pdb_name_block(name), [] { return fixed; });
   return out.str();
 }
 

@@ -12,6 +12,8 @@
 #include "files/board_blocks.h"
 #include "tools/tool_files.h"
 
+struct Board;
+
 namespace tool_files {
 
 // The most bytes a board set file can hold: the count and 65535 boards.
@@ -57,11 +59,12 @@ class OutputFileBuf : public std::streambuf {
   std::string error_;
 };
 
-// Loads the board set file at `path` into the board set as the editor's Open
-// does (a ".pdb" path: the board record of the database), reading no more than a board set can hold. On failure returns false
-// with exactly one reason in `error`: the reader's own message, or why the
-// file could not be read.
-bool load_board_set_file(const std::string& path, std::string& error);
+// Loads the board set file at `path` into `boards` as the editor's Open
+// does (a ".pdb" path: the board record of the database), reading no more
+// than a board set can hold. On failure returns false with exactly one
+// reason in `error`: the editor's message for what the reader found, or why
+// the file could not be read.
+bool load_board_set_file(const std::string& path, std::vector<Board>& boards, std::string& error);
 
 // Reads the file at `path` into `bytes`, at most its first `limit` bytes. On
 // failure returns false with the reason in `error`.
