@@ -108,6 +108,15 @@ DWORD follow_links(const std::wstring& name, std::wstring& target, bool& followe
   CloseHandle(link);
   if (got == 0 || got >= n) return 0;
   full.resize(got);
+  // The system answers in the \\?\ form; a short name goes back to its
+  // usual form, which every caller (and the user's messages) takes.
+  const std::wstring extended = LR"(\\?\)", unc = LR"(\\?\UNC\)";
+  if (full.size() + 40 < MAX_PATH) {
+    if (full.rfind(unc, 0) == 0)
+      full = L"\\\\" + full.substr(unc.size());
+    else if (full.rfind(extended, 0) == 0)
+      full = full.substr(extended.size());
+  }
   target = full;
   followed = true;
   return 0;

@@ -101,8 +101,10 @@ inline void expect_written(const LinkCase& c, const std::string& new_bytes, cons
                            std::vector<std::string> before) {
   for (const fs::path& link : c.links) EXPECT_TRUE(fs::is_symlink(link)) << link << " is no longer a link";
   for (const fs::path& name : c.names) EXPECT_EQ(bytes_of(name), new_bytes) << name;
-  EXPECT_EQ(fs::hard_link_count(c.file), c.names.size() - c.links.size()) << "the file was split from its names";
 #ifndef _WIN32
+  // (Windows's C library may give one name for every file; there the bytes
+  // under each name show a split file.)
+  EXPECT_EQ(fs::hard_link_count(c.file), c.names.size() - c.links.size()) << "the file was split from its names";
   if (c.existed) {
     EXPECT_EQ(fs::status(c.file).permissions(), fs::perms(0640)) << "the file's permissions changed";
   }
