@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <cctype>
@@ -19,7 +18,7 @@
 #include "files/pdb_export.h"
 #include "files/pdb_import.h"
 #include "document/board_document.h"
-#include "shell/write_failure.h"
+#include "shell/target_file.h"
 
 using platform::Answer;
 using platform::FileRequest;
@@ -72,105 +71,6 @@ bool refuse_too_many_boards(const Document& doc) {
   platform::show_error(msg_too_many_boards);
   return true;
 }
-
-// A file replaced whole: through a temporary file beside it, so that a failed
-// write leaves the old file as it was; where no file can be made beside it
-// (a folder the user cannot write), an existing file is written in place and
-// its old bytes are put back if a write fails.
-class TargetFile {
- public:
-  explicit TargetFile(std::string path) : path_(std::move(path)) {}
-
-  // False, with the reason kept for tell_why(), when the file cannot be written.
-  bool open() {
-    const QString name = QString::fromStdString(path_);
-    const QFileInfo info(name);
-    // Only a regular file is replaced: a pipe or a device is no board file,
-    // and writing one could block or reach far beyond it.
-    if (info.exists() && !info.isFile()) {
-      reason_ = info.isDir() ? reason_is_folder : reason_not_regular;
-      return false;
-    }
-    // Windows never replaces a file with the read-only attribute, nor
-    // writes it in place (Wine lets its owner write it): refused first.
-    if (info.isFile() && has_read_only_attribute(name)) {
-      reason_ = reason_read_only;
-      return false;
-    }
-    safe_.setFileName(name);
-    if (safe_.open(QIODevice::WriteOnly)) return true;
-    if (info.isFile() && open_in_place()) return true;
-    reason_ = write_failure_reason(name, 0, safe_.errorString());
-    return false;
-  }
-
-  void tell_why() const { platform::show_error(write_failed_message(path_, reason_)); }
-
-  // Writes the bytes and puts the file in place; the message, with the file
-  // and the reason, when that fails.
-  bool commit(const std::string& bytes) {
-    if (in_place_ ? commit_in_place(bytes) : commit_through_temporary(bytes)) return true;
-    reason_ = write_failure_reason(QString::fromStdString(path_), static_cast<qint64>(bytes.size()), error_);
-    tell_why();
-    return false;
-  }
-
- private:
-  // Unbuffered: a failed write leaves nothing waiting that would land after
-  // the old bytes are put back.
-  bool open_in_place() {
-    direct_.setFileName(safe_.fileName());
-    in_place_ = direct_.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    return in_place_;
-  }
-
-  bool commit_through_temporary(const std::string& bytes) {
-    const auto size = static_cast<qint64>(bytes.size());
-    // A full disk may show only when the buffer is flushed, and commit() puts
-    // the file in place even when its own last flush fell short: flush first.
-    if (safe_.write(bytes.data(), size) != size || !safe_.flush()) {
-      error_ = safe_.errorString();
-      safe_.cancelWriting();
-      return false;
-    }
-    if (safe_.commit()) return true;
-    error_ = safe_.errorString();
-    // The temporary file may not take the place of a file that only its
-    // owner may replace (a shared folder with the sticky bit): an existing
-    // file the user can write is then written in place.
-    return safe_.error() == QFileDevice::RenameError && QFileInfo(safe_.fileName()).isFile() && open_in_place() &&
-           commit_in_place(bytes);
-  }
-
-  bool commit_in_place(const std::string& bytes) {
-    const auto size = static_cast<qint64>(bytes.size());
-    const qint64 old_size = direct_.size();
-    // The old bytes that the new ones cover, to put back if a write fails.
-    const QByteArray covered = direct_.read(std::min(old_size, size));
-    if (covered.size() != std::min(old_size, size) || !direct_.seek(0)) {
-      error_ = direct_.errorString();
-      return false;
-    }
-    if (direct_.write(bytes.data(), size) == size && (old_size <= size || direct_.resize(size))) {
-      direct_.close();
-      error_ = direct_.errorString();
-      return direct_.error() == QFileDevice::NoError;
-    }
-    error_ = direct_.errorString();
-    direct_.unsetError();
-    if (direct_.seek(0)) direct_.write(covered);
-    direct_.resize(old_size);
-    direct_.close();
-    return false;
-  }
-
-  std::string path_;
-  QSaveFile safe_;
-  QFile direct_;
-  bool in_place_ = false;
-  std::string reason_;
-  QString error_;  // the system's words for a failed write
-};
 
 std::string board_set_bytes(const Document& doc) {
   std::ostringstream out;

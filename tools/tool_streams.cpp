@@ -14,6 +14,9 @@
 
 namespace tool_files {
 
+using safe_file::InputFile;
+using safe_file::OutputFile;
+
 namespace {
 
 // Small, so that the reader's and the writer's large blocks bypass it.

@@ -16,7 +16,7 @@
 #include "files/pdb_export.h"
 #include "tools/command_line.h"
 #include "tools/pipeline_commands.h"
-#include "tools/tool_files.h"
+#include "files/safe_file.h"
 #include "tools/tool_messages.h"
 #include "tools/tool_options.h"
 #include "tools/tool_streams.h"
@@ -253,6 +253,6 @@ int run(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tool_files::prepare();
+  safe_file::prepare();
   return tool_files::run_guarded([&] { return run(utf8_arguments(argc, argv)); });
 }
