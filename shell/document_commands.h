@@ -68,9 +68,10 @@ bool load_board_set(Document& doc, std::istream& in);
 void keep_a_board(Document& doc);
 // Save, Save As and Export replace the file whole through a temporary file
 // beside it; where none can be made there, an existing file is written in
-// place (the old bytes put back if that fails). A file that cannot be
-// written is named in a message, with the reason; Save then asks for
-// another file.
+// place (the old bytes put back if that fails). Through a symbolic link the
+// file it names is written and the link stays; a file with several names
+// (hard links) is written in place. A file that cannot be written is named
+// in a message, with the reason; Save then asks for another file.
 bool save_board_set(Document& doc);     // true when the file was written whole
 bool save_board_set_as(Document& doc);  // true when the file was written whole
 void export_board_set(const Document& doc);
