@@ -191,7 +191,22 @@ bool Document::redo() {
   return true;
 }
 
+void Document::reload(std::vector<Board> boards) {
+  end_stroke();
+  history_.push(new ReloadSet(*this, std::move(boards)));
+  // What the file holds is what is saved.
+  history_.setClean();
+  unsaved_without_step_ = false;
+  update_modified();
+}
+
 // --- Raw changes
+
+void Document::put_set(const std::vector<Board>& boards, int current) {
+  set_.assign(boards);
+  if (current >= 0) set_.set_current(current);
+  emit setReplaced();
+}
 
 bool Document::put_board(int index, const Board& b) {
   if (!set_.insert_at(index, b)) return false;

@@ -86,6 +86,11 @@ class Document : public QObject {
   bool paint(int cell, std::uint8_t code, unsigned stroke);
   bool undo();
   bool redo();
+  // The file's boards read again in place of the set: one step of the
+  // history, the current position kept (clamped to the new count), and the
+  // state after it the saved one; undo brings the set before back as
+  // unsaved changes.
+  void reload(std::vector<Board> boards);
 
   // --- The raw changes the commands make; each tells its views.
   void make_current(int index);
@@ -95,6 +100,9 @@ class Document : public QObject {
   void set_board(int index, const Board& b);  // its bytes replaced
   void set_flags(int index, std::uint8_t flags);
   void set_cell(int index, int cell, std::uint8_t code);
+  // The whole set in place of the old one, the board at `current` current
+  // (none for an empty set); the history stays. Says setReplaced.
+  void put_set(const std::vector<Board>& boards, int current);
 
   // Lets tests reach the out-of-memory path: after `n` more boards made,
   // making a board fails; a negative n means never.
@@ -109,7 +117,7 @@ class Document : public QObject {
   void boardRemoved(int index);             // the board now current took its place
   void boardMoved(int from, int to);        // and it is current
   void currentChanged(int index);
-  void setReplaced();                       // New, Open, Reopen, an import
+  void setReplaced();                       // New, Open, Reopen, an import, a reload
   void fileChanged();
   void modifiedChanged(bool modified);
 

@@ -1,5 +1,7 @@
 #include "edits/board_commands.h"
 
+#include <algorithm>
+
 #include "document/board_document.h"
 
 namespace {
@@ -81,3 +83,14 @@ void SetBonusFlags::undo() {
   doc_.make_current(position_);
   doc_.set_flags(position_, before_);
 }
+
+ReloadSet::ReloadSet(Document& doc, std::vector<Board> boards)
+    : QUndoCommand(text_of("Reload")),
+      doc_(doc),
+      before_(doc.boards()),
+      after_(std::move(boards)),
+      before_index_(doc.board_index()),
+      after_index_(after_.empty() ? -1 : std::clamp(before_index_, 0, static_cast<int>(after_.size()) - 1)) {}
+
+void ReloadSet::redo() { doc_.put_set(after_, after_index_); }
+void ReloadSet::undo() { doc_.put_set(before_, before_index_); }

@@ -7,6 +7,7 @@
 // makes itself obsolete, and the stack drops it.
 #include <QUndoCommand>
 #include <cstdint>
+#include <vector>
 
 #include "board/board_set.h"
 #include "files/board_block.h"
@@ -90,4 +91,18 @@ class SetBonusFlags : public QUndoCommand {
   Document& doc_;
   int position_;
   std::uint8_t before_, after_;
+};
+
+// Reload: the boards the file holds now in place of the set, the current
+// position kept, clamped to the new count. Both sets are kept whole.
+class ReloadSet : public QUndoCommand {
+ public:
+  ReloadSet(Document& doc, std::vector<Board> boards);
+  void redo() override;
+  void undo() override;
+
+ private:
+  Document& doc_;
+  std::vector<Board> before_, after_;
+  int before_index_, after_index_;
 };

@@ -4,7 +4,7 @@
 namespace platform {
 
 // For the command line: messages go to standard error with a prefix, prompts
-// answer No, choosers are cancelled, the title is only remembered.
+// answer No (a question its second answer), choosers are cancelled, the title is only remembered.
 class ConsoleBackend : public Backend {
  public:
   // Printed before every message, e.g. "zelm-tool: castle.zbd: ".
@@ -15,6 +15,7 @@ class ConsoleBackend : public Backend {
   Answer ask_save_prompt() override { return Answer::No; }
   std::optional<FileChoice> choose_file(const FileRequest&) override { return std::nullopt; }
   std::optional<std::string> ask_pdb_name() override { return std::nullopt; }
+  bool ask(const Question&) override { return false; }
   std::string title() override { return title_; }
   void set_title(const std::string& t) override { title_ = t; }
 

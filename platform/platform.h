@@ -34,6 +34,21 @@ inline constexpr const char* save_prompt_text = "Save current board set first?";
 inline constexpr const char* save_prompt_caption = "Uh, chief...";
 inline constexpr const char* error_caption = "Error";
 
+// A question with two answers, the second the default and Escape's.
+struct Question {
+  std::string text;
+  std::string first;   // "Reload", "Yes"
+  std::string second;  // "Keep Mine", "No"
+};
+
+// The open file was changed by another program while the document has
+// unsaved changes.
+inline constexpr const char* reload_question_text = " was changed by another program. Reload it and lose your changes?";
+inline constexpr const char* reload_answer = "Reload";
+inline constexpr const char* keep_mine_answer = "Keep Mine";
+// Save finds the file changed by another program since it was loaded or saved.
+inline constexpr const char* overwrite_question_text = " was changed by another program since you opened it. Save over it?";
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -45,6 +60,9 @@ class Backend {
   // The "Internal PDB Name?" dialog's text; nullopt when no name block can be
   // had (the export then writes nothing).
   virtual std::optional<std::string> ask_pdb_name() = 0;
+  // A question in a message box with the save prompt's caption; true for
+  // the first answer.
+  virtual bool ask(const Question& question) = 0;
   virtual std::string title() = 0;
   virtual void set_title(const std::string& title) = 0;
   // A path's name for display: the file name without its folder.
@@ -60,6 +78,13 @@ void show_error(const std::string& text);
 Answer ask_save_prompt();
 std::optional<FileChoice> choose_file(const FileRequest& request);
 std::optional<std::string> ask_pdb_name();
+bool ask(const Question& question);
+// "castle.zbd was changed by another program. Reload it and lose your
+// changes?" with Reload and Keep Mine; true for Reload.
+bool ask_reload(const std::string& path);
+// "castle.zbd was changed by another program since you opened it. Save over
+// it?" with Yes and No; true for Yes.
+bool ask_overwrite(const std::string& path);
 std::string title();
 void set_title(const std::string& title);
 std::string display_name(const std::string& path);

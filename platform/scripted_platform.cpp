@@ -32,4 +32,12 @@ std::optional<std::string> ScriptedBackend::ask_pdb_name() {
   return a;
 }
 
+bool ScriptedBackend::ask(const Question& q) {
+  log.push_back("question: " + q.text + " [" + q.first + "/" + q.second + "]");
+  if (question_answers.empty()) return false;
+  const bool a = question_answers.front();
+  question_answers.pop_front();
+  return a;
+}
+
 }  // namespace platform

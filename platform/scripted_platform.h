@@ -11,13 +11,15 @@ namespace platform {
 
 class ScriptedBackend : public Backend {
  public:
-  // Queued answers; an empty queue answers Cancel, a cancelled chooser and
-  // no PDB name block.
+  // Queued answers; an empty queue answers Cancel, a cancelled chooser, no
+  // PDB name block and a question's second answer (Keep Mine, No).
   std::deque<Answer> prompt_answers;
   std::deque<std::optional<FileChoice>> file_answers;
   std::deque<std::optional<std::string>> pdb_answers;
+  std::deque<bool> question_answers;  // true: the first answer
 
-  // What was shown, in order: "error: TEXT", "prompt", "chooser", "pdbname".
+  // What was shown, in order: "error: TEXT", "prompt", "chooser", "pdbname",
+  // "question: TEXT [FIRST/SECOND]".
   std::vector<std::string> log;
   std::vector<std::string> errors;
   std::vector<FileRequest> requests;
@@ -28,6 +30,7 @@ class ScriptedBackend : public Backend {
   Answer ask_save_prompt() override;
   std::optional<FileChoice> choose_file(const FileRequest& request) override;
   std::optional<std::string> ask_pdb_name() override;
+  bool ask(const Question& question) override;
   std::string title() override { return current_title; }
   void set_title(const std::string& t) override { current_title = t; }
 

@@ -18,6 +18,7 @@
 #include "files/pdb_export.h"
 #include "files/pdb_import.h"
 #include "document/board_document.h"
+#include "shell/file_watch.h"
 #include "shell/target_file.h"
 
 using platform::Answer;
@@ -284,6 +285,8 @@ void reopen_board_set(Document& doc) {
 bool save_board_set(Document& doc) {
   if (refuse_too_many_boards(doc)) return false;
   if (doc.current_file().empty()) return save_board_set_as(doc);
+  // Another program's changes to the file are not overwritten unasked.
+  if (!may_overwrite(doc)) return false;
   TargetFile file(doc.current_file());
   if (!file.open()) {
     // Said before the chooser opens, so that the user knows why it does.
@@ -320,11 +323,13 @@ void export_board_set(const Document& doc) {
   }
   if (choice->filter != pdb_filter_number) {
     write_to(file, doc);
-    return;
+  } else {
+    // Without a name the export is an empty file under the chosen name.
+    const auto name = platform::ask_pdb_name();
+    std::ostringstream out;
+    if (name) export_pdb(out, doc.boards(), make_pdb_name_block(*name));
+    file.commit(std::move(out).str());
   }
-  // Without a name the export is an empty file under the chosen name.
-  const auto name = platform::ask_pdb_name();
-  std::ostringstream out;
-  if (name) export_pdb(out, doc.boards(), make_pdb_name_block(*name));
-  file.commit(std::move(out).str());
+  // An export over the document's own file is no other program's change.
+  note_own_write(doc, choice->path);
 }

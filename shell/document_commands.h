@@ -72,6 +72,8 @@ void keep_a_board(Document& doc);
 // file it names is written and the link stays; a file with several names
 // (hard links) is written in place. A file that cannot be written is named
 // in a message, with the reason; Save then asks for another file.
+// Save asks before writing over a file that another program changed since
+// it was loaded or saved (shell/file_watch.h); No cancels the save.
 bool save_board_set(Document& doc);     // true when the file was written whole
 bool save_board_set_as(Document& doc);  // true when the file was written whole
 void export_board_set(const Document& doc);

@@ -29,6 +29,7 @@
 #include "shell/menu_table.h"
 #include "shell/dialogs.h"
 #include "shell/document_commands.h"
+#include "shell/file_watch.h"
 #include "shell/overview.h"
 #include "shell/settings.h"
 #include "shell/zoom.h"
@@ -79,6 +80,11 @@ MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::
   bricks_.load_bricks(brick_prefix);
   create_panes();
   follow_document();
+  file_watch = new FileWatch(doc_);
+  // Coming back from another program: its changes to the file show now.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) check_file_later();
+  });
   load_settings(doc_, selections_.zoom, start_file);
   // The load above is where the history starts.
   doc_.history().clear();
@@ -252,6 +258,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   shutdown_editor();
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) check_file_later();
+}
+
+// After the event that asked for it: a question is not opened inside the
+// activation.
+void MainWindow::check_file_later() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (file_watch) file_watch->check();
+      },
+      Qt::QueuedConnection);
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) { accept_board_file(event); }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) { accept_board_file(event); }
@@ -281,6 +303,8 @@ void MainWindow::shutdown_editor() {
   if (flags_dialog) flags_dialog->close();
   if (overview_window) overview_window->close();
   save_settings(doc_, selections_.zoom);
+  delete file_watch;
+  file_watch = nullptr;
   // The boards go with a set of none; the history with them.
   doc_.history().clear();
   doc_.replace({});

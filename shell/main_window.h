@@ -22,6 +22,7 @@ class BoardPane;
 class BrickPicker;
 class PalettePicker;
 class ClipboardWatch;
+class FileWatch;
 class Overview;
 class FlagsDialog;
 
@@ -107,6 +108,9 @@ class MainWindow : public QMainWindow {
   QLabel* status_part0 = nullptr;
   QLabel* status_part1 = nullptr;
   ClipboardWatch* clipboard_watch = nullptr;
+  // Watches the document's file for other programs' changes; gone once the
+  // shutdown has run.
+  FileWatch* file_watch = nullptr;
   QPointer<FlagsDialog> flags_dialog;
   QPointer<Overview> overview_window;
   // Set once the shutdown has run, so that it runs once.
@@ -116,6 +120,8 @@ class MainWindow : public QMainWindow {
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Activated, the window compares the file with what it loaded or saved.
+  void changeEvent(QEvent* event) override;
   // A dropped .zbd file is opened as Open opens it, after the save prompt;
   // anything else is refused.
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -127,6 +133,7 @@ class MainWindow : public QMainWindow {
   void create_panes();
   void follow_document();
   void update_title();
+  void check_file_later();
   // The command itself, as its action's slot runs it.
   void run_command(int id);
   bool run_added(int id);

@@ -71,6 +71,16 @@ Answer QtBackend::ask_save_prompt() {
   }
 }
 
+bool QtBackend::ask(const Question& question) {
+  QMessageBox box(QMessageBox::NoIcon, save_prompt_caption, q(question.text));
+  QPushButton* first = box.addButton(q(question.first), QMessageBox::AcceptRole);
+  QPushButton* second = box.addButton(q(question.second), QMessageBox::RejectRole);
+  box.setDefaultButton(second);
+  box.setEscapeButton(second);
+  box.exec();
+  return box.clickedButton() == first;
+}
+
 std::optional<FileChoice> QtBackend::choose_file(const FileRequest& request) {
   FileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog, !native_file_dialog());

@@ -22,6 +22,7 @@ class QtBackend : public Backend {
   Answer ask_save_prompt() override;
   std::optional<FileChoice> choose_file(const FileRequest& request) override;
   std::optional<std::string> ask_pdb_name() override;
+  bool ask(const Question& question) override;
   std::string title() override;
   void set_title(const std::string& title) override;
   std::string display_name(const std::string& path) override;

@@ -55,6 +55,7 @@
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
 #include "tests/file_support.h"
+#include "shell/file_watch.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
 #include "document/board_document.h"
@@ -172,6 +173,12 @@ struct Model {
     position = steps[static_cast<std::size_t>(index)].position_after;
     ++index;
     follow_clean(was_clean);
+  }
+  // Another program cut or deleted the document's file: the editor keeps the
+  // boards, as unsaved changes that undo never takes back.
+  void file_lost() {
+    clean = -1;
+    modified = 1;
   }
   // After every command: a document without unsaved changes is in the clean state.
   void follow_document() {
@@ -997,9 +1004,17 @@ class Session {
     }
   }
 
-  // Another program deletes a file or cuts it short.
+  // Another program deletes a file or cuts it short. When it is the
+  // document's file, the editor finds out as it does when it is activated.
   void disturb_a_file() {
     const std::string& path = pool_[static_cast<std::size_t>(pick(static_cast<int>(pool_.size())))];
+    const std::optional<std::string> before = file_bytes(path);
+    change_a_file(path);
+    if (path != doc().current_file() || file_bytes(path) == before) return;
+    w_->file_watch->check();
+    model_.file_lost();
+  }
+  void change_a_file(const std::string& path) {
     const std::string name = fs::path(path).filename().string();
     std::error_code ec;
     if (chance(40)) {
