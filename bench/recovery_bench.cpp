@@ -1,0 +1,51 @@
+// What a recovery copy costs the window's thread: taking the board set's
+// bytes and handing them to the store's worker, for a typical set of 50
+// boards and for the largest a file holds (65535 boards, 7.2 MB). The copy
+// is written on the worker meanwhile, as in the editor; the last one is
+// waited for outside the measured time.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "board/board_set.h"
+#include "shell/board_snapshot.h"
+#include "shell/recovery_store.h"
+
+namespace {
+
+void make_set(int boards) {
+  free_boards();
+  current_board = make_board();
+  for (int i = 1; i < boards; ++i) append_board();
+}
+
+void BM_RecoverySnapshot(benchmark::State& state) {
+  make_set(static_cast<int>(state.range(0)));
+  QTemporaryDir data;
+  RecoveryStore store(data.path());
+  for (auto _ : state) {
+    QByteArray bytes = board_set_snapshot();
+    store.write({std::move(bytes), QStringLiteral("/home/me/castle.zbd"), QDateTime::currentDateTime()});
+  }
+  store.wait();
+  state.SetBytesProcessed(state.iterations() * (2 + 110 * state.range(0)));
+}
+BENCHMARK(BM_RecoverySnapshot)->Arg(50)->Arg(65535)->Unit(benchmark::kMicrosecond);
+
+// The snapshot alone, to tell it from the hand-over.
+void BM_SnapshotOnly(benchmark::State& state) {
+  make_set(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(board_set_snapshot());
+}
+BENCHMARK(BM_SnapshotOnly)->Arg(50)->Arg(65535)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

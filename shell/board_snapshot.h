@@ -1,0 +1,6 @@
+#pragma once
+// The board set's file bytes as they are now, taken on the window's thread
+// for the recovery copy that a worker writes.
+#include <QByteArray>
+
+QByteArray board_set_snapshot();
