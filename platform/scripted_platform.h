@@ -16,8 +16,11 @@ class ScriptedBackend : public Backend {
   std::deque<Answer> prompt_answers;
   std::deque<std::optional<FileChoice>> file_answers;
   std::deque<std::optional<std::string>> pdb_answers;
+  // Answers to Yes/No questions; an empty queue answers No.
+  std::deque<Answer> yes_no_answers;
 
-  // What was shown, in order: "error: TEXT", "prompt", "chooser", "pdbname".
+  // What was shown, in order: "error: TEXT", "prompt", "chooser", "pdbname",
+  // "question: TEXT".
   std::vector<std::string> log;
   std::vector<std::string> errors;
   std::vector<FileRequest> requests;
@@ -28,6 +31,7 @@ class ScriptedBackend : public Backend {
   Answer ask_save_prompt() override;
   std::optional<FileChoice> choose_file(const FileRequest& request) override;
   std::optional<std::string> ask_pdb_name() override;
+  Answer ask_yes_no(const std::string& text) override;
   std::string title() override { return current_title; }
   void set_title(const std::string& t) override { current_title = t; }
 
