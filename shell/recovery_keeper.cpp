@@ -24,7 +24,16 @@ void RecoveryKeeper::changed() {
 void RecoveryKeeper::clear() {
   pending_ = false;
   timer_.stop();
-  store_.remove();
+  // Called on every step back to the saved state: the disk only when a
+  // copy is there.
+  if (has_copy_) store_.remove();
+  has_copy_ = false;
+}
+
+void RecoveryKeeper::keep_now() {
+  last_change_time_ = QDateTime::currentDateTime();
+  timer_.stop();
+  write_copy(clock_.elapsed());
 }
 
 // The moment the copy is due: quiet after the last change, or the longest
@@ -46,10 +55,17 @@ void RecoveryKeeper::due() {
     schedule();
     return;
   }
+  write_copy(now);
+}
+
+void RecoveryKeeper::write_copy(qint64 now) {
+  pending_ = false;
   RecoverySnapshot snapshot = source_();
+  // A set too large for a file gives no bytes: the copy before stays.
+  if (snapshot.bytes.isEmpty()) return;
   snapshot.changed = last_change_time_;
   store_.write(std::move(snapshot));
-  pending_ = false;
+  has_copy_ = true;
   last_copy_ = now;
   ++copies_;
 }

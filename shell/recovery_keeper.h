@@ -35,10 +35,13 @@ class RecoveryKeeper : public QObject {
   // The document has no unsaved changes any more (Save, New, Open, a clean
   // exit): nothing is due, and the copy goes.
   void clear();
+  // Writes the copy at once, whatever is due (a document just recovered).
+  void keep_now();
 
  private:
   void schedule();
   void due();
+  void write_copy(qint64 now);
 
   RecoveryStore& store_;
   Source source_;
@@ -51,4 +54,5 @@ class RecoveryKeeper : public QObject {
   qint64 last_copy_ = -1;    // none yet
   QDateTime last_change_time_;
   int copies_ = 0;
+  bool has_copy_ = false;  // written since the last clear()
 };

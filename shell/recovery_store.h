@@ -68,6 +68,8 @@ class RecoveryStore {
   // Keeps a declined copy for one more start; a copy declined already is
   // deleted instead.
   void set_aside(const Leftover& leftover);
+  // Leaves a leftover as it is, for another editor or the next start.
+  void let_go(const Leftover& leftover) { release(leftover.slot); }
 
   // The file a slot's copy lives in; for tests.
   static QString copy_file(const QString& slot);

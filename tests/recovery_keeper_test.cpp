@@ -39,7 +39,7 @@ TEST_F(RecoveryKeeperTest, ABurstOfChangesIsKeptOnceAfterItPauses) {
   for (int i = 0; i < 5; ++i) keeper.changed();
   // Nothing is written on the window's thread as the change happens.
   EXPECT_EQ(keeper.copies(), 0);
-  QTRY_COMPARE_WITH_TIMEOUT(keeper.copies(), 1, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.copies() == 1; }, 10000));
   EXPECT_TRUE(copy_on_disk());
   // No change, no further copy.
   QTest::qWait(200);
@@ -66,7 +66,7 @@ TEST_F(RecoveryKeeperTest, CopiesAreNeverCloserThanTheLeastGap) {
     keeper.changed();
     QTest::qWait(5);
   }
-  QTRY_VERIFY_WITH_TIMEOUT(keeper.copies() >= 2, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.copies() >= 2; }, 10000));
   // The keeper counts whole milliseconds on a clock of its own: one of slack.
   for (std::size_t i = 1; i < taken.size(); ++i) EXPECT_GE(taken[i] - taken[i - 1], gap - 1) << i;
 }
@@ -74,7 +74,7 @@ TEST_F(RecoveryKeeperTest, CopiesAreNeverCloserThanTheLeastGap) {
 TEST_F(RecoveryKeeperTest, ClearDropsWhatWasDueAndRemovesTheCopy) {
   RecoveryKeeper keeper(store, source(), {.quiet_ms = 30, .longest_ms = 60000, .least_gap_ms = 0});
   keeper.changed();
-  QTRY_COMPARE_WITH_TIMEOUT(keeper.copies(), 1, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.copies() == 1; }, 10000));
   ASSERT_TRUE(copy_on_disk());
   keeper.changed();
   keeper.clear();  // saved before the copy was due
@@ -83,7 +83,7 @@ TEST_F(RecoveryKeeperTest, ClearDropsWhatWasDueAndRemovesTheCopy) {
   EXPECT_EQ(keeper.copies(), 1);
   // The next change is kept again.
   keeper.changed();
-  QTRY_COMPARE_WITH_TIMEOUT(keeper.copies(), 2, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.copies() == 2; }, 10000));
   EXPECT_TRUE(copy_on_disk());
 }
 
