@@ -11,6 +11,7 @@
 #include "panes/board_pane.h"
 #include "files/board_set_file.h"
 #include "platform/platform.h"
+#include "shell/backup_commands.h"
 #include "shell/clipboard_watch.h"
 #include "shell/dialogs.h"
 #include "document/document.h"
@@ -183,6 +184,9 @@ void dispatch(int id) {
     case IDM_EXPORT:
       export_board_set();
       return;
+    case IDM_RESTORE_BACKUP:
+      restore_backup();
+      break;
     case IDM_EXIT:
       if (main_window) QMetaObject::invokeMethod(main_window, "close", Qt::QueuedConnection);
       return;

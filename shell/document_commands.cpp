@@ -20,6 +20,7 @@
 #include "files/pdb_import.h"
 #include "document/document.h"
 #include "edits/history.h"
+#include "shell/backup_commands.h"
 #include "shell/write_failure.h"
 
 using platform::Answer;
@@ -363,6 +364,9 @@ bool save_board_set() {
     file.tell_why();
     return save_board_set_as();
   }
+  // The version this save replaces goes to the backups first; a backup that
+  // cannot be kept never stops the save.
+  keep_backup_before_replacing(current_file);
   if (!write_to(file)) return false;
   clear_modified();
   return true;
@@ -377,6 +381,7 @@ bool save_board_set_as() {
     file.tell_why();
     return false;
   }
+  keep_backup_before_replacing(choice->path);  // as for Save
   if (!write_to(file)) return false;
   set_document(choice->path);
   return true;

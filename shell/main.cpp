@@ -13,6 +13,7 @@
 #include "panes/board_pane.h"
 #include "shell/main_window.h"
 #include "shell/qt_platform.h"
+#include "shell/recovery_hooks.h"
 #include "shell/start_arguments.h"
 
 namespace {
@@ -90,7 +91,13 @@ int main(int argc, char** argv) {
   CloseAfterFirstPaint start_check;
   const bool check_start = qEnvironmentVariableIsSet("ZELM_QUIT_AFTER_START");
   if (check_start) window.board_pane->installEventFilter(&start_check);
+  // This run's recovery copy of unsaved changes; its slot goes with a clean
+  // exit, when this object does.
+  RecoveryHooks recovery;
   window.show();
+  // The changes a run that did not end cleanly left, offered once the
+  // window is there.
+  recovery.offer_leftovers();
   app.exec();
   return check_start && !start_check.painted ? 1 : 0;
 }
