@@ -4,7 +4,11 @@
 // is written on the worker meanwhile, as in the editor; the last one is
 // waited for outside the measured time.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +44,25 @@ void BM_SnapshotOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotOnly)->Arg(50)->Arg(65535)->Unit(benchmark::kMicrosecond);
 
+// As the editor takes them, at most one a second: the worker is done with
+// the copy before when the next is taken. The median of 21.
+double window_thread_ms(int boards) {
+  make_set(boards);
+  QTemporaryDir data;
+  RecoveryStore store(data.path());
+  std::vector<double> ms;
+  for (int i = 0; i < 21; ++i) {
+    store.wait();
+    QElapsedTimer t;
+    t.start();
+    store.write({board_set_snapshot(), QStringLiteral("/home/me/castle.zbd"), QDateTime::currentDateTime()});
+    ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+  }
+  store.wait();
+  std::nth_element(ms.begin(), ms.begin() + 10, ms.end());
+  return ms[10];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,5 +70,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::printf("recovery copy of 50 boards: %.3f ms on the window's thread (target at most 2 ms); median of 21\n",
+              window_thread_ms(50));
+  std::printf("recovery copy of 65535 boards: %.3f ms on the window's thread, for information; median of 21\n",
+              window_thread_ms(65535));
   return 0;
 }
