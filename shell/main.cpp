@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
   RecoveryHooks recovery;
   window.show();
   // The changes a run that did not end cleanly left, offered once the
-  // window is there.
-  recovery.offer_leftovers();
+  // window is there; not in the start-up check, which no one answers.
+  if (!check_start) recovery.offer_leftovers();
   app.exec();
   return check_start && !start_check.painted ? 1 : 0;
 }
