@@ -4,6 +4,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <algorithm>
@@ -70,7 +71,9 @@ RecoveryStore::RecoveryStore(QString root) : folder_(std::move(root) + QStringLi
   // One thread: writes and removals land in the order they were asked for.
   worker_.setMaxThreadCount(1);
   const QString slot = folder_ + QLatin1Char('/') + new_slot_name();
-  if (!QDir().mkpath(slot)) return;
+  // Twice: an editor ending at this moment may take away the empty
+  // "recovery" folder between the two folders that mkpath makes.
+  if (!QDir().mkpath(slot) && !QDir().mkpath(slot)) return;
   auto lock = make_lock(slot);
   if (!lock->tryLock(0)) {
     QDir(slot).removeRecursively();
@@ -88,6 +91,11 @@ RecoveryStore::~RecoveryStore() {
   if (!lock_) return;
   lock_->unlock();
   QDir(slot_).removeRecursively();
+  // A clean exit leaves nothing behind: the folders too, when no other
+  // editor's slot, no backup and no settings are in them (rmdir takes only
+  // an empty folder).
+  QDir().rmdir(folder_);
+  QDir().rmdir(QFileInfo(folder_).path());
 }
 
 bool RecoveryStore::has_slot() const { return lock_ != nullptr; }

@@ -2,6 +2,7 @@
 // run killed outright leaves its copy to the next start (and to one start
 // only at a time), and a declined copy is kept for one more start.
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,8 @@ TEST_F(RecoveryStoreTest, ACleanEndLeavesNoSlot) {
     run.write({"unsaved", "/x/castle.zbd", QDateTime::currentDateTime()});
   }
   EXPECT_TRUE(slot_folders().isEmpty());
+  // Nor an empty folder of its own in the user's data folder.
+  EXPECT_FALSE(QFileInfo::exists(data.filePath("recovery")));
   RecoveryStore next(data.path());
   EXPECT_TRUE(next.leftovers().empty());
 }
