@@ -1,8 +1,9 @@
 // Load and save of the largest board set a file can hold (65535 boards,
 // 7.2 MB), beside its floor: a raw read and write of the same bytes through
-// the same kind of streams. Prints the time ratio (target: at most 2.5) and the
-// peak memory of a loaded set beyond the process's base, as a ratio to the
-// file's size (target: at most 2).
+// the same kind of streams. Prints the time ratio (target: at most 1.5) and the
+// memory of a loaded set beyond the process's base, as a ratio to the file's
+// size (target: at most 1.2). A board in memory is its block of the file, so
+// a load is one read into the set and a save one write out of it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -46,15 +47,15 @@ void make_fixture() {
 
 void BM_LoadSave(benchmark::State& state) {
   for (auto _ : state) {
+    std::vector<Board> boards;
     {
       std::ifstream in(source, std::ios::binary);
-      if (read_board_set(in) != 1) state.SkipWithError("the fixture did not load");
+      if (read_board_set(in, boards) != ReadResult::Read) state.SkipWithError("the fixture did not load");
     }
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!write_board_set(out)) state.SkipWithError("the set was not written");
+    if (!write_board_set(out, boards)) state.SkipWithError("the set was not written");
     out.close();
   }
-  free_boards();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 * static_cast<std::int64_t>(file_size));
 }
 BENCHMARK(BM_LoadSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
@@ -110,24 +111,23 @@ long status_kb(const char* field) {
 // The memory a loaded set takes: the heap it holds afterwards, and the peak
 // resident size during the load beyond what the process held before.
 void measure_memory() {
-  free_boards();
   malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak from the current size
   const long rss_before = status_kb("VmRSS");
   const std::size_t heap_before = mallinfo2().uordblks;
+  std::vector<Board> boards;
   {
     std::ifstream in(source, std::ios::binary);
-    if (read_board_set(in) != 1) std::abort();
+    if (read_board_set(in, boards) != ReadResult::Read) std::abort();
   }
   const std::size_t heap_after = mallinfo2().uordblks;
   const long peak = status_kb("VmHWM");
   const double held = static_cast<double>(heap_after - heap_before);
   const double peak_bytes = static_cast<double>(peak - rss_before) * 1024.0;
   std::printf("memory: file %zu bytes; heap held by the loaded set %.0f bytes (%.2f x file); "
-              "peak resident growth %.0f bytes (%.2f x file, target <= 2)\n",
+              "peak resident growth %.0f bytes (%.2f x file, target <= 1.2)\n",
               file_size, held, held / static_cast<double>(file_size), peak_bytes,
               peak_bytes / static_cast<double>(file_size));
-  free_boards();
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   const auto work = reporter.best.find("BM_LoadSave"), floor = reporter.best.find("BM_RawReadWrite");
   if (work != reporter.best.end() && floor != reporter.best.end())
     std::printf("load+save %.1f ms wall, %.1f ms CPU; raw read+write %.1f ms wall, %.1f ms CPU\n"
-                "load+save / raw read+write = %.2f in wall-clock time, %.2f in CPU time (target <= 2.5)\n",
+                "load+save / raw read+write = %.2f in wall-clock time, %.2f in CPU time (target <= 1.5)\n",
                 work->second.real, work->second.cpu, floor->second.real, floor->second.cpu,
                 work->second.real / floor->second.real, work->second.cpu / floor->second.cpu);
 

@@ -13,6 +13,7 @@
 
 #include "board/board_set.h"
 #include "board/cell_codes.h"
+#include "document/board_document.h"
 #include "panes/board_drawing.h"
 #include "panes/board_pane.h"
 #include "panes/brick_images.h"
@@ -23,24 +24,30 @@
 namespace {
 
 constexpr int z = 12;
-BoardPane* pane = nullptr;
 
-// Every cell a colourable brick in a palette other than the current one, so
-// each drawing borrows and gives back its image.
+// What the benchmarks draw and paint: a document shown by a pane at 300%.
+struct Scene {
+  Document doc;
+  BrickImages images;
+  Selections selections;
+  std::unique_ptr<BoardPane> pane;
+};
+Scene* scene = nullptr;
+
+// Every cell a colourable brick in a palette other than the current one.
 void fill_board() {
-  free_boards();
-  current_board = make_board();
+  Board b = BoardSet().make_board();
   const int kinds[] = {0, 1, 2, 3, 4, 8, 9, 10};
-  for (int i = 0; i < board_cells; ++i) current_board->cells[i] = static_cast<CellCode>(16 * (2 + i % 12) + kinds[i % 8]);
-  current_palette = 0;
-  recolour_bricks(palettes[0], 255);
+  for (int i = 0; i < board_cells; ++i) b.cell(i) = static_cast<CellCode>(16 * (2 + i % 12) + kinds[i % 8]);
+  scene->doc.replace({b});
+  scene->selections.set_current_palette(0);
 }
 
 void BM_ShowFloor(benchmark::State& state) {
   QImage backing(36 * z, 28 * z + 28, QImage::Format_RGB32);
   for (auto _ : state) {
     QPainter painter(&backing);
-    painter.drawImage(0, 0, board_image);
+    painter.drawImage(0, 0, scene->pane->board_image());
     painter.end();
     benchmark::DoNotOptimize(backing.constBits());
   }
@@ -48,28 +55,33 @@ void BM_ShowFloor(benchmark::State& state) {
 BENCHMARK(BM_ShowFloor);
 
 void BM_PaneRepaint(benchmark::State& state) {
-  for (auto _ : state) pane->repaint();
+  for (auto _ : state) scene->pane->repaint();
 }
 BENCHMARK(BM_PaneRepaint);
 
 void BM_RedrawBoard(benchmark::State& state) {
   fill_board();
   for (auto _ : state) {
-    redraw_board();
-    pane->repaint();
+    scene->pane->redraw_board();
+    scene->pane->repaint();
   }
 }
 BENCHMARK(BM_RedrawBoard);
 
 void BM_PaintCell(benchmark::State& state) {
   fill_board();
-  redraw_board();
+  BoardPane* pane = scene->pane.get();
+  pane->redraw_board();
   const QPointF at(4 * z * 4 + 3, 2 * z * 5 + 3);
   int k = 0;
+  // Each press paints the cell with the other brick: one step of the
+  // history, the cell drawn and the pane repainted.
   for (auto _ : state) {
-    left_brick = static_cast<std::uint8_t>(1 + (k++ & 1));
+    scene->selections.set_left_brick(1 + (k++ & 1));
     QMouseEvent press(QEvent::MouseButtonPress, at, pane->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(pane, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, pane->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane, &release);
   }
 }
 BENCHMARK(BM_PaintCell);
@@ -93,16 +105,16 @@ int main(int argc, char** argv) {
   platform::ScriptedBackend ui;
   platform::ScriptedBackend::Scope scope(ui);
 
-  load_bricks();
-  auto owned = std::make_unique<BoardPane>();
-  pane = owned.get();
-  zoom = z;
-  make_board_image(z);
-  pane->setFixedSize(36 * z, 28 * z + 28);
-  pane->show();
-  // The brick picker is there as in the editor: every borrowed image asks it
-  // to repaint.
-  BrickPicker picker;
+  Scene owned;
+  scene = &owned;
+  owned.images.load_bricks();
+  owned.selections.zoom = z;
+  owned.pane = std::make_unique<BoardPane>(owned.doc, owned.images, owned.selections);
+  owned.pane->set_zoom(z);
+  owned.pane->setFixedSize(36 * z, 28 * z + 28);
+  owned.pane->show();
+  // The brick picker is there as in the editor.
+  BrickPicker picker(owned.selections, owned.images);
   picker.setFixedSize(4 * z + 2, 28 * z + 28);
   picker.show();
   QCoreApplication::processEvents();
@@ -117,8 +129,7 @@ int main(int argc, char** argv) {
     std::printf("one painted cell at 300%%: %.2f x the floor (target at most 2); %.2f x the pane's own repaint\n",
                 reporter.ns["BM_PaintCell"] / floor, reporter.ns["BM_PaintCell"] / repaint);
   }
-  free_boards();
-  owned.reset();
+  owned.pane.reset();
   benchmark::Shutdown();
   return 0;
 }

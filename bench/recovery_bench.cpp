@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -18,18 +19,19 @@
 
 namespace {
 
-void make_set(int boards) {
-  free_boards();
-  current_board = make_board();
-  for (int i = 1; i < boards; ++i) append_board();
+// Blank boards: every byte 0xFF.
+std::vector<Board> make_set(int boards) {
+  Board blank;
+  std::memset(&blank, 0xFF, sizeof blank);
+  return std::vector<Board>(static_cast<std::size_t>(boards), blank);
 }
 
 void BM_RecoverySnapshot(benchmark::State& state) {
-  make_set(static_cast<int>(state.range(0)));
+  const std::vector<Board> set = make_set(static_cast<int>(state.range(0)));
   QTemporaryDir data;
   RecoveryStore store(data.path());
   for (auto _ : state) {
-    QByteArray bytes = board_set_snapshot();
+    QByteArray bytes = board_set_snapshot(set);
     store.write({std::move(bytes), QStringLiteral("/home/me/castle.zbd"), QDateTime::currentDateTime()});
   }
   store.wait();
@@ -39,15 +41,15 @@ BENCHMARK(BM_RecoverySnapshot)->Arg(50)->Arg(65535)->Unit(benchmark::kMicrosecon
 
 // The snapshot alone, to tell it from the hand-over.
 void BM_SnapshotOnly(benchmark::State& state) {
-  make_set(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(board_set_snapshot());
+  const std::vector<Board> set = make_set(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(board_set_snapshot(set));
 }
 BENCHMARK(BM_SnapshotOnly)->Arg(50)->Arg(65535)->Unit(benchmark::kMicrosecond);
 
 // As the editor takes them, at most one a second: the worker is done with
 // the copy before when the next is taken. The median of 21.
 double window_thread_ms(int boards) {
-  make_set(boards);
+  const std::vector<Board> set = make_set(boards);
   QTemporaryDir data;
   RecoveryStore store(data.path());
   std::vector<double> ms;
@@ -55,7 +57,7 @@ double window_thread_ms(int boards) {
     store.wait();
     QElapsedTimer t;
     t.start();
-    store.write({board_set_snapshot(), QStringLiteral("/home/me/castle.zbd"), QDateTime::currentDateTime()});
+    store.write({board_set_snapshot(set), QStringLiteral("/home/me/castle.zbd"), QDateTime::currentDateTime()});
     ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
   }
   store.wait();

@@ -32,12 +32,6 @@
 
 namespace {
 
-void reset_editor() {
-  free_boards();
-  reset_document();
-  zoom = 4;
-}
-
 // The bare window: the same menu bar and status bar texts, nothing of the editor.
 void show_floor_window() {
   QMainWindow w;
@@ -57,7 +51,6 @@ void show_floor_window() {
 }
 
 void show_editor_window() {
-  reset_editor();
   MainWindow w;
   w.show();
   QImage frame = w.grab().toImage();
@@ -97,7 +90,6 @@ BENCHMARK(BM_WarmStartupFloor)->Unit(benchmark::kMillisecond);
 
 void BM_WarmStartup(benchmark::State& state) {
   for (auto _ : state) show_editor_window();
-  reset_editor();
 }
 BENCHMARK(BM_WarmStartup)->Unit(benchmark::kMillisecond);
 
@@ -106,26 +98,25 @@ constexpr int big_set = 65535;
 struct BigSet {
   MainWindow* w;
   BigSet() {
-    reset_editor();
     w = new MainWindow;
     w->show();
-    for (int i = 1; i < big_set; ++i) append_board();
-    // The middle of the set, so that every walk goes both ways.
-    for (int i = 0; i < big_set / 2; ++i) current_board = current_board->prev;
-    refresh();
+    Document& doc = w->document();
+    doc.replace(std::vector<Board>(big_set, doc.set().make_board()));
+    // The middle of the set: inserting and deleting move half of it.
+    doc.go_to(big_set / 2);
   }
   ~BigSet() {
     w->shut_down = true;
     delete w;
-    reset_editor();
   }
+  void dispatch(int id) { w->dispatch(id); }
 };
 
 void BM_CommandInsertDelete(benchmark::State& state) {
   BigSet set;
   for (auto _ : state) {
-    dispatch(IDM_INSERT);
-    dispatch(IDM_DELETE);
+    set.dispatch(IDM_INSERT);
+    set.dispatch(IDM_DELETE);
   }
   state.SetLabel("Insert + Delete, each with its refresh");
 }
@@ -134,8 +125,8 @@ BENCHMARK(BM_CommandInsertDelete)->Unit(benchmark::kMillisecond);
 void BM_CommandNextPrev(benchmark::State& state) {
   BigSet set;
   for (auto _ : state) {
-    dispatch(IDM_NEXT);
-    dispatch(IDM_PREV);
+    set.dispatch(IDM_NEXT);
+    set.dispatch(IDM_PREV);
   }
   state.SetLabel("Next + Prev, each with its refresh");
 }
@@ -145,11 +136,15 @@ BENCHMARK(BM_CommandNextPrev)->Unit(benchmark::kMillisecond);
 template <int Edit>
 void BM_UndoRedo(benchmark::State& state) {
   BigSet set;
-  if (Edit == IDM_PASTE) dispatch(IDM_COPY);
-  dispatch(Edit);
+  // A full set takes no pasted board: one goes first.
+  if (Edit == IDM_PASTE) {
+    set.dispatch(IDM_DELETE);
+    set.dispatch(IDM_COPY);
+  }
+  set.dispatch(Edit);
   for (auto _ : state) {
-    dispatch(IDM_UNDO);
-    dispatch(IDM_REDO);
+    set.dispatch(IDM_UNDO);
+    set.dispatch(IDM_REDO);
   }
   state.SetLabel("undo + redo, each with its refresh");
 }
@@ -161,11 +156,11 @@ BENCHMARK_TEMPLATE(BM_UndoRedo, IDM_MOVE_LATER)->Name("BM_UndoRedoMove")->Unit(b
 void BM_OverviewOpen(benchmark::State& state) {
   BigSet set;
   for (auto _ : state) {
-    dispatch(IDM_OVERVIEW);
-    QImage frame = overview_window->grab().toImage();
+    set.dispatch(IDM_OVERVIEW);
+    QImage frame = set.w->overview_window->grab().toImage();
     benchmark::DoNotOptimize(frame);
     state.PauseTiming();
-    delete overview_window.data();
+    delete set.w->overview_window.data();
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }
@@ -176,9 +171,9 @@ BENCHMARK(BM_OverviewOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 // One page down, painted, from the middle of the set onwards.
 void BM_OverviewScrollPage(benchmark::State& state) {
   BigSet set;
-  dispatch(IDM_OVERVIEW);
-  QScrollBar* bar = overview_window->view->verticalScrollBar();
-  QWidget* viewport = overview_window->view->viewport();
+  set.dispatch(IDM_OVERVIEW);
+  QScrollBar* bar = set.w->overview_window->view->verticalScrollBar();
+  QWidget* viewport = set.w->overview_window->view->viewport();
   // grab() paints whether or not the platform shows the window.
   viewport->grab();
   for (auto _ : state) {
@@ -186,7 +181,7 @@ void BM_OverviewScrollPage(benchmark::State& state) {
     QImage frame = viewport->grab().toImage();
     benchmark::DoNotOptimize(frame);
   }
-  delete overview_window.data();
+  delete set.w->overview_window.data();
   state.SetLabel("scroll by a page and paint");
 }
 BENCHMARK(BM_OverviewScrollPage)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -222,7 +217,7 @@ int main(int argc, char** argv) {
         if (name == "BM_WarmStartupFloor") warm_floor = ms;
         if (name == "BM_WarmStartup") warm = ms;
         if (name.rfind("BM_Command", 0) == 0)
-          std::printf("%s: %.3f ms for two commands (target: at most 5 ms each)\n", name.c_str(), ms);
+          std::printf("%s: %.3f ms for two commands (target: at most 1 ms each)\n", name.c_str(), ms);
         if (name == "BM_CommandNextPrev") next_prev = ms;
         // Next and Prev are little more than their refresh: the ratio tells
         // what an undo adds to it, also on a busy machine.

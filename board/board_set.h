@@ -1,77 +1,102 @@
 #pragma once
+// A board of the game and a set of boards. Nothing here shows a message or
+// knows of a screen: a board that cannot be made is a false return.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
-// Cells per board: 9 columns by 12 rows, held column by column.
+// Cells per board: 9 columns by 12 rows.
 inline constexpr int board_columns = 9;
 inline constexpr int board_rows = 12;
 inline constexpr int board_cells = board_columns * board_rows;
 
-// One board of the game. Cell (x, y) is cells[x * 12 + y].
+// One board of the game, exactly the 110-byte block the board set file holds
+// for it: the reserved byte, the bonus flags, then the cells row by row, so
+// that loading and saving copy bytes and turn nothing.
 struct Board {
-  std::uint8_t bonus_flags;
   std::uint8_t reserved;
-  std::uint8_t cells[board_cells];
-  Board* next;
-  Board* prev;
+  std::uint8_t bonus_flags;
+  std::uint8_t rows[board_cells];  // cell (x, y) is rows[y * 9 + x]
+
+  // The editor numbers cells column by column: cell (x, y) is number
+  // x * 12 + y, as the board pane, the history and the clipboard name them.
+  std::uint8_t& cell(int index) { return rows[row_major(index)]; }
+  std::uint8_t cell(int index) const { return rows[row_major(index)]; }
+  // Every cell, numbered column by column.
+  std::array<std::uint8_t, board_cells> cells_by_column() const {
+    std::array<std::uint8_t, board_cells> cells{};
+    for (int i = 0; i < board_cells; ++i) cells[static_cast<std::size_t>(i)] = cell(i);
+    return cells;
+  }
+  static constexpr int row_major(int index) { return index % board_rows * board_columns + index / board_rows; }
+  bool operator==(const Board&) const = default;
 };
+inline constexpr int board_block_bytes = 2 + board_cells;
+static_assert(sizeof(Board) == board_block_bytes, "a board is its file block, byte for byte");
 
-// The one board set of the editor is reached through its current board.
-extern Board* current_board;
-
+// Shown by the editor when a board cannot be made.
 inline constexpr const char* msg_board_alloc = "Error creating the board, chief.";
 
-// A blank board by the header-byte rule, not linked; null (after the
-// message) when it cannot be allocated.
-Board* make_board();
-// A new board before (insert) or after (append) the current one, made current.
-int insert_board();
-int append_board();
-// Removes the current board; the next, else the previous, else a fresh blank
-// board becomes current.
-void delete_board();
-void free_boards();
-// Gives back a board that make_board made and that was never linked.
-void release_board(Board* b);
-Board* first_board();
-// Boards before b; with null (or a board not in the set), the board count.
-int board_index(const Board* b);
-// The current board's position and the board count together, in one walk
-// out from the current board: what board_index(current_board) and
-// board_index(nullptr) give, both 0 without a current board.
-struct BoardPlace {
-  int position = 0;
-  int count = 0;
+// The largest set a file can name.
+inline constexpr int max_set_boards = 65535;
+
+// A board set held as one vector of boards, the current board an index into
+// it: position and count are free, and a set loads and saves as one run of
+// blocks.
+class BoardSet {
+ public:
+
+  int count() const { return static_cast<int>(boards_.size()); }
+  bool empty() const { return boards_.empty(); }
+  // The current board's position; -1 when the set is empty.
+  int current_index() const { return current_; }
+  Board* current_board() { return board_at(current_); }
+  const Board* current_board() const { return board_at(current_); }
+  // The board at `index`, or null when there is none.
+  Board* board_at(int index);
+  const Board* board_at(int index) const;
+  // The position of a board of this set; count() for any other pointer.
+  int board_index(const Board* b) const;
+  // Makes the board at `index` current; false (nothing changed) when there is none.
+  bool set_current(int index);
+
+  // A blank board by the header-byte rule: it takes the current board's
+  // reserved byte and flags, else 0xFF, and every cell is empty.
+  Board make_board() const;
+  // A new blank board before (insert) or after (append) the current one,
+  // made current; false when it cannot be had.
+  bool insert_board();
+  bool append_board();
+  // Puts `b` at `index` (0..count()) and makes it current.
+  bool insert_at(int index, const Board& b);
+  // Removes the current board; the next, else the previous, else a fresh
+  // blank board with its header bytes becomes current.
+  bool delete_board();
+  // Removes the board at `index` without a replacement; the board after it,
+  // else the one before, becomes current; the only board leaves the set empty.
+  void remove_at(int index);
+  // Swaps the current board with its earlier or later neighbour; it stays
+  // current. False at the end of the set, where nothing moves.
+  bool move_board_earlier();
+  bool move_board_later();
+  // Empties the set.
+  void clear();
+  // Takes `boards` whole, the last one current (the file's rule).
+  void assign(std::vector<Board> boards);
+
+  const std::vector<Board>& boards() const { return boards_; }
+
+  // Lets tests reach the out-of-memory path: after `n` more boards made,
+  // making a board fails; a negative n means never.
+  void set_alloc_limit(long n) { alloc_limit_ = n; }
+  // How many boards may still be made.
+  long room() const { return alloc_limit_ < 0 ? max_set_boards : alloc_limit_; }
+  // Takes `n` boards from the limit; false (nothing taken) when fewer are left.
+  bool may_grow(long n = 1);
+
+ private:
+  std::vector<Board> boards_;
+  int current_ = -1;
+  long alloc_limit_ = -1;
 };
-BoardPlace current_board_place();
-
-// The board at 0-based position `index`, or null when there is none.
-Board* board_at(int index);
-// Removes the current board without a replacement: the next, else the
-// previous board becomes current; the only board leaves the set empty.
-void remove_board();
-// Swaps the current board with its previous (earlier) or next (later)
-// neighbour; it stays current. 0 at the end of the set, where nothing moves.
-int move_board_earlier();
-int move_board_later();
-// Goes up by one every time free_boards runs, that is whenever the whole set
-// is replaced or released.
-unsigned long board_set_generation();
-
-// Boards made one after another lie one after another in memory, so a walk
-// along the set asks for the board `boards` boards after (or, negative,
-// before) `b` before it needs it; a guess that misses costs nothing. The
-// address is computed as a number, since it may lie outside the set.
-inline void prefetch_board(const Board* b, long boards) {
-#if defined(__GNUC__)
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(b) +
-                                                   static_cast<std::uintptr_t>(boards * long{sizeof(Board)})));
-#else
-  (void)b;
-  (void)boards;
-#endif
-}
-inline constexpr long prefetch_distance = 8;
-
-// Lets tests reach the out-of-memory path: after `n` more successful
-// allocations every allocation fails; a negative n means never.
-void set_board_alloc_limit(long n);

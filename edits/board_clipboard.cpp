@@ -72,9 +72,9 @@ std::optional<BoardBlock> board_from_mime(const QMimeData* data) {
   return std::nullopt;
 }
 
-bool copy_board() {
-  if (!current_board) return false;
-  QGuiApplication::clipboard()->setMimeData(board_mime_data(block_of_board(*current_board)));
+bool copy_board(const Board* b) {
+  if (!b) return false;
+  QGuiApplication::clipboard()->setMimeData(board_mime_data(block_of_board(*b)));
   return true;
 }
 

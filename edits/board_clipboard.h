@@ -25,7 +25,8 @@ QMimeData* board_mime_data(const BoardBlock& block);
 // The private form if present and whole, else the text form.
 std::optional<BoardBlock> board_from_mime(const QMimeData* data);
 
-// Puts the current board on the system clipboard; false when there is none.
-bool copy_board();
+struct Board;
+// Puts the board on the system clipboard; false when there is none.
+bool copy_board(const Board* b);
 // The board on the system clipboard, if it holds one.
 std::optional<BoardBlock> board_on_clipboard();

@@ -1,82 +1,83 @@
 #include "edits/board_commands.h"
 
-#include "board/board_set.h"
+#include "document/board_document.h"
 
 namespace {
-// Makes the board at `position` current; false when there is none.
-bool go_to(int position) {
-  Board* b = board_at(position);
-  if (!b) return false;
-  current_board = b;
-  return true;
-}
+QString text_of(const char* text) { return QString::fromLatin1(text); }
 }  // namespace
 
-void InsertBoard::apply() {
-  // With an empty set there is no board to insert before.
-  if (!go_to(position_) && current_board) return setObsolete(true);
-  if (!insert_board()) setObsolete(true);
+InsertBoard::InsertBoard(Document& doc)
+    : QUndoCommand(text_of("Insert")),
+      doc_(doc),
+      position_(doc.board_index() < 0 ? 0 : doc.board_index()),
+      board_(doc.set().make_board()) {}
+
+void InsertBoard::redo() {
+  if (!doc_.put_board(position_, board_)) setObsolete(true);
 }
 
-void InsertBoard::revert() {
-  if (!go_to(position_)) return setObsolete(true);
-  // The next board, the one that was current before, becomes current again.
-  remove_board();
+// The next board, the one that was current before, becomes current again.
+void InsertBoard::undo() { doc_.take_board(position_); }
+
+AppendBoard::AppendBoard(Document& doc, const char* text)
+    : QUndoCommand(text_of(text)), doc_(doc), position_(doc.board_index() + 1), board_(doc.set().make_board()) {}
+
+void AppendBoard::redo() {
+  if (!doc_.put_board(position_, board_)) setObsolete(true);
 }
 
-void AppendBoard::apply() {
-  if (position_ >= 0 ? !go_to(position_) : current_board != nullptr) return setObsolete(true);
-  if (!append_board()) setObsolete(true);
+void AppendBoard::undo() {
+  doc_.take_board(position_);
+  // The board it was appended after is current again.
+  doc_.make_current(position_ - 1);
 }
 
-void AppendBoard::revert() {
-  if (!go_to(position_ + 1)) return setObsolete(true);
-  Board* back = current_board->prev;
-  remove_board();
-  current_board = back;
+PasteBoard::PasteBoard(Document& doc, const BoardBlock& block) : AppendBoard(doc, "Paste Board") {
+  fill_board_from_block(board_, block);
 }
 
-void PasteBoard::apply() {
-  AppendBoard::apply();
-  if (!isObsolete()) fill_board_from_block(*current_board, block_);
+DeleteBoard::DeleteBoard(Document& doc, const char* text)
+    : QUndoCommand(text_of(text)), doc_(doc), position_(doc.board_index()), only_(doc.count() == 1) {
+  gone_ = *doc.current_board();
 }
 
-void DeleteBoard::apply() {
-  if (!go_to(position_)) return setObsolete(true);
-  delete_board();
-}
-
-void DeleteBoard::revert() {
-  int made = 1;
-  if (count_ == 1) {
-    // The blank board that took the only board's place gets its bytes back;
-    // without one (no memory for it) the board is made again.
-    if (!current_board) made = append_board();
-  } else if (position_ < count_ - 1) {
-    made = go_to(position_) && insert_board();
+void DeleteBoard::redo() {
+  if (only_) {
+    // The blank board takes the deleted board's header bytes.
+    Board blank = doc_.set().make_board();
+    blank.reserved = gone_.reserved;
+    blank.bonus_flags = gone_.bonus_flags;
+    doc_.make_current(0);
+    doc_.set_board(0, blank);
   } else {
-    made = go_to(position_ - 1) && append_board();
+    doc_.take_board(position_);
   }
-  if (!made) return setObsolete(true);
-  fill_board_from_block(*current_board, gone_);
 }
 
-void MoveBoard::apply() {
-  if (!go_to(from_)) return setObsolete(true);
-  if (!(earlier_ ? move_board_earlier() : move_board_later())) setObsolete(true);
+void DeleteBoard::undo() {
+  if (only_) {
+    doc_.make_current(0);
+    doc_.set_board(0, gone_);
+  } else if (!doc_.put_board(position_, gone_)) {
+    setObsolete(true);
+  }
 }
 
-void MoveBoard::revert() {
-  if (!go_to(earlier_ ? from_ - 1 : from_ + 1)) return setObsolete(true);
-  if (!(earlier_ ? move_board_later() : move_board_earlier())) setObsolete(true);
+MoveBoard::MoveBoard(Document& doc, int from, int to)
+    : QUndoCommand(text_of(to < from ? "Move Earlier" : "Move Later")), doc_(doc), from_(from), to_(to) {}
+
+void MoveBoard::redo() { doc_.swap_boards(from_, to_); }
+void MoveBoard::undo() { doc_.swap_boards(to_, from_); }
+
+SetBonusFlags::SetBonusFlags(Document& doc, int position, std::uint8_t before, std::uint8_t after)
+    : QUndoCommand(text_of("Flags")), doc_(doc), position_(position), before_(before), after_(after) {}
+
+void SetBonusFlags::redo() {
+  doc_.make_current(position_);
+  doc_.set_flags(position_, after_);
 }
 
-void SetBonusFlags::apply() {
-  if (!go_to(position_)) return setObsolete(true);
-  current_board->bonus_flags = after_;
-}
-
-void SetBonusFlags::revert() {
-  if (!go_to(position_)) return setObsolete(true);
-  current_board->bonus_flags = before_;
+void SetBonusFlags::undo() {
+  doc_.make_current(position_);
+  doc_.set_flags(position_, before_);
 }

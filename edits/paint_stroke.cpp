@@ -1,63 +1,20 @@
 #include "edits/paint_stroke.h"
 
-#include <array>
-#include <optional>
+#include "document/board_document.h"
 
-#include "board/board_set.h"
-#include "document/document.h"
-#include "edits/history.h"
+PaintCells::PaintCells(Document& doc, int position, std::vector<CellChange> changes)
+    : QUndoCommand(QStringLiteral("Paint")), doc_(doc), position_(position), changes_(std::move(changes)) {}
 
-void PaintStroke::apply() {
-  Board* b = board_at(position_);
-  if (!b) return setObsolete(true);
-  current_board = b;
-  for (const CellChange& c : changes_) b->cells[c.cell] = c.after;
+void PaintCells::redo() {
+  if (!doc_.board_at(position_)) return setObsolete(true);
+  doc_.make_current(position_);
+  // The first time the cells hold their codes already: nothing to tell.
+  for (const CellChange& c : changes_)
+    if (doc_.board_at(position_)->cell(c.cell) != c.after) doc_.set_cell(position_, c.cell, c.after);
 }
 
-void PaintStroke::revert() {
-  Board* b = board_at(position_);
-  if (!b) return setObsolete(true);
-  current_board = b;
-  for (const CellChange& c : changes_) b->cells[c.cell] = c.before;
+void PaintCells::undo() {
+  if (!doc_.board_at(position_)) return setObsolete(true);
+  doc_.make_current(position_);
+  for (const CellChange& c : changes_) doc_.set_cell(position_, c.cell, c.before);
 }
-
-namespace edits {
-namespace {
-struct OpenStroke {
-  Board* board;
-  unsigned long generation;
-  std::array<std::uint8_t, board_cells> before;
-};
-std::optional<OpenStroke> stroke;
-}  // namespace
-
-void begin_stroke() {
-  if (stroke || !current_board) return;
-  OpenStroke s{current_board, board_set_generation(), {}};
-  std::copy(std::begin(current_board->cells), std::end(current_board->cells), s.before.begin());
-  stroke = s;
-}
-
-bool stroke_open() { return stroke.has_value(); }
-
-void end_stroke() {
-  if (!stroke) return;
-  const OpenStroke s = *stroke;
-  stroke.reset();
-  // The set was replaced meanwhile: the board is gone.
-  if (s.generation != board_set_generation()) return;
-  std::vector<CellChange> changes;
-  for (int i = 0; i < board_cells; ++i)
-    if (s.board->cells[i] != s.before[static_cast<std::size_t>(i)])
-      changes.push_back({static_cast<std::uint8_t>(i), s.before[static_cast<std::size_t>(i)], s.board->cells[i]});
-  // A stroke that put every cell back changed nothing: no step, and the
-  // mark that painting set goes when the document is as last saved or loaded.
-  if (changes.empty()) {
-    if (history().isClean()) clear_modified();
-    return;
-  }
-  const int position = board_index(s.board);
-  if (position == board_index(nullptr)) return;  // no longer in the set
-  record(new PaintStroke(position, std::move(changes)));
-}
-}  // namespace edits

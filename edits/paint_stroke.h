@@ -1,36 +1,27 @@
 #pragma once
 // A paint stroke: every cell that one press of the board pane changed until
-// its last button was released, as one step of the history.
+// its last button was released, as one step of the history. A live tool's
+// stroke is painted first and recorded when it ends (the document does
+// both); redo() then puts the same codes into the cells again.
+#include <QUndoCommand>
 #include <cstdint>
 #include <vector>
 
-#include "edits/board_commands.h"
+class Document;
 
 struct CellChange {
-  std::uint8_t cell;  // index into cells
+  std::uint8_t cell;  // numbered column by column
   std::uint8_t before, after;
 };
 
-class PaintStroke : public BoardEdit {
+class PaintCells : public QUndoCommand {
  public:
-  PaintStroke(int position, std::vector<CellChange> changes)
-      : BoardEdit("Paint"), position_(position), changes_(std::move(changes)) {}
-
- protected:
-  void apply() override;
-  void revert() override;
+  PaintCells(Document& doc, int position, std::vector<CellChange> changes);
+  void redo() override;
+  void undo() override;
 
  private:
+  Document& doc_;
   int position_;
   std::vector<CellChange> changes_;
 };
-
-namespace edits {
-// Opens a stroke on the current board unless one is open: what it holds now
-// is what the stroke changes from.
-void begin_stroke();
-// Closes the open stroke and records the cells it changed, if any, as one
-// step. Every other edit and every move to another board closes it first.
-void end_stroke();
-bool stroke_open();
-}  // namespace edits

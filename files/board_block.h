@@ -6,7 +6,6 @@
 
 #include "board/board_set.h"
 
-inline constexpr int board_block_bytes = 2 + board_cells;
 using BoardBlock = std::array<std::uint8_t, board_block_bytes>;
 
 BoardBlock block_of_board(const Board& b);

@@ -1,27 +1,38 @@
 #pragma once
 // The board set file: a 2-byte big-endian board count, then per board its
-// reserved byte, its bonus flags and its 108 cells row by row.
+// reserved byte, its bonus flags and its 108 cells row by row. A board in
+// memory is its block, so a set is read with one read and written with one
+// write. Nothing here shows a message: the reader says what it found.
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <vector>
+
+#include "board/board_set.h"
 
 inline constexpr int board_block_size = 110;
 inline constexpr long max_file_boards = 65535;
 
 inline constexpr const char* msg_bad_file = "That's not a good file, chief.";
 
-// Replaces the board set with the file's boards (the last one current) and
-// returns 1. A count that cannot be read returns 0 and changes nothing; a cut
-// board shows the message, leaves one blank board and no document, returns 0.
-int read_board_set(std::istream& in);
+enum class ReadResult {
+  Read,      // the file's boards (a count of 0 gives one blank board)
+  NoCount,   // not even the count could be read
+  Cut,       // the file ends before its last board
+  NoMemory,  // the boards could not be had
+};
+
+// Reads a whole set into `boards` (replaced only on Read). `room` is how
+// many boards may be made; a larger count gives NoMemory.
+ReadResult read_board_set(std::istream& in, std::vector<Board>& boards, long room = max_file_boards);
 
 // Writes the whole set. Returns false without writing a byte when the set
 // holds more boards than the count field can name, and false when a write
 // failed.
-bool write_board_set(std::ostream& out);
+bool write_board_set(std::ostream& out, const std::vector<Board>& boards);
 
 // Writes the low 8 * width bits of value, high byte first, in one write.
 bool write_be(std::ostream& out, std::uint32_t value, int width);
 
-// Whether the set fits the count field.
-bool board_set_fits_file();
+// Whether a set of `count` boards fits the count field.
+inline bool board_set_fits_file(long count) { return count <= max_file_boards; }

@@ -16,8 +16,8 @@ std::int64_t system_clock_seconds() {
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-bool export_pdb(std::ostream& out, const PdbNameBlock& name, Clock clock) {
-  if (!board_set_fits_file()) return false;
+bool export_pdb(std::ostream& out, const std::vector<Board>& boards, const PdbNameBlock& name, Clock clock) {
+  if (!board_set_fits_file(static_cast<long>(boards.size()))) return false;
 
   // The name field runs to the name's terminating zero, then zeros.
   PdbNameBlock field{};
@@ -53,5 +53,5 @@ bool export_pdb(std::ostream& out, const PdbNameBlock& name, Clock clock) {
   }
 
   // Record 1: the board set file.
-  return write_board_set(out) && static_cast<bool>(out);
+  return write_board_set(out, boards) && static_cast<bool>(out);
 }

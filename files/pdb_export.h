@@ -3,8 +3,12 @@
 // high-score table, record 1 the board set file's bytes.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string_view>
+#include <vector>
+
+struct Board;
 
 inline constexpr int pdb_name_size = 32;
 inline constexpr int pdb_name_max = 31;
@@ -19,9 +23,10 @@ using PdbNameBlock = std::array<std::uint8_t, pdb_name_size>;
 PdbNameBlock make_pdb_name_block(std::string_view text);
 
 // Seconds since 1970-01-01 UTC.
-using Clock = std::int64_t (*)();
+using Clock = std::function<std::int64_t()>;
 std::int64_t system_clock_seconds();
 
 // Writes the database. Returns false without writing when the set is too
 // large for the count field, and false when a write failed.
-bool export_pdb(std::ostream& out, const PdbNameBlock& name, Clock clock = system_clock_seconds);
+bool export_pdb(std::ostream& out, const std::vector<Board>& boards, const PdbNameBlock& name,
+                Clock clock = system_clock_seconds);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "board/board_set.h"
@@ -20,9 +21,8 @@ std::int64_t fixed_clock() { return 1'000'000'000; }
 // the same for every name and every set.
 std::string fixed_part() {
   static const std::string part = [] {
-    free_boards();
     std::ostringstream out;
-    export_pdb(out, PdbNameBlock{}, fixed_clock);
+    export_pdb(out, {}, PdbNameBlock{}, fixed_clock);
     return out.str().substr(pdb_name_size, pdb_record1_offset - pdb_name_size);
   }();
   return part;
@@ -42,23 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // An empty set, one board or two, filled from the name's bytes.
   const std::string middle = fixed_part();
-  free_boards();
   const std::size_t boards = size % 3;
-  for (std::size_t k = 0; k < boards; ++k) {
-    FUZZ_CHECK(append_board() == 1);
-    for (int i = 0; i < board_cells && size > 0; ++i) current_board->cells[i] = data[(i + k) % size];
-  }
+  std::vector<Board> set(boards, BoardSet().make_board());
+  for (std::size_t k = 0; k < boards; ++k)
+    for (int i = 0; i < board_cells && size > 0; ++i) set[k].cell(i) = data[(i + k) % size];
 
   std::ostringstream out;
-  FUZZ_CHECK(export_pdb(out, block, fixed_clock));
+  FUZZ_CHECK(export_pdb(out, set, block, fixed_clock));
   const std::string pdb = out.str();
   FUZZ_CHECK(pdb.size() == 328 + board_block_size * boards);
   FUZZ_CHECK(std::memcmp(pdb.data(), block.data(), pdb_name_size) == 0);
   FUZZ_CHECK(pdb.compare(pdb_name_size, middle.size(), middle) == 0);
   std::ostringstream set_file;
-  FUZZ_CHECK(write_board_set(set_file));
+  FUZZ_CHECK(write_board_set(set_file, set));
   FUZZ_CHECK(pdb.compare(pdb_record1_offset, std::string::npos, set_file.str()) == 0);
-
-  free_boards();
   return 0;
 }

@@ -2,30 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "board/board_set.h"
 #include "board/cell_codes.h"
 #include "panes/brick_images.h"
-#include "panes/selections.h"
-#include "document/document.h"
 
-std::uint8_t zoom = 4;
-QImage board_image;
-
-namespace {
-bool image_fails = false;
-}
-
-void set_board_image_failure(bool fail) { image_fails = fail; }
-
-bool make_board_image(int z) {
-  if (image_fails) return false;
+QImage make_board_image(int z) {
   QImage img(36 * z, 24 * z, QImage::Format_RGB32);
-  if (img.isNull()) return false;
-  img.fill(Qt::white);
-  board_image = std::move(img);
-  return true;
+  if (!img.isNull()) img.fill(Qt::white);
+  return img;
 }
 
 void stretch_brick(QImage& target, int left, int top, const QImage& brick, int z) {
@@ -34,12 +19,8 @@ void stretch_brick(QImage& target, int left, int top, const QImage& brick, int z
       left + width > target.width() || top + 2 * z > target.height() || target.format() != QImage::Format_RGB32)
     return;
   // Target column x shows source column x * 16 / (4z).
-  static int mapped_zoom = 0;
-  static std::uint8_t source_column[4 * 12];
-  if (mapped_zoom != z) {
-    for (int x = 0; x < width; ++x) source_column[x] = static_cast<std::uint8_t>(x * brick_width / width);
-    mapped_zoom = z;
-  }
+  std::uint8_t source_column[4 * 12];
+  for (int x = 0; x < width; ++x) source_column[x] = static_cast<std::uint8_t>(x * brick_width / width);
   QRgb colours[brick_width];
   QRgb line[4 * 12];
   const bool indexed = brick.format() == QImage::Format_Indexed8;
@@ -65,56 +46,32 @@ void stretch_brick(QImage& target, int left, int top, const QImage& brick, int z
   }
 }
 
-namespace {
-void draw_cell_into(QImage& target, int z, const Board* b, int column, int row) {
+void draw_cell(QImage& target, int z, const Board* b, const BrickImages& images, int column, int row) {
+  if (column < 0 || column >= board_columns || row < 0 || row >= board_rows || target.width() < 36 * z ||
+      target.height() < 24 * z || target.format() != QImage::Format_RGB32)
+    return;
   const QRect cell(column * 4 * z, row * 2 * z, 4 * z, 2 * z);
-
   int slot = 0;
   int palette = -1;
   if (b) {
-    const DecodedCell d = decode_cell(b->cells[column * board_rows + row]);
+    const DecodedCell d = decode_cell(b->cell(column * board_rows + row));
     slot = d.slot;
     palette = d.palette;
   }
   // Palette nibbles 14 and 15 name palettes that do not exist: such a cell
   // shows as empty, its code kept as it is.
   if (palette >= palette_count) slot = 0;
-  const QImage& image = brick_images[static_cast<std::size_t>(slot)];
+  const QImage& image = images.image(slot, palette);
   if (slot == 0 || image.isNull()) {
     for (int y = cell.top(); y <= cell.bottom(); ++y)
       std::fill_n(reinterpret_cast<QRgb*>(target.scanLine(y)) + cell.left(), cell.width(), qRgb(255, 255, 255));
     return;
   }
-
-  // The one image of the kind lends itself to the cell's palette for this
-  // drawing only; nothing else draws from it before it is put back.
-  const bool borrowed = slot <= colourable_slots && palette >= 0 && palette != current_palette;
-  if (borrowed) recolour_bricks(palettes[static_cast<std::size_t>(palette)], slot - 1);
   stretch_brick(target, cell.left(), cell.top(), image, z);
-  if (borrowed) recolour_bricks(palettes[current_palette], slot - 1);
-}
-}  // namespace
-
-void draw_cell(int column, int row) {
-  if (board_image.isNull() || column < 0 || column >= board_columns || row < 0 || row >= board_rows) return;
-  draw_cell_into(board_image, zoom, current_board, column, row);
 }
 
-void draw_board(QImage& target, int z, const Board* b) {
-  if (z < 1 || z > 12 || target.width() < 36 * z || target.height() < 24 * z || target.format() != QImage::Format_RGB32)
-    return;
+void draw_board(QImage& target, int z, const Board* b, const BrickImages& images) {
+  if (z < 1 || z > 12) return;
   for (int row = 0; row < board_rows; ++row)
-    for (int column = 0; column < board_columns; ++column) draw_cell_into(target, z, b, column, row);
-}
-
-int paint_cell(int column, int row, int entry) {
-  if (!current_board || column < 0 || column >= board_columns || row < 0 || row >= board_rows) return 0;
-  if (entry < 0 || entry >= picker_entries) return 0;
-  const CellCode code = code_for_entry(entry, current_palette);
-  CellCode& cell = current_board->cells[column * board_rows + row];
-  if (cell == code) return 0;
-  cell = code;
-  mark_modified();
-  draw_cell(column, row);
-  return 1;
+    for (int column = 0; column < board_columns; ++column) draw_cell(target, z, b, images, column, row);
 }

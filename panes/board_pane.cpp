@@ -4,63 +4,104 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
-#include "board/board_set.h"
+#include "board/cell_codes.h"
+#include "document/board_document.h"
 #include "panes/board_drawing.h"
 #include "panes/selections.h"
 #include "platform/platform.h"
 
-bool board_image_failed = false;
-BoardPane* board_pane = nullptr;
-std::function<void()> stroke_begins;
-std::function<void()> stroke_ends;
-std::function<void()> cell_painted;
+namespace {
+// A test seam, read when a pane makes an image.
+std::atomic<bool> image_fails_for_tests{false};
 
-BoardPane::BoardPane(QWidget* parent) : QWidget(parent) {
+QImage new_image(int z) { return image_fails_for_tests ? QImage() : make_board_image(z); }
+}  // namespace
+
+void BoardPane::set_image_failure_for_tests(bool fail) { image_fails_for_tests = fail; }
+
+BoardPane::BoardPane(Document& doc, const BrickImages& images, const Selections& selections, QWidget* parent)
+    : QWidget(parent), doc_(doc), images_(images), selections_(selections) {
   setObjectName("boardwc");
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  board_pane = this;
   // The pane is made at 100%; set_zoom gives it the image of the real zoom.
-  if (!make_board_image(4)) {
+  board_image_ = new_image(4);
+  if (board_image_.isNull()) {
     platform::show_error(msg_out_of_memory);
-    board_image_failed = true;
+    image_failed_ = true;
     QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   }
+  // A painted cell is drawn alone; the window redraws the whole board for
+  // every other change.
+  connect(&doc_, &Document::cellChanged, this, [this](int index, int cell) {
+    if (index != doc_.board_index()) return;
+    draw_cell(cell / 12, cell % 12);
+    repaint();
+  });
 }
 
-BoardPane::~BoardPane() {
-  if (board_pane == this) board_pane = nullptr;
+bool BoardPane::set_zoom(int z) {
+  QImage img = new_image(z);
+  if (img.isNull()) return false;
+  board_image_ = std::move(img);
+  zoom_ = z;
+  redraw_board();
+  return true;
+}
+
+void BoardPane::draw_cell(int column, int row) {
+  ::draw_cell(board_image_, zoom_, doc_.current_board(), images_, column, row);
+}
+
+void BoardPane::redraw_board() {
+  if (!board_image_.isNull()) draw_board(board_image_, zoom_, doc_.current_board(), images_);
+  update();
+}
+
+bool BoardPane::paint_cell(int column, int row, int entry) {
+  if (column < 0 || column >= 9 || row < 0 || row >= 12 || entry < 0 || entry >= picker_entries) return false;
+  return doc_.paint(column * 12 + row, code_for_entry(entry, selections_.current_palette), stroke_);
 }
 
 void BoardPane::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // One image pixel to one device-independent pixel, never smoothed.
-  const QRect grid = board_image.isNull() ? QRect() : QRect(QPoint(0, 0), board_image.size());
-  if (!grid.isNull()) painter.drawImage(0, 0, board_image);
+  const QRect grid = board_image_.isNull() ? QRect() : QRect(QPoint(0, 0), board_image_.size());
+  if (!grid.isNull()) painter.drawImage(0, 0, board_image_);
   const QRegion rest = QRegion(event->rect()).subtracted(grid);
   const QColor background = palette().color(QPalette::Base);
   for (const QRect& r : rest) painter.fillRect(r, background);
 }
 
 void BoardPane::mousePressEvent(QMouseEvent* event) {
+  // The first press starts a stroke, which lasts until the last button is
+  // released (a second button pressed meanwhile paints into the same step).
+  if (!pressing_) {
+    stroke_ = doc_.begin_stroke();
+    pressing_ = true;
+  }
   if (event->button() == Qt::LeftButton)
-    paint_at(event->position(), left_brick);
+    paint_at(event->position(), selections_.left_brick);
   else if (event->button() == Qt::RightButton)
-    paint_at(event->position(), right_brick);
+    paint_at(event->position(), selections_.right_brick);
 }
 
 void BoardPane::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() & Qt::LeftButton)
-    paint_at(event->position(), left_brick);
+    paint_at(event->position(), selections_.left_brick);
   else if (event->buttons() & Qt::RightButton)
-    paint_at(event->position(), right_brick);
+    paint_at(event->position(), selections_.right_brick);
 }
 
 void BoardPane::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->buttons() == Qt::NoButton && stroke_ends) stroke_ends();
+  // The last button up ends the stroke: what it painted is one step.
+  if (event->buttons() != Qt::NoButton) return;
+  doc_.end_stroke();
+  pressing_ = false;
 }
 
 void BoardPane::paint_at(const QPointF& pos, int entry) {
@@ -71,17 +112,5 @@ void BoardPane::paint_at(const QPointF& pos, int entry) {
   if (px < 0 || py < 0 || px > 0xFFFF || py > 0xFFFF) return;
   const auto x = static_cast<std::uint16_t>(px);
   const auto y = static_cast<std::uint16_t>(py);
-  const int column = x / (4 * zoom);
-  const int row = y / (2 * zoom);
-  if (stroke_begins) stroke_begins();
-  if (paint_cell(column, row, entry)) {
-    repaint();
-    if (cell_painted) cell_painted();
-  }
-}
-
-void redraw_board() {
-  for (int row = 0; row < board_rows; ++row)
-    for (int column = 0; column < board_columns; ++column) draw_cell(column, row);
-  if (board_pane) board_pane->update();
+  paint_cell(x / (4 * zoom_), y / (2 * zoom_), entry);
 }

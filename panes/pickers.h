@@ -9,33 +9,41 @@ class QPainter;
 inline const QColor left_frame_colour{0, 255, 0};
 inline const QColor right_frame_colour{255, 0, 0};
 
-// Height of one picker row at the current zoom.
-int picker_row_height();
-// The content (image or swatch) of a row: 4 * zoom by 2 * zoom, one pixel in.
-QRect picker_content_rect(int row);
-// Draws the one-pixel frame around a row's content.
-void frame_row(QPainter& painter, int row, const QColor& colour);
+class BrickImages;
+class Selections;
 
+// Height of one picker row at zoom z.
+int picker_row_height(int z);
+// The content (image or swatch) of a row: 4z by 2z, one pixel in.
+QRect picker_content_rect(int row, int z);
+// Draws the one-pixel frame around a row's content.
+void frame_row(QPainter& painter, int row, int z, const QColor& colour);
+
+// Both pickers show the window's selections and change them; each repaints
+// when they change.
 class BrickPicker : public QWidget {
   Q_OBJECT
  public:
-  explicit BrickPicker(QWidget* parent = nullptr);
-  ~BrickPicker() override;
+  BrickPicker(Selections& selections, const BrickImages& images, QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  Selections& selections_;
+  const BrickImages& images_;
 };
 
 class PalettePicker : public QWidget {
   Q_OBJECT
  public:
-  explicit PalettePicker(QWidget* parent = nullptr);
+  explicit PalettePicker(Selections& selections, QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
-};
 
-// The one brick picker, null while there is none; recolouring repaints it.
-extern BrickPicker* brick_picker;
+ private:
+  Selections& selections_;
+};

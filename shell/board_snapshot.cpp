@@ -3,7 +3,6 @@
 #include <ostream>
 #include <streambuf>
 
-#include "board/board_set.h"
 #include "files/board_set_file.h"
 
 namespace {
@@ -30,12 +29,12 @@ class ArrayBuffer : public std::streambuf {
 
 }  // namespace
 
-QByteArray board_set_snapshot() {
+QByteArray board_set_snapshot(const std::vector<Board>& boards) {
   QByteArray bytes;
-  // The count and 110 bytes a board: one allocation.
-  bytes.reserve(2 + 110 * static_cast<qsizetype>(current_board_place().count));
+  // The count and a block a board: one allocation.
+  bytes.reserve(2 + board_block_size * static_cast<qsizetype>(boards.size()));
   ArrayBuffer buffer(bytes);
   std::ostream out(&buffer);
-  write_board_set(out);
+  write_board_set(out, boards);
   return bytes;
 }

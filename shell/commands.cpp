@@ -2,19 +2,16 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QAction>
 #include <Qt>
 
 #include "board/board_set.h"
 #include "edits/board_clipboard.h"
-#include "edits/history.h"
-#include "edits/paint_stroke.h"
-#include "panes/board_pane.h"
 #include "files/board_set_file.h"
 #include "platform/platform.h"
 #include "shell/backup_commands.h"
 #include "shell/clipboard_watch.h"
 #include "shell/dialogs.h"
-#include "document/document.h"
 #include "shell/document_commands.h"
 #include "shell/go_to_dialog.h"
 #include "shell/main_window.h"
@@ -86,153 +83,137 @@ std::optional<int> added_command_for_key(int key, Qt::KeyboardModifiers mods) {
   }
 }
 
-int refresh() {
-  const int count = update_status().count;
-  update_board_menu();
-  redraw_board();
-  update_added_items();
-  edits::follow_document();
-  overview_follow();
-  flags_dialog_follow();
-  return count;
+void MainWindow::dispatch(int id) {
+  // A stroke still being painted ends before any command.
+  doc_.end_stroke();
+  QAction* a = action(id);
+  if (a && a->isEnabled())
+    a->trigger();
+  else
+    run_command(id);
 }
 
-void go_to_board(int position) {
-  edits::end_stroke();
-  Board* b = board_at(position);
-  if (!b || b == current_board) return;
-  current_board = b;
-  refresh();
-}
-
-namespace {
-
-// The added commands; true when the refresh follows.
-bool run_added(int id) {
+// The added commands; true when the board count may have passed what a file holds.
+bool MainWindow::run_added(int id) {
   switch (id) {
     case IDM_UNDO:
-      return edits::undo();
+      doc_.undo();
+      return false;
     case IDM_REDO:
-      return edits::redo();
+      doc_.redo();
+      return false;
     case IDM_COPY:
-      copy_board();
+      copy_board(doc_.current_board());
       return false;
     case IDM_CUT:
-      return copy_board() && edits::cut();
+      if (copy_board(doc_.current_board())) doc_.cut_board();
+      return false;
     case IDM_PASTE: {
       // A pasted board beyond what a file holds could never be saved.
-      if (board_index(nullptr) >= max_file_boards) {
+      if (doc_.count() >= max_file_boards) {
         platform::show_error(msg_board_limit);
         return false;
       }
-      if (!main_window) return false;
       // Anything but a board on the clipboard changes nothing.
-      const ClipboardWatch::Taken taken = main_window->clipboard_watch->take();
+      const ClipboardWatch::Taken taken = clipboard_watch->take();
       if (taken.no_answer) platform::show_error(msg_clipboard_no_answer);
-      return taken.block && edits::paste(*taken.block);
+      if (taken.block && !doc_.paste_board(*taken.block)) platform::show_error(msg_board_alloc);
+      return false;
     }
     case IDM_MOVE_EARLIER:
-      return edits::move_earlier();
+      doc_.move_board_earlier();
+      return false;
     case IDM_MOVE_LATER:
-      return edits::move_later();
+      doc_.move_board_later();
+      return false;
     case IDM_FIRST:
       go_to_board(0);
       return false;
     case IDM_LAST:
-      go_to_board(board_index(nullptr) - 1);
+      go_to_board(doc_.count() - 1);
       return false;
     case IDM_GOTO:
-      if (const auto position = run_go_to_dialog(main_window)) go_to_board(*position);
+      if (const auto position = run_go_to_dialog(this, doc_.board_index(), doc_.count())) go_to_board(*position);
       return false;
     case IDM_OVERVIEW:
-      open_overview(main_window);
+      open_overview();
       return false;
     default:
       return false;
   }
 }
 
-}  // namespace
-
-void dispatch(int id) {
-  id &= 0xFFFF;
-  // A stroke still being painted ends before any command.
-  edits::end_stroke();
-  // Insert and Append make a board even past what a file holds; the user
-  // is told at once, not at the next save.
-  bool tell_limit = false;
+void MainWindow::run_command(int id) {
   switch (id) {
+    // The window is refreshed after New, Open and Reopen even when the
+    // chooser was cancelled or the file was refused.
     case IDM_NEW:
-      if (ask_save() == platform::Answer::Cancel) return;
-      new_board_set();
-      break;
+      if (ask_save(doc_) == platform::Answer::Cancel) return;
+      new_board_set(doc_);
+      refresh();
+      return;
     case IDM_OPEN:
-      if (ask_save() == platform::Answer::Cancel) return;
-      open_board_set();
-      break;
+      if (ask_save(doc_) == platform::Answer::Cancel) return;
+      open_board_set(doc_);
+      refresh();
+      return;
     case IDM_REOPEN:
-      reopen_board_set();
-      break;
+      reopen_board_set(doc_);
+      refresh();
+      return;
     case IDM_SAVE:
-      save_board_set();
-      edits::follow_document();
+      save_board_set(doc_);
       return;
     case IDM_SAVEAS:
-      save_board_set_as();
-      edits::follow_document();
+      save_board_set_as(doc_);
       return;
     case IDM_EXPORT:
-      export_board_set();
+      export_board_set(doc_);
       return;
     case IDM_RESTORE_BACKUP:
-      restore_backup();
-      break;
+      restore_backup(doc_, this);
+      return;
     case IDM_EXIT:
-      if (main_window) QMetaObject::invokeMethod(main_window, "close", Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
       return;
     case IDM_NEXT:
-      if (!current_board || !current_board->next) return;
-      current_board = current_board->next;
-      break;
+      go_to_board(doc_.board_index() + 1);
+      return;
     case IDM_PREV:
-      if (!current_board || !current_board->prev) return;
-      current_board = current_board->prev;
-      break;
+      if (doc_.board_index() > 0) go_to_board(doc_.board_index() - 1);
+      return;
     // Insert, Append and Delete mark the document also when nothing
-    // changed; a failed insert or append adds no step to the history.
+    // changed; a board that cannot be made adds no step and is said at once.
+    // Insert and Append make a board even past what a file holds; the user
+    // is told at once, not at the next save.
     case IDM_INSERT:
-      edits::insert();
-      mark_modified();
-      tell_limit = true;
-      break;
     case IDM_APPEND:
-      edits::append();
-      mark_modified();
-      tell_limit = true;
-      break;
+      if (!(id == IDM_INSERT ? doc_.insert_board() : doc_.append_board())) platform::show_error(msg_board_alloc);
+      doc_.mark_modified();
+      if (doc_.count() > max_file_boards) platform::show_error(msg_board_limit);
+      return;
     case IDM_DELETE:
-      edits::remove();
-      mark_modified();
-      break;
+      doc_.delete_board();
+      doc_.mark_modified();
+      return;
     case IDM_FLAGS:
-      open_flags_dialog(main_window);
+      open_flags_dialog();
       return;
     case IDM_ZOOM_MORE:
-      set_zoom(static_cast<std::uint8_t>(zoom + 1));
+      set_zoom(static_cast<std::uint8_t>(zoom() + 1));
       return;
     case IDM_ZOOM_LESS:
-      set_zoom(static_cast<std::uint8_t>(zoom - 1));
+      set_zoom(static_cast<std::uint8_t>(zoom() - 1));
       return;
     case IDM_ABOUT:
-      run_about_dialog(main_window);
+      run_about_dialog(this);
       return;
     default:
       if (id >= IDM_ZOOM_100 && id <= IDM_ZOOM_300) {
         set_zoom(static_cast<std::uint8_t>(4 + (id - IDM_ZOOM_100)));
         return;
       }
-      if (!run_added(id)) return;
-      break;
+      run_added(id);
+      return;
   }
-  if (refresh() > max_file_boards && tell_limit) platform::show_error(msg_board_limit);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Command identifiers, the key table and the dispatch that carries commands out.
+// Command identifiers and the key tables; MainWindow::dispatch carries the
+// commands out (shell/commands.cpp).
 #include <Qt>
 #include <optional>
 
@@ -47,22 +48,9 @@ std::optional<int> command_for_key(int key);
 // overview. Checked before the table; nullopt for every other key.
 std::optional<int> added_command_for_key(int key, Qt::KeyboardModifiers mods);
 
-// Carries out one command; an identifier that names none does nothing.
-// Only the low 16 bits of `id` are looked at.
-void dispatch(int id);
-
 // A file holds at most 65535 boards: Paste refuses a board beyond that, and
 // Insert and Append, which still make it, say so at once.
 inline constexpr const char* msg_board_limit = "A board set file holds at most 65535 boards, chief.";
 // A paste whose clipboard owner did not answer in time.
 inline constexpr const char* msg_clipboard_no_answer =
     "The program holding the clipboard didn't answer, chief: nothing to paste.";
-
-// Status bar, Next and Prev, and the whole board, in that order; then the
-// added menu items, the overview and the Bonus Flags dialog follow. Gives the
-// board count.
-int refresh();
-
-// Makes the board at `position` current and refreshes; nothing when there is
-// no such board or it is current already.
-void go_to_board(int position);

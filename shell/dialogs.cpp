@@ -19,10 +19,7 @@
 #include "board/board_set.h"
 #include "files/pdb_export.h"
 #include "platform/platform.h"
-#include "document/document.h"
-#include "edits/history.h"
-
-QPointer<QDialog> flags_dialog;
+#include "document/board_document.h"
 
 namespace {
 
@@ -68,77 +65,55 @@ QPushButton* add_button(QBoxLayout* row, const char* label, const char* name) {
   return b;
 }
 
-// The Bonus Flags dialog shows the flags of the board that OK will write:
-// while it is open it follows the current board, and its boxes are set again
-// whenever the current board or its flags change, so that ticks made on one
-// board never reach another.
-class FlagsDialog : public QDialog {
- public:
-  explicit FlagsDialog(QWidget* owner) : QDialog(owner) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromLatin1(flags_caption));
-    auto* column = new QVBoxLayout(this);
-    for (int i = 0; i < 8; ++i) {
-      boxes_[i] = new QCheckBox(QString::fromLatin1(flag_labels[i]));
-      boxes_[i]->setObjectName(QStringLiteral("flag%1").arg(i));
-      column->addWidget(boxes_[i]);
-    }
-    auto* buttons = new QHBoxLayout;
-    column->addLayout(buttons);
-    QPushButton* ok = add_button(buttons, ok_label, "ok");
-    QPushButton* cancel = add_button(buttons, cancel_label, "cancel");
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] {
-      // The current board is the one shown, checked once more in case a
-      // change reached it without a refresh.
-      follow();
-      std::uint8_t flags = 0;
-      for (int i = 0; i < 8; ++i)
-        if (boxes_[i]->isChecked()) flags |= static_cast<std::uint8_t>(1u << i);
-      // The change is one step of the history.
-      if (edits::set_flags(flags)) mark_modified();
-      accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    follow();
-    boxes_[0]->setFocus();
-  }
-
-  // Shows the current board's flags if it is not the board and the flags
-  // shown; with no board, every box is clear.
-  void follow() {
-    const Shown now{board_set_generation(), current_board,
-                    static_cast<std::uint8_t>(current_board ? current_board->bonus_flags : 0)};
-    if (now == shown_) return;
-    shown_ = now;
-    for (int i = 0; i < 8; ++i) boxes_[i]->setChecked(now.flags & (1u << i));
-  }
-
- private:
-  struct Shown {
-    unsigned long generation;  // a replaced set may reuse a board's memory
-    const Board* board;
-    std::uint8_t flags;
-    bool operator==(const Shown&) const = default;
-  };
-  std::optional<Shown> shown_;
-  std::array<QCheckBox*, 8> boxes_{};
-};
-
 }  // namespace
 
-void open_flags_dialog(QWidget* owner) {
-  if (!flags_dialog) {
-    auto* dlg = new FlagsDialog(owner);
-    flags_dialog = dlg;
-    // OK, Cancel, Escape and the close box all end here.
-    QObject::connect(dlg, &QDialog::finished, dlg, [dlg] {
-      if (flags_dialog == dlg) flags_dialog = nullptr;
-    });
-    flags_dialog->show();
+FlagsDialog::FlagsDialog(Document& doc, QWidget* owner) : QDialog(owner), doc_(doc) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QString::fromLatin1(flags_caption));
+  auto* column = new QVBoxLayout(this);
+  for (int i = 0; i < 8; ++i) {
+    boxes_[i] = new QCheckBox(QString::fromLatin1(flag_labels[i]));
+    boxes_[i]->setObjectName(QStringLiteral("flag%1").arg(i));
+    column->addWidget(boxes_[i]);
   }
-  flags_dialog->raise();
-  flags_dialog->activateWindow();
+  auto* buttons = new QHBoxLayout;
+  column->addLayout(buttons);
+  QPushButton* ok = add_button(buttons, ok_label, "ok");
+  QPushButton* cancel = add_button(buttons, cancel_label, "cancel");
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, [this] {
+    // The current board is the one shown, checked once more in case a
+    // change reached it without a refresh.
+    follow();
+    std::uint8_t flags = 0;
+    for (int i = 0; i < 8; ++i)
+      if (boxes_[i]->isChecked()) flags |= static_cast<std::uint8_t>(1u << i);
+    doc_.set_bonus_flags(flags);
+    accept();
+  });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  // Another board under the dialog (even at the same position, as after a
+  // delete or a new set) shows its own flags, whatever was ticked.
+  const auto reshow = [this] {
+    shown_.reset();
+    follow();
+  };
+  connect(&doc_, &Document::setReplaced, this, reshow);
+  connect(&doc_, &Document::currentChanged, this, reshow);
+  connect(&doc_, &Document::boardInserted, this, reshow);
+  connect(&doc_, &Document::boardRemoved, this, reshow);
+  connect(&doc_, &Document::boardMoved, this, reshow);
+  connect(&doc_, &Document::boardChanged, this, [this] { follow(); });
+  follow();
+  boxes_[0]->setFocus();
+}
+
+void FlagsDialog::follow() {
+  const Board* b = doc_.current_board();
+  const Shown now{doc_.board_index(), static_cast<std::uint8_t>(b ? b->bonus_flags : 0)};
+  if (now == shown_) return;
+  shown_ = now;
+  for (int i = 0; i < 8; ++i) boxes_[i]->setChecked(now.flags & (1u << i));
 }
 
 std::optional<std::string> run_pdb_name_dialog(QWidget* owner) {
@@ -170,10 +145,6 @@ std::optional<std::string> run_pdb_name_dialog(QWidget* owner) {
   // One byte per character, at most 31 of them.
   *block = make_pdb_name_block(edit->text().toLatin1().toStdString());
   return std::string(reinterpret_cast<const char*>(block->data()));
-}
-
-void flags_dialog_follow() {
-  if (auto* dlg = static_cast<FlagsDialog*>(flags_dialog.data())) dlg->follow();
 }
 
 void set_pdb_name_block_failure(bool fail) { name_block_fails = fail; }

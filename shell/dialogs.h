@@ -8,14 +8,35 @@
 
 class QWidget;
 
-// The open Bonus Flags dialog; null while it is closed.
-extern QPointer<QDialog> flags_dialog;
+#include <array>
+#include <cstdint>
 
-// Opens the Bonus Flags dialog owned by `owner`, or brings the open one to the front.
-void open_flags_dialog(QWidget* owner);
-// After any change of the current board or of its flags: the open dialog
-// shows the flags of the board now current.
-void flags_dialog_follow();
+class QCheckBox;
+class Document;
+
+// The Bonus Flags dialog shows the flags of the board that OK will write:
+// while it is open it follows the document's current board, and its boxes
+// are set again whenever the current board or its flags change, so that
+// ticks made on one board never reach another. OK sets the flags as one
+// step of the history. It closes itself (deletes itself) when done.
+class FlagsDialog : public QDialog {
+  Q_OBJECT
+ public:
+  FlagsDialog(Document& doc, QWidget* owner);
+  // Shows the current board's flags if it is not the board and the flags
+  // shown; with no board, every box is clear.
+  void follow();
+
+ private:
+  struct Shown {
+    int board;
+    std::uint8_t flags;
+    bool operator==(const Shown&) const = default;
+  };
+  Document& doc_;
+  std::optional<Shown> shown_;
+  std::array<QCheckBox*, 8> boxes_{};
+};
 inline constexpr const char* msg_pdb_name_memory = "Vuv is out of memory";
 
 // The PDB name dialog's name, at most 31 bytes (OK and the close box both

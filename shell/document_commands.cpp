@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <cctype>
@@ -18,10 +17,9 @@
 #include "files/board_set_file.h"
 #include "files/pdb_export.h"
 #include "files/pdb_import.h"
-#include "document/document.h"
-#include "edits/history.h"
+#include "document/board_document.h"
 #include "shell/backup_commands.h"
-#include "shell/write_failure.h"
+#include "shell/target_file.h"
 
 using platform::Answer;
 using platform::FileRequest;
@@ -43,9 +41,9 @@ constexpr int pdb_filter_number = 2;
 std::optional<std::string> program_dir_override;
 
 // The choosers start at the document's file, else in the program's folder.
-std::string start_location() { return current_file.empty() ? program_dir() : current_file; }
+std::string start_location(const Document& doc) { return doc.current_file().empty() ? program_dir() : doc.current_file(); }
 
-FileRequest board_file_request(FileRequest::Mode mode) {
+FileRequest board_file_request(const Document& doc, FileRequest::Mode mode) {
   FileRequest r;
   r.mode = mode;
   r.filters = {{board_filter_text, board_filter_pattern}};
@@ -54,134 +52,35 @@ FileRequest board_file_request(FileRequest::Mode mode) {
   if (mode == FileRequest::Mode::Open)
     r.filters.insert(r.filters.end(), {{pdb_filter_text, pdb_filter_pattern}, {bin_filter_text, bin_filter_pattern}});
   r.default_extension = board_extension;
-  r.start = start_location();
+  r.start = start_location(doc);
   return r;
 }
 
-FileRequest export_request() {
+FileRequest export_request(const Document& doc) {
   FileRequest r;
   r.mode = FileRequest::Mode::Save;
   r.filters = {{bin_filter_text, bin_filter_pattern}, {pdb_filter_text, pdb_filter_pattern}};
   r.default_extension = export_extension;
   r.title = export_title;
-  r.start = start_location();
+  r.start = start_location(doc);
   return r;
 }
 
 // The count field names at most 65535 boards; a larger set is never written.
-bool refuse_too_many_boards() {
-  if (board_set_fits_file()) return false;
+bool refuse_too_many_boards(const Document& doc) {
+  if (board_set_fits_file(doc.count())) return false;
   platform::show_error(msg_too_many_boards);
   return true;
 }
 
-// A file replaced whole: through a temporary file beside it, so that a failed
-// write leaves the old file as it was; where no file can be made beside it
-// (a folder the user cannot write), an existing file is written in place and
-// its old bytes are put back if a write fails.
-class TargetFile {
- public:
-  explicit TargetFile(std::string path) : path_(std::move(path)) {}
-
-  // False, with the reason kept for tell_why(), when the file cannot be written.
-  bool open() {
-    const QString name = QString::fromStdString(path_);
-    const QFileInfo info(name);
-    // Only a regular file is replaced: a pipe or a device is no board file,
-    // and writing one could block or reach far beyond it.
-    if (info.exists() && !info.isFile()) {
-      reason_ = info.isDir() ? reason_is_folder : reason_not_regular;
-      return false;
-    }
-    // Windows never replaces a file with the read-only attribute, nor
-    // writes it in place (Wine lets its owner write it): refused first.
-    if (info.isFile() && has_read_only_attribute(name)) {
-      reason_ = reason_read_only;
-      return false;
-    }
-    safe_.setFileName(name);
-    if (safe_.open(QIODevice::WriteOnly)) return true;
-    if (info.isFile() && open_in_place()) return true;
-    reason_ = write_failure_reason(name, 0, safe_.errorString());
-    return false;
-  }
-
-  void tell_why() const { platform::show_error(write_failed_message(path_, reason_)); }
-
-  // Writes the bytes and puts the file in place; the message, with the file
-  // and the reason, when that fails.
-  bool commit(const std::string& bytes) {
-    if (in_place_ ? commit_in_place(bytes) : commit_through_temporary(bytes)) return true;
-    reason_ = write_failure_reason(QString::fromStdString(path_), static_cast<qint64>(bytes.size()), error_);
-    tell_why();
-    return false;
-  }
-
- private:
-  // Unbuffered: a failed write leaves nothing waiting that would land after
-  // the old bytes are put back.
-  bool open_in_place() {
-    direct_.setFileName(safe_.fileName());
-    in_place_ = direct_.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    return in_place_;
-  }
-
-  bool commit_through_temporary(const std::string& bytes) {
-    const auto size = static_cast<qint64>(bytes.size());
-    // A full disk may show only when the buffer is flushed, and commit() puts
-    // the file in place even when its own last flush fell short: flush first.
-    if (safe_.write(bytes.data(), size) != size || !safe_.flush()) {
-      error_ = safe_.errorString();
-      safe_.cancelWriting();
-      return false;
-    }
-    if (safe_.commit()) return true;
-    error_ = safe_.errorString();
-    // The temporary file may not take the place of a file that only its
-    // owner may replace (a shared folder with the sticky bit): an existing
-    // file the user can write is then written in place.
-    return safe_.error() == QFileDevice::RenameError && QFileInfo(safe_.fileName()).isFile() && open_in_place() &&
-           commit_in_place(bytes);
-  }
-
-  bool commit_in_place(const std::string& bytes) {
-    const auto size = static_cast<qint64>(bytes.size());
-    const qint64 old_size = direct_.size();
-    // The old bytes that the new ones cover, to put back if a write fails.
-    const QByteArray covered = direct_.read(std::min(old_size, size));
-    if (covered.size() != std::min(old_size, size) || !direct_.seek(0)) {
-      error_ = direct_.errorString();
-      return false;
-    }
-    if (direct_.write(bytes.data(), size) == size && (old_size <= size || direct_.resize(size))) {
-      direct_.close();
-      error_ = direct_.errorString();
-      return direct_.error() == QFileDevice::NoError;
-    }
-    error_ = direct_.errorString();
-    direct_.unsetError();
-    if (direct_.seek(0)) direct_.write(covered);
-    direct_.resize(old_size);
-    direct_.close();
-    return false;
-  }
-
-  std::string path_;
-  QSaveFile safe_;
-  QFile direct_;
-  bool in_place_ = false;
-  std::string reason_;
-  QString error_;  // the system's words for a failed write
-};
-
-std::string board_set_bytes() {
+std::string board_set_bytes(const Document& doc) {
   std::ostringstream out;
-  write_board_set(out);
+  write_board_set(out, doc.boards());
   return std::move(out).str();
 }
 
 // Writes the whole set into the open file.
-bool write_to(TargetFile& file) { return file.commit(board_set_bytes()); }
+bool write_to(TargetFile& file, const Document& doc) { return file.commit(board_set_bytes(doc)); }
 
 // A stream over an open device, for the board set reader.
 class DeviceBuffer : public std::streambuf {
@@ -212,18 +111,44 @@ class DeviceBuffer : public std::streambuf {
   std::array<char, 4096> buffer_{};
 };
 
-enum class ReadResult { NotOpened, Rejected, Read };
+enum class FileResult { NotOpened, Rejected, Read };
+
+// Takes what the reader found into the document: the boards of a good file;
+// a cut file's message and one blank board with no file; a set that could
+// not be had leaves no board and no file (the message said why). A count
+// that cannot be read changes nothing.
+FileResult take_read(Document& doc, ReadResult result, std::vector<Board> boards) {
+  switch (result) {
+    case ReadResult::Read:
+      doc.replace(std::move(boards));
+      return FileResult::Read;
+    case ReadResult::NoCount:
+      return FileResult::Rejected;
+    case ReadResult::Cut:
+      platform::show_error(msg_bad_file);
+      doc.new_blank();
+      return FileResult::Rejected;
+    case ReadResult::NoMemory:
+      // Nothing of the partly read file may stay under the old file's name,
+      // where a save would overwrite that file with part of this one.
+      platform::show_error(msg_board_alloc);
+      doc.replace({});
+      doc.set_document("");
+      return FileResult::Rejected;
+  }
+  return FileResult::Rejected;
+}
 
 // Reads the board set file at `path`. Only a regular file is opened: a pipe,
 // socket or device could block the open or the reading without end, and a
 // folder holds no board set.
-ReadResult read_file(const std::string& path) {
-  if (path.empty()) return ReadResult::NotOpened;
+FileResult read_file(Document& doc, const std::string& path) {
+  if (path.empty()) return FileResult::NotOpened;
   QFile file(QString::fromStdString(path));
-  if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return ReadResult::NotOpened;
+  if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return FileResult::NotOpened;
   DeviceBuffer buffer(file);
   std::istream in(&buffer);
-  return read_board_set(in) ? ReadResult::Read : ReadResult::Rejected;
+  return load_board_set(doc, in) ? FileResult::Read : FileResult::Rejected;
 }
 
 // The files that Open imports as a new document instead of opening them: a
@@ -269,7 +194,7 @@ std::optional<std::string> import_bytes(const std::string& path, Import kind, st
 // Opens the boards of an import as a new document with unsaved changes and
 // no file, so that Save asks for a board set file. A file that is not what
 // it claims is named in a message, and nothing changes.
-void import_board_set(const std::string& path, Import kind) {
+void import_board_set(Document& doc, const std::string& path, Import kind) {
   std::string message;
   const std::optional<std::string> bytes = import_bytes(path, kind, message);
   if (!bytes) {
@@ -277,29 +202,27 @@ void import_board_set(const std::string& path, Import kind) {
     return;
   }
   std::istringstream in(*bytes);
-  if (!read_board_set(in)) return;
-  // A new history whose clean state is never reached by undo: the boards
-  // are saved nowhere yet.
-  edits::clear_history();
-  set_document("");
-  edits::history().resetClean();
-  mark_modified();
-}
-
-void blank_board_set() {
-  free_boards();
-  current_board = make_board();
-  set_document("");
-}
-
-// A file the reader turned down may leave no board at all (a count that
-// cannot be read at start-up, no memory for the boards): the editor goes on
-// with one blank board and no file.
-void keep_a_board() {
-  if (!current_board) blank_board_set();
+  if (!load_board_set(doc, in)) return;
+  // No file, and unsaved changes that undo never takes back: the boards are
+  // saved nowhere yet.
+  doc.set_document("");
+  doc.history().resetClean();
+  doc.mark_modified();
 }
 
 }  // namespace
+
+bool load_board_set(Document& doc, std::istream& in) {
+  std::vector<Board> boards;
+  const ReadResult result = read_board_set(in, boards, doc.room());
+  return take_read(doc, result, std::move(boards)) == FileResult::Read;
+}
+
+void keep_a_board(Document& doc) {
+  if (doc.count() > 0) return;
+  doc.new_blank();
+  if (doc.count() == 0) platform::show_error(msg_board_alloc);
+}
 
 std::string program_dir() {
   if (program_dir_override) return *program_dir_override;
@@ -316,80 +239,84 @@ std::string write_failed_message(const std::string& path, const std::string& rea
          "\n" + reason;
 }
 
-Answer ask_save() {
-  if (!modified) return Answer::No;
+Answer ask_save(Document& doc) {
+  if (!doc.modified()) return Answer::No;
   const Answer a = platform::ask_save_prompt();
-  if (a == Answer::Yes && !save_board_set()) return Answer::Cancel;
+  if (a == Answer::Yes && !save_board_set(doc)) return Answer::Cancel;
   return a;
 }
 
-void new_board_set() { blank_board_set(); }
+void new_board_set(Document& doc) {
+  doc.new_blank();
+  keep_a_board(doc);
+}
 
-void open_board_set() {
-  const auto choice = platform::choose_file(board_file_request(FileRequest::Mode::Open));
+void open_board_set(Document& doc) {
+  const auto choice = platform::choose_file(board_file_request(doc, FileRequest::Mode::Open));
   if (!choice) return;
-  open_board_set_file(choice->path);
+  open_board_set_file(doc, choice->path);
 }
 
-void open_board_set_file(const std::string& path) {
+void open_board_set_file(Document& doc, const std::string& path) {
   if (const Import kind = import_kind(path); kind != Import::None) {
-    import_board_set(path, kind);
+    import_board_set(doc, path, kind);
     return;
   }
-  const ReadResult result = read_file(path);
-  if (result == ReadResult::Read) set_document(path);
-  if (result == ReadResult::Rejected) keep_a_board();
+  const FileResult result = read_file(doc, path);
+  if (result == FileResult::Read) doc.set_document(path);
+  if (result == FileResult::Rejected) keep_a_board(doc);
 }
 
-void reopen_board_set() {
-  const ReadResult result = read_file(current_file);
-  if (result != ReadResult::NotOpened) {
+void reopen_board_set(Document& doc) {
+  const std::string path = doc.current_file();
+  const FileResult result = read_file(doc, path);
+  if (result != FileResult::NotOpened) {
     // Unsaved changes give way to the file without a prompt.
-    if (result == ReadResult::Read)
-      set_document(current_file);
+    if (result == FileResult::Read)
+      doc.set_document(path);
     else
-      keep_a_board();
+      keep_a_board(doc);
     return;
   }
-  if (ask_save() == Answer::Cancel) return;
-  blank_board_set();
+  if (ask_save(doc) == Answer::Cancel) return;
+  new_board_set(doc);
 }
 
-bool save_board_set() {
-  if (refuse_too_many_boards()) return false;
-  if (current_file.empty()) return save_board_set_as();
-  TargetFile file(current_file);
+bool save_board_set(Document& doc) {
+  if (refuse_too_many_boards(doc)) return false;
+  if (doc.current_file().empty()) return save_board_set_as(doc);
+  TargetFile file(doc.current_file());
   if (!file.open()) {
     // Said before the chooser opens, so that the user knows why it does.
     file.tell_why();
-    return save_board_set_as();
+    return save_board_set_as(doc);
   }
   // The version this save replaces goes to the backups first; a backup that
   // cannot be kept never stops the save.
-  keep_backup_before_replacing(current_file);
-  if (!write_to(file)) return false;
-  clear_modified();
+  keep_backup_before_replacing(doc, doc.current_file());
+  if (!write_to(file, doc)) return false;
+  doc.set_document(doc.current_file());
   return true;
 }
 
-bool save_board_set_as() {
-  if (refuse_too_many_boards()) return false;
-  const auto choice = platform::choose_file(board_file_request(FileRequest::Mode::Save));
+bool save_board_set_as(Document& doc) {
+  if (refuse_too_many_boards(doc)) return false;
+  const auto choice = platform::choose_file(board_file_request(doc, FileRequest::Mode::Save));
   if (!choice) return false;
   TargetFile file(choice->path);
   if (!file.open()) {
     file.tell_why();
     return false;
   }
-  keep_backup_before_replacing(choice->path);  // as for Save
-  if (!write_to(file)) return false;
-  set_document(choice->path);
+  keep_backup_before_replacing(doc, choice->path);  // as for Save
+  if (!write_to(file, doc)) return false;
+  doc.set_document(choice->path);
   return true;
 }
 
-void export_board_set() {
-  if (refuse_too_many_boards()) return;
-  const auto choice = platform::choose_file(export_request());
+void export_board_set(const Document& doc) {
+  if (refuse_too_many_boards(doc)) return;
+  const auto choice = platform::choose_file(export_request(doc));
   if (!choice) return;
   TargetFile file(choice->path);
   if (!file.open()) {
@@ -397,12 +324,12 @@ void export_board_set() {
     return;
   }
   if (choice->filter != pdb_filter_number) {
-    write_to(file);
+    write_to(file, doc);
     return;
   }
   // Without a name the export is an empty file under the chosen name.
   const auto name = platform::ask_pdb_name();
   std::ostringstream out;
-  if (name) export_pdb(out, make_pdb_name_block(*name));
+  if (name) export_pdb(out, doc.boards(), make_pdb_name_block(*name));
   file.commit(std::move(out).str());
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The commands that act on the document as a whole, and the save prompt.
+#include <istream>
 #include <optional>
 #include <string>
 
 #include "platform/platform.h"
+
+class Document;
 
 // A save whose file could not be written whole; the old file stays as it was.
 inline constexpr const char* msg_write_failed = "Couldn't write the file, chief.";
@@ -39,26 +42,35 @@ std::string write_failed_message(const std::string& path, const std::string& rea
 // that save does not complete the answer counts as Cancel, so that nothing is
 // dropped: the user has either cancelled the chooser or been told why the
 // file could not be written.
-platform::Answer ask_save();
+platform::Answer ask_save(Document& doc);
 
-void new_board_set();        // after ask_save: one blank board, no file
+void new_board_set(Document& doc);  // after ask_save: one blank board, no file
 // Open, Reopen and the start-up reopen read regular files only: a folder,
 // pipe, socket or device counts as a file that cannot be opened. A file that
 // cannot be read never leaves the editor without a board.
 // A .pdb (the board record of the game's database) or a .bin opens as a new
 // document with unsaved changes and no file; one that is damaged or not a
 // board set is named in a message with the reason, and nothing changes.
-void open_board_set();       // after ask_save
+void open_board_set(Document& doc);  // after ask_save
 // Open without the chooser, for a file named on the command line or dropped
 // on the window (after ask_save): a file that cannot be opened changes
 // nothing, a file the reader rejects is not adopted.
-void open_board_set_file(const std::string& path);
-void reopen_board_set();
+void open_board_set_file(Document& doc, const std::string& path);
+void reopen_board_set(Document& doc);
+// Reads a board set from `in` into the document as Open does, leaving the
+// file's name to the caller: true with the boards read; a count that cannot
+// be read changes nothing; a cut file is said and leaves one blank board and
+// no file; boards that cannot be had are said and leave none and no file.
+bool load_board_set(Document& doc, std::istream& in);
+// A document that a rejected file or a lack of memory left without a board
+// goes on with one blank board and no file (the message when even that
+// board cannot be made).
+void keep_a_board(Document& doc);
 // Save, Save As and Export replace the file whole through a temporary file
 // beside it; where none can be made there, an existing file is written in
 // place (the old bytes put back if that fails). A file that cannot be
 // written is named in a message, with the reason; Save then asks for
 // another file.
-bool save_board_set();       // true when the file was written whole
-bool save_board_set_as();    // true when the file was written whole
-void export_board_set();
+bool save_board_set(Document& doc);     // true when the file was written whole
+bool save_board_set_as(Document& doc);  // true when the file was written whole
+void export_board_set(const Document& doc);

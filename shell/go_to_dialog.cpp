@@ -2,18 +2,15 @@
 
 #include <QInputDialog>
 
-#include "board/board_set.h"
 
-std::optional<int> run_go_to_dialog(QWidget* owner) {
-  const BoardPlace place = current_board_place();
-  const int count = place.count;
+std::optional<int> run_go_to_dialog(QWidget* owner, int position, int count) {
   if (count == 0) return std::nullopt;
   QInputDialog dlg(owner);
   dlg.setObjectName(QStringLiteral("gotodialog"));
   dlg.setWindowTitle(QString::fromLatin1(go_to_caption));
   dlg.setInputMode(QInputDialog::IntInput);
   dlg.setIntRange(0, count - 1);
-  dlg.setIntValue(place.position);
+  dlg.setIntValue(position);
   dlg.setLabelText(QStringLiteral("Board (0 to %1):").arg(count - 1));
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   return dlg.intValue();

@@ -7,5 +7,6 @@ class QWidget;
 
 inline constexpr const char* go_to_caption = "Go To Board";
 
-// The chosen position, or nullopt when cancelled or the set is empty.
-std::optional<int> run_go_to_dialog(QWidget* owner);
+// The chosen position, starting at `position`, or nullopt when cancelled or
+// the set is empty.
+std::optional<int> run_go_to_dialog(QWidget* owner, int position, int count);

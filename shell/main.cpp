@@ -54,14 +54,18 @@ std::optional<int> answer_without_display(int argc, char** argv) {
 // board has been painted: the start-up check of scripts/test.sh.
 class CloseAfterFirstPaint : public QObject {
  public:
+  explicit CloseAfterFirstPaint(QWidget* window) : window_(window) {}
   bool painted = false;
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint && !painted) {
       painted = true;
-      QTimer::singleShot(0, main_window, &QWidget::close);
+      QTimer::singleShot(0, window_, &QWidget::close);
     }
     return false;
   }
+
+ private:
+  QWidget* window_;
 };
 
 }  // namespace
@@ -88,16 +92,13 @@ int main(int argc, char** argv) {
 
   platform::install(&platform::qt_backend());
   MainWindow window(start_file);
-  CloseAfterFirstPaint start_check;
+  CloseAfterFirstPaint start_check(&window);
   const bool check_start = qEnvironmentVariableIsSet("ZELM_QUIT_AFTER_START");
   if (check_start) window.board_pane->installEventFilter(&start_check);
-  // This run's recovery copy of unsaved changes; its slot goes with a clean
-  // exit, when this object does.
-  RecoveryHooks recovery;
   window.show();
   // The changes a run that did not end cleanly left, offered once the
   // window is there; not in the start-up check, which no one answers.
-  if (!check_start) recovery.offer_leftovers();
+  if (!check_start) window.recovery().offer_leftovers();
   app.exec();
   return check_start && !start_check.painted ? 1 : 0;
 }

@@ -18,25 +18,21 @@
 #include <algorithm>
 
 #include "board/board_set.h"
+#include "document/document.h"
 #include "files/board_set_file.h"
-#include "edits/history.h"
-#include "edits/paint_stroke.h"
-#include "panes/board_drawing.h"
 #include "panes/board_pane.h"
 #include "panes/brick_images.h"
 #include "panes/pickers.h"
 #include "shell/clipboard_watch.h"
 #include "shell/qt_platform.h"
+#include "shell/recovery_hooks.h"
 #include "shell/commands.h"
 #include "shell/menu_table.h"
 #include "shell/dialogs.h"
-#include "document/document.h"
 #include "shell/document_commands.h"
 #include "shell/overview.h"
 #include "shell/settings.h"
 #include "shell/zoom.h"
-
-MainWindow* main_window = nullptr;
 
 namespace {
 
@@ -71,48 +67,56 @@ void accept_board_file(QDropEvent* event) {
   event->accept();
 }
 
-void open_dropped_file(const std::string& path) {
-  if (!main_window || main_window->shut_down) return;
-  if (ask_save() == platform::Answer::Cancel) return;
-  open_board_set_file(path);
-  refresh();
-}
-
 }  // namespace
 
-MainWindow::MainWindow(const std::optional<std::string>& start_file) {
-  main_window = this;
+MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::string& brick_prefix) {
   setObjectName("mainwc");
   setWindowTitle(program_name);
   setWindowIcon(QIcon(":/zelm-ed.png"));
   setAcceptDrops(true);
   platform::qt_backend().main_window = this;
-  // A new editor starts a new history.
-  edits::end_stroke();
-  edits::clear_history();
-  stroke_begins = [] { edits::begin_stroke(); };
-  stroke_ends = [] {
-    edits::end_stroke();
-    overview_follow();
-  };
-  cell_painted = [] { overview_board_changed(); };
 
   create_menus();
-  load_bricks();
+  bricks_.load_bricks(brick_prefix);
   create_panes();
-  load_settings(start_file);
-  set_zoom(zoom);
+  follow_document();
+  load_settings(doc_, selections_.zoom, start_file);
+  // The load above is where the history starts.
+  doc_.history().clear();
+  recovery_ = std::make_unique<RecoveryHooks>(doc_);
+  set_zoom(selections_.zoom);
   update_board_menu();
   update_status();
-  recolour_bricks(palettes[0], 255);
-  redraw_board();
-  // The load above is where the history starts.
-  edits::clear_history();
+  board_pane->redraw_board();
   update_added_items();
+  update_title();
 }
 
 MainWindow::~MainWindow() {
-  if (main_window == this) main_window = nullptr;
+  if (platform::qt_backend().main_window == this) platform::qt_backend().main_window = nullptr;
+}
+
+// Every view follows the document: a painted cell is drawn by the pane
+// alone and redrawn in the overview; any other change refreshes the window.
+void MainWindow::follow_document() {
+  for (auto signal : {&Document::boardInserted, &Document::boardRemoved, &Document::currentChanged,
+                      &Document::boardChanged})
+    connect(&doc_, signal, this, [this] { refresh(); });
+  connect(&doc_, &Document::boardMoved, this, [this] { refresh(); });
+  connect(&doc_, &Document::setReplaced, this, [this] { refresh(); });
+  connect(&doc_, &Document::cellChanged, this, [this](int index) {
+    if (overview_window) overview_window->board_changed(index);
+  });
+  connect(&doc_, &Document::fileChanged, this, &MainWindow::update_title);
+  connect(&doc_, &Document::modifiedChanged, this, &MainWindow::update_title);
+  // The choices that the pickers make: the pane paints with them, the
+  // brick picker shows the palette.
+  connect(&selections_, &Selections::changed, brick_picker, qOverload<>(&QWidget::update));
+}
+
+void MainWindow::update_title() {
+  const std::string& file = doc_.current_file();
+  platform::set_title(document_title(file.empty() ? std::string() : platform::display_name(file), doc_.modified()));
 }
 
 void MainWindow::create_menus() {
@@ -131,7 +135,22 @@ void MainWindow::create_menus() {
       a->setData(item.id);
       a->setCheckable(item.checkable);
       a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(item.keys)));
-      connect(a, &QAction::triggered, this, [id = item.id] { dispatch(id); });
+      if (item.id == IDM_UNDO || item.id == IDM_REDO) {
+        // Undo and Redo are the history's own actions: they follow it and
+        // run it. Their text stays the table's.
+        QAction* own = item.id == IDM_UNDO ? doc_.history().createUndoAction(menu) : doc_.history().createRedoAction(menu);
+        menu->removeAction(a);
+        delete a;
+        a = own;
+        menu->addAction(a);
+        const QString text = QString::fromUtf8(item.text);
+        a->setText(text);
+        connect(&doc_.history(), item.id == IDM_UNDO ? &QUndoStack::undoTextChanged : &QUndoStack::redoTextChanged, a,
+                [a, text] { a->setText(text); });
+      } else {
+        connect(a, &QAction::triggered, this, [this, id = item.id] { run_command(id); });
+      }
+      a->setData(item.id);
       actions_[item.id] = a;
     }
   }
@@ -151,13 +170,10 @@ void MainWindow::create_menus() {
   overview_item = action(IDM_OVERVIEW);
   action(IDM_NEXT)->setEnabled(false);
   action(IDM_PREV)->setEnabled(false);
-  QUndoStack* history = &edits::history();
-  connect(history, &QUndoStack::canUndoChanged, undo_item, &QAction::setEnabled);
-  connect(history, &QUndoStack::canRedoChanged, redo_item, &QAction::setEnabled);
   // What the clipboard holds is asked only when it changes, never making
   // the window wait.
   clipboard_watch = new ClipboardWatch(this);
-  connect(clipboard_watch, &ClipboardWatch::changed, this, [] { update_paste_item(); });
+  connect(clipboard_watch, &ClipboardWatch::changed, this, [this] { update_paste_item(); });
 #ifndef Q_OS_WIN
   // Escape out of a menu gives the keys back to the window at once, as the
   // desktop's own programs do on Linux; Qt would leave the menu bar holding
@@ -190,9 +206,9 @@ void MainWindow::create_panes() {
   board_frame = sunken_frame(client);
   brick_frame = sunken_frame(client);
   palette_frame = sunken_frame(client);
-  board_pane = new BoardPane(board_frame);
-  brick_picker = new BrickPicker(brick_frame);
-  palette_picker = new PalettePicker(palette_frame);
+  board_pane = new BoardPane(doc_, bricks_, selections_, board_frame);
+  brick_picker = new BrickPicker(selections_, bricks_, brick_frame);
+  palette_picker = new PalettePicker(selections_, palette_frame);
   for (QWidget* pane : {static_cast<QWidget*>(board_pane), static_cast<QWidget*>(brick_picker),
                         static_cast<QWidget*>(palette_picker)}) {
     pane->setFocusPolicy(Qt::NoFocus);
@@ -230,7 +246,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!shut_down && ask_save() == platform::Answer::Cancel) {
+  if (!shut_down && ask_save(doc_) == platform::Answer::Cancel) {
     event->ignore();
     return;
   }
@@ -252,53 +268,90 @@ void MainWindow::dropEvent(QDropEvent* event) {
   event->accept();
   // The prompt and the reading run once the drop is over, so that the drag's
   // source is not kept waiting behind a question.
-  QMetaObject::invokeMethod(this, [p = *path] { open_dropped_file(p); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this, p = *path] { open_dropped_file(p); }, Qt::QueuedConnection);
 }
 
-void shutdown_editor() {
-  if (!main_window || main_window->shut_down) return;
-  main_window->shut_down = true;
+void MainWindow::open_dropped_file(const std::string& path) {
+  if (shut_down) return;
+  if (ask_save(doc_) == platform::Answer::Cancel) return;
+  open_board_set_file(doc_, path);
+}
+
+void MainWindow::shutdown_editor() {
+  if (shut_down) return;
+  shut_down = true;
   if (flags_dialog) flags_dialog->close();
-  close_overview();
-  edits::end_stroke();
-  save_settings();
-  free_boards();
-  edits::clear_history();
-  free_bricks();
+  if (overview_window) overview_window->close();
+  save_settings(doc_, selections_.zoom);
+  // The boards go with a set of none; the history with them.
+  doc_.history().clear();
+  doc_.replace({});
+  bricks_.free_bricks();
 }
 
-BoardPlace update_status() {
-  // The real count, also past 32767 boards. One walk gives both numbers.
-  const BoardPlace place = current_board_place();
-  if (!main_window) return place;
-  main_window->board_count = place.count;
-  const int n = place.count;
-  main_window->status_part1->setText(QString::number(n) + (n == 1 ? " Board Total" : " Boards Total"));
-  main_window->status_part0->setText("Board " + QString::number(place.position));
-  return place;
+void MainWindow::update_status() {
+  // The real count, also past 32767 boards.
+  const int n = doc_.count();
+  const int position = std::max(doc_.board_index(), 0);
+  status_part1->setText(QString::number(n) + (n == 1 ? " Board Total" : " Boards Total"));
+  status_part0->setText("Board " + QString::number(position));
 }
 
-void update_board_menu() {
-  if (!current_board || !main_window) return;
-  main_window->action(IDM_NEXT)->setEnabled(current_board->next != nullptr);
-  main_window->action(IDM_PREV)->setEnabled(current_board->prev != nullptr);
+void MainWindow::update_board_menu() {
+  const int at = doc_.board_index();
+  if (at < 0) return;
+  action(IDM_NEXT)->setEnabled(at + 1 < doc_.count());
+  action(IDM_PREV)->setEnabled(at > 0);
 }
 
-void update_added_items() {
-  if (!main_window) return;
-  MainWindow& w = *main_window;
-  w.undo_item->setEnabled(edits::history().canUndo());
-  w.redo_item->setEnabled(edits::history().canRedo());
-  w.cut_item->setEnabled(current_board != nullptr);
-  w.copy_item->setEnabled(current_board != nullptr);
-  w.move_earlier_item->setEnabled(current_board && current_board->prev);
-  w.move_later_item->setEnabled(current_board && current_board->next);
-  w.go_to_item->setEnabled(current_board != nullptr);
+void MainWindow::update_added_items() {
+  const bool board = doc_.current_board() != nullptr;
+  const int at = doc_.board_index();
+  cut_item->setEnabled(board);
+  copy_item->setEnabled(board);
+  move_earlier_item->setEnabled(board && at > 0);
+  move_later_item->setEnabled(board && at + 1 < doc_.count());
+  go_to_item->setEnabled(board);
   update_paste_item();
 }
 
-void update_paste_item() {
-  if (!main_window) return;
-  MainWindow& w = *main_window;
-  w.paste_item->setEnabled(w.clipboard_watch->holds_board() && w.board_count < max_file_boards);
+void MainWindow::update_paste_item() {
+  paste_item->setEnabled(clipboard_watch->holds_board() && doc_.count() < max_file_boards);
+}
+
+int MainWindow::refresh() {
+  update_status();
+  update_board_menu();
+  board_pane->redraw_board();
+  update_added_items();
+  if (overview_window) overview_window->follow();
+  if (flags_dialog) flags_dialog->follow();
+  return doc_.count();
+}
+
+void MainWindow::go_to_board(int position) { doc_.go_to(position); }
+
+void MainWindow::open_flags_dialog() {
+  if (!flags_dialog) {
+    flags_dialog = new FlagsDialog(doc_, this);
+    // OK, Cancel, Escape and the close box all end here; the dialog goes
+    // at the next turn of the event loop, and is no longer the open one now.
+    connect(flags_dialog, &QDialog::finished, this, [this, dialog = flags_dialog.data()] {
+      if (flags_dialog == dialog) flags_dialog = nullptr;
+    });
+    flags_dialog->show();
+  }
+  flags_dialog->raise();
+  flags_dialog->activateWindow();
+}
+
+void MainWindow::open_overview() {
+  if (!overview_window) {
+    overview_window = new Overview(doc_, bricks_, this);
+    connect(overview_window, &Overview::command, this, &MainWindow::dispatch);
+  }
+  overview_window->show();
+  overview_window->follow();
+  overview_window->raise();
+  overview_window->activateWindow();
 }

@@ -1,10 +1,19 @@
 #pragma once
 // The editor's only top-level window: menu bar, the three panes in their
-// sunken frames, and the two-part status bar.
+// sunken frames, and the two-part status bar. It owns the document, the
+// choices the panes share and the brick images; its views follow the
+// document through its signals, and every command goes through dispatch().
 #include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "document/board_document.h"
+#include "panes/brick_images.h"
+#include "panes/selections.h"
 
 class QAction;
 class QFrame;
@@ -14,7 +23,9 @@ class BoardPane;
 class BrickPicker;
 class PalettePicker;
 class ClipboardWatch;
-struct BoardPlace;
+class Overview;
+class FlagsDialog;
+class RecoveryHooks;
 
 inline constexpr int status_part0_width = 60;
 inline constexpr int pane_edge = 2;  // the sunken edge around each pane
@@ -24,15 +35,57 @@ class MainWindow : public QMainWindow {
  public:
   // Runs the whole start-up: bricks, panes, settings, zoom, Board menu,
   // status, palette 0, the board. A start file (the command line's) is
-  // opened in place of the remembered one.
-  explicit MainWindow(const std::optional<std::string>& start_file = std::nullopt);
+  // opened in place of the remembered one. `brick_prefix` says where the
+  // brick bitmaps are read from (tests point it at a folder of their own).
+  explicit MainWindow(const std::optional<std::string>& start_file = std::nullopt,
+                      const std::string& brick_prefix = default_brick_prefix);
   ~MainWindow() override;
+
+  Document& document() { return doc_; }
+  // This run's recovery copy of the document's unsaved changes, in the
+  // user's data folder; its slot goes with the window.
+  RecoveryHooks& recovery() { return *recovery_; }
+  const BrickImages& bricks() const { return bricks_; }
+  Selections& selections() { return selections_; }
+  std::uint8_t zoom() const { return selections_.zoom; }
 
   // The action of a command of the menus; null for any other id.
   QAction* action(int id) const {
     const auto it = actions_.find(id);
     return it == actions_.end() ? nullptr : it->second;
   }
+  // Carries out one command: through its action while the action is
+  // enabled, else (a key pressed while the item is greyed) the command
+  // itself, which then finds nothing to do or says why. An identifier that
+  // names no command does nothing.
+  void dispatch(int id);
+
+  // Status bar, Next and Prev, and the whole board, in that order; then the
+  // added menu items, the overview and the Bonus Flags dialog follow. Gives
+  // the board count.
+  int refresh();
+  // Gives the current board's position and the count it shows.
+  void update_status();
+  void update_board_menu();
+  // The added items: Cut and Copy need a board, Paste a board on the
+  // clipboard, the moves a neighbour.
+  void update_added_items();
+  // Paste: a board on the clipboard and room for one more board in a file.
+  void update_paste_item();
+  // A new board image, the Zoom menu's check, the panes placed and the
+  // window fitted around them, then everything redrawn. A value outside
+  // 4..12 changes nothing.
+  void set_zoom(std::uint8_t z);
+  // Makes the board at `position` current; nothing when there is no such
+  // board or it is current already.
+  void go_to_board(int position);
+  // Opens the Bonus Flags dialog, or brings the open one to the front.
+  void open_flags_dialog();
+  // Opens the overview, or brings the open one to the front.
+  void open_overview();
+  // Settings saved, dialogs closed, boards and brick images released, in
+  // that order; closing the window runs it once.
+  void shutdown_editor();
 
   QMenu* file_menu = nullptr;
   QMenu* edit_menu = nullptr;  // between File and Board
@@ -59,8 +112,8 @@ class MainWindow : public QMainWindow {
   QLabel* status_part0 = nullptr;
   QLabel* status_part1 = nullptr;
   ClipboardWatch* clipboard_watch = nullptr;
-  // The board count that the status bar shows.
-  int board_count = 0;
+  QPointer<FlagsDialog> flags_dialog;
+  QPointer<Overview> overview_window;
   // Set once the shutdown has run, so that it runs once.
   bool shut_down = false;
 
@@ -75,23 +128,19 @@ class MainWindow : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  std::map<int, QAction*> actions_;
   void create_menus();
   void create_panes();
+  void follow_document();
+  void update_title();
+  // The command itself, as its action's slot runs it.
+  void run_command(int id);
+  bool run_added(int id);
+  void open_dropped_file(const std::string& path);
+
+  Document doc_;
+  Selections selections_;
+  BrickImages bricks_;
+  std::map<int, QAction*> actions_;
+  // After the document: it follows it, and goes first.
+  std::unique_ptr<RecoveryHooks> recovery_;
 };
-
-// The main window while it exists.
-extern MainWindow* main_window;
-
-// Gives the current board's position and the count it shows.
-BoardPlace update_status();
-void update_board_menu();
-// The added items: Undo and Redo follow the history, Cut and Copy need a
-// board, Paste a board on the clipboard, the moves a neighbour.
-void update_added_items();
-// Paste: a board on the clipboard and room for one more board in a file.
-void update_paste_item();
-
-// Settings, boards and brick images released, in that order; the main
-// window calls it when it closes.
-void shutdown_editor();

@@ -5,5 +5,7 @@
 #include <QByteArray>
 #include <string>
 
-// False, with nothing changed, when the bytes are not a board set.
-bool open_as_modified(const QByteArray& bytes, const std::string& path);
+class Document;
+
+// False, with nothing changed, when the bytes are not a whole board set.
+bool open_as_modified(Document& doc, const QByteArray& bytes, const std::string& path);

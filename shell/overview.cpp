@@ -8,9 +8,8 @@
 
 #include "board/board_set.h"
 #include "panes/board_drawing.h"
+#include "document/board_document.h"
 #include "shell/commands.h"
-
-QPointer<Overview> overview_window;
 
 namespace {
 constexpr int thumb_width = 36 * thumbnail_zoom;
@@ -25,7 +24,7 @@ constexpr int cached_thumbnails = 128;  // about 4 MB
 // End and the editor's keys into the main window's commands.
 class OverviewView : public QListView {
  public:
-  using QListView::QListView;
+  OverviewView(Document& doc, QWidget* parent) : QListView(parent), doc_(doc) {}
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -53,48 +52,41 @@ class OverviewView : public QListView {
     // The view's own cursor starts from the current board each time.
     setCurrentIndex(m->index(m->current));
     const QModelIndex to = moveCursor(action, event->modifiers());
-    if (to.isValid()) go_to_board(to.row());
+    if (to.isValid()) doc_.go_to(to.row());
   }
+
+ private:
+  Document& doc_;
 };
 }  // namespace
 
 QString bricks_caption(const Board& b) {
-  const auto bricks = std::count_if(std::begin(b.cells), std::end(b.cells), [](std::uint8_t c) { return c != 0xFF; });
+  const auto bricks = std::count_if(std::begin(b.rows), std::end(b.rows), [](std::uint8_t c) { return c != 0xFF; });
   return bricks == 1 ? QStringLiteral("1 brick") : QStringLiteral("%1 bricks").arg(bricks);
 }
 
-int OverviewModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(boards_.size());
-}
+OverviewModel::OverviewModel(const Document& doc, QObject* parent) : QAbstractListModel(parent), doc_(doc) {}
+
+int OverviewModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 QVariant OverviewModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole && index.isValid()) return index.row();
   return {};
 }
 
-const Board* OverviewModel::board(int row) const {
-  return row >= 0 && row < static_cast<int>(boards_.size()) ? boards_[static_cast<std::size_t>(row)] : nullptr;
-}
+const Board* OverviewModel::board(int row) const { return row < rows_ ? doc_.board_at(row) : nullptr; }
 
 void OverviewModel::rebuild() {
-  std::vector<Board*> now;
-  now.reserve(boards_.size());
-  current = -1;
-  for (Board* b = first_board(); b; b = b->next) {
-    if (b == current_board) current = static_cast<int>(now.size());
-    now.push_back(b);
-  }
-  if (now.size() != boards_.size()) {
+  current = doc_.board_index();
+  if (doc_.count() != rows_) {
     beginResetModel();
-    boards_ = std::move(now);
+    rows_ = doc_.count();
     endResetModel();
-  } else {
-    boards_ = std::move(now);
   }
 }
 
-OverviewDelegate::OverviewDelegate(const OverviewModel* model, QObject* parent)
-    : QStyledItemDelegate(parent), thumbnails(cached_thumbnails), model_(model) {}
+OverviewDelegate::OverviewDelegate(const OverviewModel* model, const BrickImages& images, QObject* parent)
+    : QStyledItemDelegate(parent), thumbnails(cached_thumbnails), model_(model), images_(images) {}
 
 QSize OverviewDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
   return {thumb_width + 2 * margin, thumb_height + 2 * margin + option.fontMetrics.height()};
@@ -104,11 +96,11 @@ void OverviewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   const int row = index.row();
   const Board* b = model_->board(row);
   if (!b) return;
-  QImage* image = thumbnails.object(b);
+  QImage* image = thumbnails.object(row);
   if (!image) {
     image = new QImage(thumb_width, thumb_height, QImage::Format_RGB32);
-    draw_board(*image, thumbnail_zoom, b);
-    thumbnails.insert(b, image);
+    draw_board(*image, thumbnail_zoom, b, images_);
+    thumbnails.insert(row, image);
   }
   const QRect r = option.rect;
   const QPoint at(r.x() + margin, r.y() + margin);
@@ -134,13 +126,13 @@ void OverviewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   painter->drawText(label, Qt::AlignRight | Qt::AlignTop, bricks_caption(*b));
 }
 
-Overview::Overview(QWidget* owner) : QWidget(owner, Qt::Window) {
+Overview::Overview(Document& doc, const BrickImages& images, QWidget* owner) : QWidget(owner, Qt::Window), doc_(doc) {
   setObjectName(QStringLiteral("overview"));
   setWindowTitle(QString::fromLatin1(overview_caption));
   setAttribute(Qt::WA_DeleteOnClose);
-  model = new OverviewModel(this);
-  delegate = new OverviewDelegate(model, this);
-  view = new OverviewView(this);
+  model = new OverviewModel(doc_, this);
+  delegate = new OverviewDelegate(model, images, this);
+  view = new OverviewView(doc_, this);
   // A wrapping list of same-sized items lays out 65535 boards faster than
   // icon mode, and looks the same: a grid that follows the window's width.
   view->setViewMode(QListView::ListMode);
@@ -159,7 +151,7 @@ Overview::Overview(QWidget* owner) : QWidget(owner, Qt::Window) {
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(view);
   resize(6 * (thumb_width + 2 * margin + 4) + 24, 480);
-  connect(view, &QListView::clicked, this, [](const QModelIndex& index) { go_to_board(index.row()); });
+  connect(view, &QListView::clicked, this, [this](const QModelIndex& index) { doc_.go_to(index.row()); });
   model->rebuild();
 }
 
@@ -170,10 +162,9 @@ void Overview::follow() {
   if (model->current >= 0) view->scrollTo(model->index(model->current), QAbstractItemView::EnsureVisible);
 }
 
-void Overview::current_changed() {
-  if (model->current < 0) return;
-  delegate->thumbnails.remove(model->board(model->current));
-  view->update(model->index(model->current));
+void Overview::board_changed(int index) {
+  delegate->thumbnails.remove(index);
+  view->update(model->index(index));
 }
 
 void Overview::keyPressEvent(QKeyEvent* event) {
@@ -186,28 +177,9 @@ void Overview::keyPressEvent(QKeyEvent* event) {
   std::optional<int> id = added_command_for_key(event->key(), event->modifiers());
   if (!id && !(event->modifiers() & Qt::AltModifier)) id = command_for_key(event->key());
   if (id) {
-    dispatch(*id);
+    emit command(*id);
     return;
   }
   QWidget::keyPressEvent(event);
 }
 
-void open_overview(QWidget* owner) {
-  if (!overview_window) overview_window = new Overview(owner);
-  overview_window->show();
-  overview_window->follow();
-  overview_window->raise();
-  overview_window->activateWindow();
-}
-
-void close_overview() {
-  if (overview_window) overview_window->close();
-}
-
-void overview_follow() {
-  if (overview_window) overview_window->follow();
-}
-
-void overview_board_changed() {
-  if (overview_window) overview_window->current_changed();
-}

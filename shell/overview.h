@@ -21,58 +21,61 @@ QString bricks_caption(const Board& b);
 // Thumbnails are drawn at this zoom level: 108 x 72 pixels.
 inline constexpr int thumbnail_zoom = 3;
 
-// The boards in set order, found with one walk whenever the set changes, so
-// that a thumbnail reaches its board at once.
+class Document;
+class BrickImages;
+
+// The boards of a document in set order, one row each.
 class OverviewModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  using QAbstractListModel::QAbstractListModel;
+  OverviewModel(const Document& doc, QObject* parent);
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
-  // Walks the set again; a new count resets the model.
+  // Takes in the document's count and current board; a new count resets
+  // the model.
   void rebuild();
   const Board* board(int row) const;
   int current = -1;  // the current board's row
 
  private:
-  std::vector<Board*> boards_;
+  const Document& doc_;
+  int rows_ = 0;
 };
 
 class OverviewDelegate : public QStyledItemDelegate {
  public:
-  OverviewDelegate(const OverviewModel* model, QObject* parent);
+  OverviewDelegate(const OverviewModel* model, const BrickImages& images, QObject* parent);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  // Thumbnails drawn lately, by board; emptied when boards change.
-  mutable QCache<const Board*, QImage> thumbnails;
+  // Thumbnails drawn lately, by row; emptied when boards change.
+  mutable QCache<int, QImage> thumbnails;
 
  private:
   const OverviewModel* model_;
+  const BrickImages& images_;
 };
 
 class Overview : public QWidget {
   Q_OBJECT
  public:
-  explicit Overview(QWidget* owner);
+  // A window of `owner`'s, showing `doc`; a click makes a board current.
+  Overview(Document& doc, const BrickImages& images, QWidget* owner);
   // Follows the set and the current board.
   void follow();
-  // The current board's cells changed.
-  void current_changed();
+  // A board's cells changed.
+  void board_changed(int index);
   QListView* view = nullptr;
   OverviewModel* model = nullptr;
   OverviewDelegate* delegate = nullptr;
 
+ signals:
+  // A key of the main window's, pressed here: the window carries it out.
+  void command(int id);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  Document& doc_;
 };
 
-// The open overview window; null while there is none.
-extern QPointer<Overview> overview_window;
-
-// Opens the overview, or brings the open one to the front.
-void open_overview(QWidget* owner);
-void close_overview();
-// After every change of the set or of the current board.
-void overview_follow();
-// After a cell of the current board was painted.
-void overview_board_changed();

@@ -1,19 +1,10 @@
 #include "shell/recovery_hooks.h"
 
-#include "document/document.h"
-#include "edits/history.h"
+#include "document/board_document.h"
 #include "platform/platform.h"
 #include "shell/board_snapshot.h"
 #include "shell/data_folder.h"
 #include "shell/open_as_modified.h"
-
-namespace {
-
-RecoverySnapshot document_snapshot() {
-  return {board_set_snapshot(), QString::fromStdString(current_file), {}};
-}
-
-}  // namespace
 
 std::string recovery_offer_text(const RecoverySnapshot& copy) {
   const std::string name =
@@ -22,24 +13,41 @@ std::string recovery_offer_text(const RecoverySnapshot& copy) {
          copy.changed.toLocalTime().toString(QStringLiteral("HH:mm")).toStdString() + ". Recover them?";
 }
 
-RecoveryHooks::RecoveryHooks(const QString& root, KeeperTiming timing, QObject* parent)
-    : QObject(parent), store_(root), keeper_(store_, document_snapshot, timing) {
-  // Every edit, undo and redo moves the history's index; Save and an undo
-  // to the saved state move its clean state; New and Open clear it. Queued:
-  // a command marks the document modified after its step is pushed, so the
-  // mark is looked at once the command is over.
-  QUndoStack* history = &edits::history();
-  connect(history, &QUndoStack::indexChanged, this, &RecoveryHooks::follow_document, Qt::QueuedConnection);
-  connect(history, &QUndoStack::cleanChanged, this, &RecoveryHooks::follow_document, Qt::QueuedConnection);
+RecoveryHooks::RecoveryHooks(Document& doc, const QString& root, KeeperTiming timing, QObject* parent)
+    : QObject(parent),
+      doc_(doc),
+      store_(root),
+      keeper_(
+          store_,
+          [&doc] {
+            return RecoverySnapshot{board_set_snapshot(doc.boards()), QString::fromStdString(doc.current_file()), {}};
+          },
+          timing) {
+  // Every change the views are told of: a painted cell shows (and counts as
+  // unsaved) before its stroke is a step, so the copy does not wait for it.
+  connect(&doc, &Document::cellChanged, this, &RecoveryHooks::document_changed);
+  connect(&doc, &Document::boardChanged, this, &RecoveryHooks::document_changed);
+  connect(&doc, &Document::boardInserted, this, &RecoveryHooks::document_changed);
+  connect(&doc, &Document::boardRemoved, this, &RecoveryHooks::document_changed);
+  connect(&doc, &Document::boardMoved, this, &RecoveryHooks::document_changed);
+  // New and Open replace the set with a saved one; an import's is unsaved.
+  connect(&doc, &Document::setReplaced, this, &RecoveryHooks::document_changed);
+  // Save, an undo back to the saved state, New and Open end the unsaved
+  // changes; a document marked modified without a step begins them.
+  connect(&doc, &Document::modifiedChanged, this, [this](bool modified) {
+    if (modified)
+      keeper_.changed();
+    else
+      keeper_.clear();
+  });
+  // A window that starts with unsaved changes (an import named at start).
+  if (doc.modified()) keeper_.changed();
 }
 
-RecoveryHooks::RecoveryHooks() : RecoveryHooks(data_folder()) {}
+RecoveryHooks::RecoveryHooks(Document& doc, QObject* parent) : RecoveryHooks(doc, data_folder(), {}, parent) {}
 
-void RecoveryHooks::follow_document() {
-  if (modified)
-    keeper_.changed();
-  else
-    keeper_.clear();
+void RecoveryHooks::document_changed() {
+  if (doc_.modified()) keeper_.changed();
 }
 
 void RecoveryHooks::offer_leftovers() {
@@ -50,7 +58,7 @@ void RecoveryHooks::offer_leftovers() {
       store_.set_aside(leftover);
       continue;
     }
-    if (!open_as_modified(leftover.copy.bytes, leftover.copy.document.toStdString())) {
+    if (!open_as_modified(doc_, leftover.copy.bytes, leftover.copy.document.toStdString())) {
       platform::show_error("That recovery copy can't be read, chief.");
       store_.set_aside(leftover);
       continue;

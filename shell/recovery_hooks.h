@@ -1,9 +1,9 @@
 #pragma once
-// The recovery copy of this run, wired to the document: every edit (a step
-// of the history, an undo, a redo) schedules a copy while the document has
-// unsaved changes; once it has none (Save, New, Open, an undo back to the
-// saved state) the copy goes; a clean exit removes the slot. At start-up
-// the copies of runs that did not end cleanly are offered.
+// The recovery copy of this run, wired to the document: every change to it
+// (a painted cell, a step, an undo, a redo, a set read in) schedules a copy
+// while it has unsaved changes; once it has none (Save, New, Open, an undo
+// back to the saved state) the copy goes; a clean exit removes the slot. At
+// start-up the copies of runs that did not end cleanly are offered.
 #include <QObject>
 #include <string>
 
@@ -16,12 +16,14 @@ inline constexpr const char* untitled_name = "an untitled board set";
 // "Zelm-Ed found unsaved changes to castle.zbd from 14:32. Recover them?"
 std::string recovery_offer_text(const RecoverySnapshot& copy);
 
+class Document;
+
 class RecoveryHooks : public QObject {
   Q_OBJECT
  public:
   // `root`: the user's data folder unless a test gives another.
-  explicit RecoveryHooks(const QString& root, KeeperTiming timing = {}, QObject* parent = nullptr);
-  RecoveryHooks();
+  RecoveryHooks(Document& doc, const QString& root, KeeperTiming timing = {}, QObject* parent = nullptr);
+  explicit RecoveryHooks(Document& doc, QObject* parent = nullptr);
 
   // Asks about each copy left by a run that did not end cleanly, newest
   // first. Yes opens it as a modified document of its file and ends the
@@ -32,11 +34,11 @@ class RecoveryHooks : public QObject {
   RecoveryStore& store() { return store_; }
   RecoveryKeeper& keeper() { return keeper_; }
 
- public slots:
-  // The document changed, or its unsaved-changes mark did: follows `modified`.
-  void follow_document();
-
  private:
+  // A change that leaves the document as saved needs no copy.
+  void document_changed();
+
+  Document& doc_;
   RecoveryStore store_;
   RecoveryKeeper keeper_;
 };

@@ -14,8 +14,7 @@
 #include <utility>
 
 #include "board/board_set.h"
-#include "panes/board_drawing.h"
-#include "document/document.h"
+#include "document/board_document.h"
 #include "shell/document_commands.h"
 #include "document/ini_file.h"
 
@@ -104,7 +103,7 @@ std::string settings_path() {
 
 void set_user_config_dir_for_tests(std::optional<std::string> dir) { user_config_override = std::move(dir); }
 
-void load_settings(const std::optional<std::string>& start_file) {
+void load_settings(Document& doc, std::uint8_t& zoom, const std::optional<std::string>& start_file) {
   const std::string path = settings_path();
   // Without the program's folder nothing is read and no board is made,
   // unless a file was named at start.
@@ -114,27 +113,29 @@ void load_settings(const std::optional<std::string>& start_file) {
   if (start_file) {
     // The file named at start takes the remembered one's place, opened as
     // Open opens a file; the editor never starts without a board then.
-    open_board_set_file(*start_file);
-    if (!current_board) current_board = make_board();
+    open_board_set_file(doc, *start_file);
+    keep_a_board(doc);
   } else {
-    current_file = ini_get(text, section_general, key_curfile).value_or("");
-    if (!current_file.empty())
-      reopen_board_set();
-    else
-      current_board = make_board();
+    const std::string remembered = ini_get(text, section_general, key_curfile).value_or("");
+    if (!remembered.empty()) {
+      doc.set_document(remembered);
+      reopen_board_set(doc);
+    } else {
+      new_board_set(doc);
+    }
   }
 
   zoom = zoom_from_text(ini_get(text, section_general, key_zoom));
 }
 
-void save_settings() {
+void save_settings(const Document& doc, std::uint8_t zoom) {
   const std::string path = settings_path();
   if (path.empty()) return;
 
   // The file is written back in the encoding it was found in, so that
   // nothing is added to it in another.
   IniText ini = read_text(path);
-  std::string text = ini_set(ini.text, section_general, key_curfile, current_file, new_line);
+  std::string text = ini_set(ini.text, section_general, key_curfile, doc.current_file(), new_line);
   text = ini_set(text, section_general, key_zoom, std::to_string(zoom), new_line);
   text = ini_encode(text, ini.encoding);
 

@@ -1,8 +1,11 @@
 #pragma once
 // "zelm-ed.ini": section "general", keys "curfile" and "zoom". Read once at
 // start-up, written once at shutdown.
+#include <cstdint>
 #include <optional>
 #include <string>
+
+class Document;
 
 inline constexpr const char* settings_file_name = "zelm-ed.ini";
 // The folder under the user's configuration folder that holds the file when
@@ -27,5 +30,5 @@ void set_user_config_dir_for_tests(std::optional<std::string> dir);
 // outside 4..12 or not a number gives 4). With a start file (the command
 // line's), that file is opened as Open would instead of the remembered one,
 // and the editor starts with one blank board when it gives none.
-void load_settings(const std::optional<std::string>& start_file = std::nullopt);
-void save_settings();
+void load_settings(Document& doc, std::uint8_t& zoom, const std::optional<std::string>& start_file = std::nullopt);
+void save_settings(const Document& doc, std::uint8_t zoom);

@@ -63,17 +63,6 @@ std::optional<std::string> windows_reason(const QString& path) {
 
 }  // namespace
 
-bool has_read_only_attribute(const QString& path) {
-#ifdef _WIN32
-  const DWORD attributes = GetFileAttributesW(extended_path(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         (attributes & FILE_ATTRIBUTE_READONLY);
-#else
-  (void)path;
-  return false;
-#endif
-}
-
 std::string write_failure_reason(const QString& path, qint64 size, const QString& fallback) {
 #ifdef _WIN32
   if (auto reason = windows_reason(path)) return *reason;

@@ -9,6 +9,3 @@
 // it looks at the file, its folder and the disk as they are now.
 std::string write_failure_reason(const QString& path, qint64 size, const QString& fallback);
 
-// Windows: whether the file has the read-only attribute, which forbids
-// replacing it; false elsewhere.
-bool has_read_only_attribute(const QString& path);

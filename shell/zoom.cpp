@@ -13,8 +13,8 @@
 namespace {
 
 // Zoom z (4..12) is the item of 100% + 25% * (z - 4).
-QAction* zoom_item(int z) {
-  return z >= min_zoom && z <= max_zoom ? main_window->action(IDM_ZOOM_100 + z - min_zoom) : nullptr;
+QAction* zoom_item(const MainWindow& w, int z) {
+  return z >= min_zoom && z <= max_zoom ? w.action(IDM_ZOOM_100 + z - min_zoom) : nullptr;
 }
 
 // A pane's client area inside its sunken frame, the frame placed so that its
@@ -26,29 +26,24 @@ void place(QFrame* frame, QWidget* pane, int x, int width, int height) {
 
 }  // namespace
 
-void set_zoom(std::uint8_t z) {
+void MainWindow::set_zoom(std::uint8_t z) {
   if (static_cast<std::uint8_t>(z - min_zoom) > max_zoom - min_zoom) return;
-  if (!make_board_image(z)) return;
-  if (!main_window) {
-    zoom = z;
-    return;
-  }
-  if (QAction* old = zoom_item(zoom)) old->setChecked(false);
-  if (QAction* now = zoom_item(z)) now->setChecked(true);
-  zoom = z;
+  if (!board_pane->set_zoom(z)) return;
+  if (QAction* old = zoom_item(*this, selections_.zoom)) old->setChecked(false);
+  if (QAction* now = zoom_item(*this, z)) now->setChecked(true);
+  selections_.zoom = z;
 
   const int pane_height = 28 * z + 28;
   const int board_width = 36 * z;
   const int picker_width = 4 * z + 2;
-  MainWindow& w = *main_window;
-  place(w.board_frame, w.board_pane, 0, board_width, pane_height);
-  place(w.brick_frame, w.brick_picker, board_width + 2 * pane_edge, picker_width, pane_height);
-  place(w.palette_frame, w.palette_picker, board_width + picker_width + 3 * pane_edge, picker_width, pane_height);
+  place(board_frame, board_pane, 0, board_width, pane_height);
+  place(brick_frame, brick_picker, board_width + 2 * pane_edge, picker_width, pane_height);
+  place(palette_frame, palette_picker, board_width + picker_width + 3 * pane_edge, picker_width, pane_height);
   // The palette picker's client area ends at the client area's right side.
-  w.client->setFixedSize(board_width + 2 * picker_width + 3 * pane_edge, pane_height + pane_edge);
-  w.adjustSize();
+  client->setFixedSize(board_width + 2 * picker_width + 3 * pane_edge, pane_height + pane_edge);
+  adjustSize();
 
-  redraw_board();
-  w.brick_picker->update();
-  w.palette_picker->update();
+  board_pane->redraw_board();
+  brick_picker->update();
+  palette_picker->update();
 }

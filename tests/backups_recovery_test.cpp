@@ -17,7 +17,6 @@
 #include "tests/file_support.h"
 #include "tests/main_window_fixture.h"
 
-#include "edits/history.h"
 #include "shell/backup_commands.h"
 #include "shell/backup_store.h"
 #include "shell/board_snapshot.h"
@@ -40,24 +39,23 @@ void when_modal(std::function<void(QWidget*)> answer) {
   });
 }
 
-int count() { return current_board_place().count; }
-
 class BackupsTest : public MainWindowFixture {
  protected:
   std::string file;
 
+  int count() { return doc().count(); }
   void SetUp() override {
     MainWindowFixture::SetUp();
     file = dir.filePath("castle.zbd").toStdString();
   }
   // Saves the current set as the document's file, `boards` boards long.
   void save_with(int boards) {
-    while (count() < boards) dispatch(IDM_APPEND);
-    if (current_file.empty()) {
+    while (count() < boards) w->dispatch(IDM_APPEND);
+    if (doc().current_file().empty()) {
       script.file_answers = {platform::FileChoice{file, 1}};
-      ASSERT_TRUE(save_board_set_as());
+      ASSERT_TRUE(save_board_set_as(doc()));
     } else {
-      ASSERT_TRUE(save_board_set());
+      ASSERT_TRUE(save_board_set(doc()));
     }
   }
   QList<Backup> backups() const { return BackupStore().list(QString::fromStdString(file)); }
@@ -71,7 +69,7 @@ TEST_F(BackupsTest, SaveKeepsTheVersionItReplacesAndANewFileKeepsNone) {
   ASSERT_EQ(backups().size(), 1);
   EXPECT_EQ(backups().front().board_count, 2);
   EXPECT_EQ(file_bytes(backups().front().path.toStdString()), two);
-  EXPECT_EQ(file_bytes(file), set_bytes());
+  EXPECT_EQ(file_bytes(file), saved_bytes());
 }
 
 #ifndef _WIN32
@@ -82,11 +80,11 @@ TEST_F(BackupsTest, ABackupThatCannotBeKeptNeverStopsTheSave) {
   put_file(blocked.toStdString(), "x");
   const QByteArray old_home = qgetenv("XDG_DATA_HOME");
   qputenv("XDG_DATA_HOME", blocked.toLocal8Bit());
-  dispatch(IDM_APPEND);
-  dispatch(IDM_SAVE);
+  w->dispatch(IDM_APPEND);
+  w->dispatch(IDM_SAVE);
   qputenv("XDG_DATA_HOME", old_home);
-  EXPECT_EQ(file_bytes(file), set_bytes());
-  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(file_bytes(file), saved_bytes());
+  EXPECT_FALSE(doc().modified());
   EXPECT_EQ(w->statusBar()->currentMessage(), msg_no_backup_kept);
   EXPECT_TRUE(script.errors.empty());
 }
@@ -106,18 +104,18 @@ TEST_F(BackupsTest, RestoreOpensTheChosenVersionAsTheFilesModifiedDocument) {
     QTest::keyClick(dialog->list, Qt::Key_Down);
     QTest::keyClick(dialog->list, Qt::Key_Return);
   });
-  dispatch(IDM_RESTORE_BACKUP);
+  w->dispatch(IDM_RESTORE_BACKUP);
   EXPECT_EQ(count(), 2);
-  EXPECT_EQ(modified, 1);
-  EXPECT_EQ(current_file, file);
+  EXPECT_TRUE(doc().modified());
+  EXPECT_EQ(doc().current_file(), file);
   EXPECT_EQ(file_bytes(file), on_disk);  // nothing written until Save
   EXPECT_EQ(w->status_part1->text(), "2 Boards Total");
   // Undo never reaches a state that claims to be the saved file.
-  while (edits::history().canUndo()) edits::history().undo();
-  EXPECT_EQ(modified, 1);
+  for (int i = 0; i < 10 && doc().history().canUndo(); ++i) w->dispatch(IDM_UNDO);
+  EXPECT_TRUE(doc().modified());
   // Escape restores nothing; with unsaved changes the prompt comes first.
   when_modal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
-  dispatch(IDM_RESTORE_BACKUP);
+  w->dispatch(IDM_RESTORE_BACKUP);
   EXPECT_EQ(count(), 2);
 }
 
@@ -149,42 +147,56 @@ class RecoveryTest : public MainWindowFixture {
   static constexpr KeeperTiming quick{.quiet_ms = 20, .longest_ms = 1000, .least_gap_ms = 0};
 
   static bool has_copy(RecoveryHooks& hooks) {
-    QCoreApplication::processEvents();  // the hooks follow the document once a command is over
     hooks.store().wait();
     return QFile::exists(RecoveryStore::copy_file(hooks.store().slot()));
   }
 };
 
 TEST_F(RecoveryTest, TheCopyFollowsTheUnsavedChanges) {
-  RecoveryHooks hooks(data.path(), quick);
+  RecoveryHooks hooks(doc(), data.path(), quick);
   const std::string file = dir.filePath("castle.zbd").toStdString();
-  dispatch(IDM_APPEND);
+  w->dispatch(IDM_APPEND);
   ASSERT_TRUE(QTest::qWaitFor([&] { return hooks.keeper().copies() == 1; }, 10000));
   EXPECT_TRUE(has_copy(hooks));
   // Saved: gone.
   script.file_answers = {platform::FileChoice{file, 1}};
-  dispatch(IDM_SAVEAS);
+  w->dispatch(IDM_SAVEAS);
   EXPECT_FALSE(has_copy(hooks));
   // An edit undone back to the saved state: gone again.
-  dispatch(IDM_APPEND);
+  w->dispatch(IDM_APPEND);
   ASSERT_TRUE(QTest::qWaitFor([&] { return hooks.keeper().copies() == 2; }, 10000));
   EXPECT_TRUE(has_copy(hooks));
-  dispatch(IDM_UNDO);
-  EXPECT_EQ(modified, 0);
+  w->dispatch(IDM_UNDO);
+  EXPECT_FALSE(doc().modified());
   EXPECT_FALSE(has_copy(hooks));
   // New and Open after a change: gone.
-  dispatch(IDM_APPEND);
+  w->dispatch(IDM_APPEND);
   ASSERT_TRUE(QTest::qWaitFor([&] { return hooks.keeper().copies() == 3; }, 10000));
   script.prompt_answers = {platform::Answer::No};
-  dispatch(IDM_NEW);
+  w->dispatch(IDM_NEW);
   EXPECT_FALSE(has_copy(hooks));
-  dispatch(IDM_APPEND);
+  w->dispatch(IDM_APPEND);
   ASSERT_TRUE(QTest::qWaitFor([&] { return hooks.keeper().copies() == 4; }, 10000));
   script.prompt_answers = {platform::Answer::No};
   script.file_answers = {platform::FileChoice{file, 1}};
-  dispatch(IDM_OPEN);
-  EXPECT_EQ(current_file, file);
+  w->dispatch(IDM_OPEN);
+  EXPECT_EQ(doc().current_file(), file);
   EXPECT_FALSE(has_copy(hooks));
+}
+
+// The window's own copy, in the user's data folder at the usual pace: a
+// stroke still under way is unsaved work already.
+TEST_F(RecoveryTest, TheWindowKeepsACopyOfAStrokeNotYetEnded) {
+  RecoveryHooks& own = w->recovery();
+  QTest::mousePress(w->board_pane, Qt::LeftButton, {}, QPoint(2, 2));
+  ASSERT_TRUE(doc().stroke_open());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return own.keeper().copies() == 1; }, 10000));
+  EXPECT_TRUE(has_copy(own));
+  EXPECT_EQ(doc().history().count(), 0);
+  QTest::mouseRelease(w->board_pane, Qt::LeftButton, {}, QPoint(2, 2));
+  w->dispatch(IDM_UNDO);
+  EXPECT_FALSE(doc().modified());
+  EXPECT_FALSE(has_copy(own));
 }
 
 TEST_F(RecoveryTest, TheOfferNamesTheFileAndTheTimeOrAnUntitledSet) {
@@ -200,7 +212,7 @@ TEST_F(RecoveryTest, TheOfferNamesTheFileAndTheTimeOrAnUntitledSet) {
 // byte as the modified document of their file.
 TEST_F(RecoveryTest, AKilledEditorsChangesAreOfferedAndRecoveredByteForByte) {
   const std::string file = dir.filePath("castle.zbd").toStdString();
-  put_file(file, set_bytes());  // one blank board
+  put_file(file, saved_bytes());  // one blank board
   const std::string expected = dir.filePath("expected").toStdString();
   {
     PipedChild child(ZELM_EDITOR_CHILD, {data.path().toStdString(), file, expected});
@@ -213,22 +225,22 @@ TEST_F(RecoveryTest, AKilledEditorsChangesAreOfferedAndRecoveredByteForByte) {
     ASSERT_TRUE(child.wait().killed);
   }
   const std::string bytes = *file_bytes(expected);
-  const std::string before = set_bytes();
+  const std::string before = saved_bytes();
   {
-    RecoveryHooks declined(data.path(), quick);
+    RecoveryHooks declined(doc(), data.path(), quick);
     script.yes_no_answers = {platform::Answer::No};
     declined.offer_leftovers();
     ASSERT_EQ(script.log.size(), 1u);
     EXPECT_TRUE(script.log[0].starts_with("question: Zelm-Ed found unsaved changes to castle.zbd from "));
-    EXPECT_EQ(set_bytes(), before);
+    EXPECT_EQ(saved_bytes(), before);
   }
-  RecoveryHooks next(data.path(), quick);
+  RecoveryHooks next(doc(), data.path(), quick);
   script.yes_no_answers = {platform::Answer::Yes};
   next.offer_leftovers();
   EXPECT_EQ(script.log.size(), 2u);
-  EXPECT_EQ(set_bytes(), bytes);
-  EXPECT_EQ(current_file, file);
-  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(saved_bytes(), bytes);
+  EXPECT_EQ(doc().current_file(), file);
+  EXPECT_TRUE(doc().modified());
   EXPECT_EQ(file_bytes(file), before);  // the file itself is untouched
   // The recovered work is this run's copy now; the old slot is gone.
   EXPECT_TRUE(has_copy(next));

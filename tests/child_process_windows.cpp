@@ -1,10 +1,10 @@
 #include "child_process.h"
 
-#include "tools/windows_text.h"
+#include "files/windows_text.h"
 
 namespace {
 
-using tool_files::wide;
+using windows_text::wide;
 
 // The exit code TerminateProcess gives a killed child.
 constexpr UINT killed_code = 0xDEAD;

@@ -32,35 +32,27 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::microseconds;
 
-// The bytes of the set, which then goes.
-std::string take_set_bytes() {
-  std::string bytes = set_bytes();
-  free_boards();
-  return bytes;
-}
-
 // The file before the save: three boards, none like the child's.
 std::string old_file() {
-  free_boards();
+  std::vector<Board> boards(3, BoardSet().make_board());
   for (std::uint8_t k = 0; k < 3; ++k) {
-    append_board();
-    current_board->bonus_flags = k;
-    current_board->cells[5] = 0x21;
+    boards[k].bonus_flags = k;
+    boards[k].cell(5) = 0x21;
   }
-  return take_set_bytes();
+  return set_bytes(boards);
 }
 
 // What save_child saves: 65535 boards, each told apart by its header bytes
 // and cells.
 std::string new_file() {
-  free_boards();
+  std::vector<Board> boards(65535, BoardSet().make_board());
   for (long k = 0; k < 65535; ++k) {
-    append_board();
-    current_board->reserved = static_cast<std::uint8_t>(k);
-    current_board->bonus_flags = static_cast<std::uint8_t>(k >> 8);
-    for (int i = 0; i < board_cells; ++i) current_board->cells[i] = static_cast<std::uint8_t>(k + i);
+    Board& b = boards[static_cast<std::size_t>(k)];
+    b.reserved = static_cast<std::uint8_t>(k);
+    b.bonus_flags = static_cast<std::uint8_t>(k >> 8);
+    for (int i = 0; i < board_cells; ++i) b.cell(i) = static_cast<std::uint8_t>(k + i);
   }
-  return take_set_bytes();
+  return set_bytes(boards);
 }
 
 struct ChildRun {
@@ -137,8 +129,6 @@ QString scratch_root() {
 
 class CrashSafeSave : public ::testing::Test {
  protected:
-  void TearDown() override { free_boards(); }
-
   QTemporaryDir dir{scratch_root() + "/zelm-save-XXXXXX"};
   const std::string path = dir.filePath("boards.zbd").toStdString();
   const std::string old_bytes = old_file();

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +28,7 @@
 #include "tests/file_support.h"
 
 #include "board/board_set.h"
-#include "document/document.h"
+#include "document/board_document.h"
 #include "panes/board_drawing.h"
 #include "panes/board_pane.h"
 #include "panes/selections.h"
@@ -201,13 +202,8 @@ class DesktopWindowTest : public ::testing::Test {
     fresh_state();
     set_program_dir_for_tests("");
   }
-  void fresh_state() {
-    free_boards();
-    reset_document();
-    reset_selections();
-    script.current_title = "Zelm-Ed";
-    zoom = 4;
-  }
+  // What a window leaves behind that a fresh process would not have.
+  void fresh_state() { script.current_title = "Zelm-Ed"; }
   void start(const std::optional<std::string>& file = std::nullopt) {
     w = std::make_unique<MainWindow>(file);
     w->show();
@@ -215,14 +211,16 @@ class DesktopWindowTest : public ::testing::Test {
   // A board set of `boards` boards, the first cell of the last one `mark`.
   std::string make_set(const std::string& name, int boards, std::uint8_t mark) {
     const std::string path = folder + name;
-    free_boards();
-    for (int i = 0; i < boards; ++i) append_board();
-    current_board->cells[0] = mark;
-    put_file(path, set_bytes());
-    free_boards();
+    Board blank;
+    std::memset(&blank, 0xFF, sizeof blank);
+    std::vector<Board> set(static_cast<std::size_t>(boards), blank);
+    set.back().cell(0) = mark;
+    put_file(path, set_bytes(set));
     return path;
   }
-  int count() { return board_index(nullptr); }
+  Document& doc() { return w->document(); }
+  int count() { return doc().count(); }
+  bool is_blank_single_board() { return ::is_blank_single_board(doc().boards()); }
 };
 
 TEST_F(DesktopWindowTest, AFileNamedAtStartIsOpenedInPlaceOfTheRememberedOne) {
@@ -231,12 +229,12 @@ TEST_F(DesktopWindowTest, AFileNamedAtStartIsOpenedInPlaceOfTheRememberedOne) {
   put_file(folder + "zelm-ed.ini", "[general]\ncurfile=" + remembered + "\nzoom=8\n");
 
   start(named);
-  EXPECT_EQ(current_file, named);
+  EXPECT_EQ(doc().current_file(), named);
   EXPECT_EQ(count(), 3);
-  EXPECT_EQ(current_board->cells[0], 0x23);
+  EXPECT_EQ(doc().current_board()->cell(0), 0x23);
   EXPECT_EQ(script.current_title, "Zelm-Ed  -  castle.zbd");
   EXPECT_EQ(w->status_part1->text(), "3 Boards Total");
-  EXPECT_EQ(zoom, 8);  // the zoom still comes from the settings
+  EXPECT_EQ(w->zoom(), 8);  // the zoom still comes from the settings
   EXPECT_TRUE(script.log.empty());
 
   // The file named at start is the one remembered next time.
@@ -270,11 +268,11 @@ TEST_F(DesktopWindowTest, ANamedFileThatCannotBeUsedGivesOneBlankBoard) {
 
     start(named);
     EXPECT_TRUE(is_blank_single_board());
-    EXPECT_EQ(current_file, "");
+    EXPECT_EQ(doc().current_file(), "");
     EXPECT_EQ(script.current_title, "Zelm-Ed");
     EXPECT_EQ(script.errors, c.errors);
     EXPECT_EQ(w->status_part1->text(), "1 Board Total");
-    EXPECT_EQ(zoom, 6);
+    EXPECT_EQ(w->zoom(), 6);
   }
 }
 
@@ -305,9 +303,9 @@ TEST_F(DesktopWindowTest, ADroppedBoardSetFileIsOpenedAsOpenWould) {
   Drag drag({QUrl::fromLocalFile(QString::fromStdString(castle))});
   EXPECT_TRUE(drag.enter(w->board_pane));
   EXPECT_TRUE(drag.drop(w->board_pane));
-  EXPECT_EQ(current_file, castle);
+  EXPECT_EQ(doc().current_file(), castle);
   EXPECT_EQ(count(), 3);
-  EXPECT_EQ(current_board->cells[0], 0x23);
+  EXPECT_EQ(doc().current_board()->cell(0), 0x23);
   EXPECT_EQ(script.current_title, "Zelm-Ed  -  castle.zbd");
   EXPECT_EQ(w->status_part0->text(), "Board 2");
   EXPECT_EQ(w->status_part1->text(), "3 Boards Total");
@@ -316,32 +314,32 @@ TEST_F(DesktopWindowTest, ADroppedBoardSetFileIsOpenedAsOpenWould) {
   // Any case of the extension will do, as in the Open chooser.
   Drag upper_drag({QUrl::fromLocalFile(QString::fromStdString(upper))});
   EXPECT_TRUE(upper_drag.drop(w.get()));
-  EXPECT_EQ(current_file, upper);
+  EXPECT_EQ(doc().current_file(), upper);
 }
 
 TEST_F(DesktopWindowTest, ADropOnUnsavedChangesAsksFirstAndCancelKeepsTheDocument) {
   const std::string castle = make_set("castle.zbd", 3, 0x23);
   const std::string ours = make_set("ours.zbd", 1, 0x00);
   start();
-  open_board_set_file(ours);
-  append_board();
-  mark_modified();
+  open_board_set_file(doc(), ours);
+  doc().append_board();
+  doc().mark_modified();
   Drag drag({QUrl::fromLocalFile(QString::fromStdString(castle))});
 
   script.prompt_answers = {platform::Answer::Cancel};
   EXPECT_TRUE(drag.drop(w->board_pane));
   EXPECT_EQ(script.log, std::vector<std::string>{"prompt"});
-  EXPECT_EQ(current_file, ours);
+  EXPECT_EQ(doc().current_file(), ours);
   EXPECT_EQ(count(), 2);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(doc().modified());
 
   script.log.clear();
   script.prompt_answers = {platform::Answer::No};
   EXPECT_TRUE(drag.drop(w->board_pane));
   EXPECT_EQ(script.log, std::vector<std::string>{"prompt"});
-  EXPECT_EQ(current_file, castle);
+  EXPECT_EQ(doc().current_file(), castle);
   EXPECT_EQ(count(), 3);
-  EXPECT_EQ(modified, 0);
+  EXPECT_FALSE(doc().modified());
   EXPECT_EQ(file_bytes(ours)->size(), 2u + 110u);  // not saved on No
 }
 
@@ -362,7 +360,7 @@ TEST_F(DesktopWindowTest, AnythingButOneLocalBoardSetFileIsRefused) {
     if (urls.isEmpty()) drag.data.setText("castle.zbd");
     EXPECT_FALSE(drag.enter(w->board_pane));
     EXPECT_FALSE(drag.drop(w->board_pane));
-    EXPECT_EQ(current_file, "");
+    EXPECT_EQ(doc().current_file(), "");
     EXPECT_TRUE(is_blank_single_board());
     EXPECT_TRUE(script.log.empty());
   }

@@ -10,18 +10,24 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/main_window_fixture.h"
+
 #include "board/board_set.h"
+#include "document/board_document.h"
 #include "platform/scripted_platform.h"
 #include "shell/dialogs.h"
-#include "document/document.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -65,29 +71,41 @@ void on_modal(std::function<void(QDialog*)> act) {
   });
 }
 
-class DialogsTest : public ::testing::Test {
+// The Bonus Flags dialog is the main window's; the modal dialogs are run
+// for a plain window of the test's own.
+class DialogsTest : public MainWindowFixture {
  protected:
-  platform::ScriptedBackend ui;
-  platform::ScriptedBackend::Scope scope{ui};
+  platform::ScriptedBackend& ui = script;
   QWidget owner;
 
   void SetUp() override {
-    free_boards();
-    reset_document();
+    MainWindowFixture::SetUp();
     owner.show();
   }
-  void TearDown() override {
-    delete flags_dialog.data();
-    free_boards();
-    reset_document();
-  }
 
-  void board_with_flags(std::uint8_t flags) {
-    free_boards();
-    append_board();
-    current_board->bonus_flags = flags;
+  // Blank boards with these flags, as loaded: no step, no mark; the board
+  // at `current` is current.
+  void boards_with_flags(const std::vector<std::uint8_t>& flags, int current) {
+    std::vector<Board> boards;
+    for (const std::uint8_t f : flags) {
+      Board b;
+      std::memset(&b, 0xFF, sizeof b);
+      b.bonus_flags = f;
+      boards.push_back(b);
+    }
+    doc().replace(boards);
+    doc().go_to(current);
   }
-  QCheckBox* box(int i) { return flags_dialog->findChild<QCheckBox*>(QStringLiteral("flag%1").arg(i)); }
+  void board_with_flags(std::uint8_t flags) { boards_with_flags({flags}, 0); }
+  void open_flags_dialog() { w->open_flags_dialog(); }
+  QPointer<FlagsDialog>& flags_dialog() { return w->flags_dialog; }
+  // A dialog that is done deletes itself once the event loop turns, as it
+  // does before the user's next key or click.
+  bool flags_dialog_gone() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return flags_dialog().isNull();
+  }
+  QCheckBox* box(int i) { return flags_dialog()->findChild<QCheckBox*>(QStringLiteral("flag%1").arg(i)); }
   // A click on the box itself, not on the empty room right of its label.
   void click_box(int i) { QTest::mouseClick(box(i), Qt::LeftButton, {}, QPoint(6, box(i)->height() / 2)); }
   std::uint8_t shown_flags() {
@@ -102,12 +120,12 @@ class DialogsTest : public ::testing::Test {
 
 TEST_F(DialogsTest, FlagsDialogHasItsBoxesAndButtonsInTabOrder) {
   board_with_flags(0);
-  open_flags_dialog(&owner);
-  ASSERT_TRUE(flags_dialog);
-  EXPECT_EQ(flags_dialog->windowTitle(), "Bonus Flags");
-  EXPECT_EQ(flags_dialog->parentWidget(), &owner);
-  EXPECT_FALSE(flags_dialog->isModal());
-  EXPECT_TRUE(flags_dialog->isVisible());
+  open_flags_dialog();
+  ASSERT_TRUE(flags_dialog());
+  EXPECT_EQ(flags_dialog()->windowTitle(), "Bonus Flags");
+  EXPECT_EQ(flags_dialog()->parentWidget(), w.get());
+  EXPECT_FALSE(flags_dialog()->isModal());
+  EXPECT_TRUE(flags_dialog()->isVisible());
 
   std::vector<QWidget*> expected;
   for (int i = 0; i < 8; ++i) {
@@ -115,11 +133,11 @@ TEST_F(DialogsTest, FlagsDialogHasItsBoxesAndButtonsInTabOrder) {
     EXPECT_EQ(box(i)->text(), flag_labels[i]);
     expected.push_back(box(i));
   }
-  expected.push_back(button(flags_dialog, "&OK"));
-  expected.push_back(button(flags_dialog, "&Cancel"));
+  expected.push_back(button(flags_dialog(), "&OK"));
+  expected.push_back(button(flags_dialog(), "&Cancel"));
   ASSERT_NE(expected[8], nullptr);
   ASSERT_NE(expected[9], nullptr);
-  EXPECT_EQ(flags_dialog->focusWidget(), box(0));
+  EXPECT_EQ(flags_dialog()->focusWidget(), box(0));
   for (std::size_t i = 0; i + 1 < expected.size(); ++i) EXPECT_EQ(expected[i]->nextInFocusChain(), expected[i + 1]) << i;
 }
 
@@ -127,29 +145,29 @@ TEST_F(DialogsTest, FlagsDialogShowsEachSetBitAsACheckedBox) {
   for (const int flags : {0xFF, 0x00, 0x21, 0x80}) {
     SCOPED_TRACE(flags);
     board_with_flags(static_cast<std::uint8_t>(flags));
-    open_flags_dialog(&owner);
+    open_flags_dialog();
     EXPECT_EQ(shown_flags(), flags);
-    delete flags_dialog.data();
+    delete flags_dialog().data();
   }
 }
 
 TEST_F(DialogsTest, FlagsOkStoresAChangeAndMarksTheDocument) {
   board_with_flags(0x21);
-  open_flags_dialog(&owner);
-  QTest::mouseClick(button(flags_dialog, "&OK"), Qt::LeftButton);
-  EXPECT_TRUE(flags_dialog.isNull());
-  EXPECT_EQ(current_board->bonus_flags, 0x21);
-  EXPECT_EQ(modified, 0);
+  open_flags_dialog();
+  QTest::mouseClick(button(flags_dialog(), "&OK"), Qt::LeftButton);
+  EXPECT_TRUE(flags_dialog_gone());
+  EXPECT_EQ(doc().current_board()->bonus_flags, 0x21);
+  EXPECT_FALSE(doc().modified());
   EXPECT_EQ(ui.current_title, "Zelm-Ed");
 
-  open_flags_dialog(&owner);
+  open_flags_dialog();
   click_box(0);  // 50 Points off
   click_box(1);  // Decelerate on
   EXPECT_EQ(shown_flags(), 0x22);
-  QTest::mouseClick(button(flags_dialog, "&OK"), Qt::LeftButton);
-  EXPECT_TRUE(flags_dialog.isNull());
-  EXPECT_EQ(current_board->bonus_flags, 0x22);
-  EXPECT_EQ(modified, 1);
+  QTest::mouseClick(button(flags_dialog(), "&OK"), Qt::LeftButton);
+  EXPECT_TRUE(flags_dialog_gone());
+  EXPECT_EQ(doc().current_board()->bonus_flags, 0x22);
+  EXPECT_TRUE(doc().modified());
   EXPECT_EQ(ui.current_title, "Zelm-Ed *");
 }
 
@@ -162,70 +180,66 @@ TEST_F(DialogsTest, FlagsDialogClosedWithoutOkStoresNothing) {
   for (const auto& [name, close] : ways) {
     SCOPED_TRACE(name);
     board_with_flags(0x21);
-    open_flags_dialog(&owner);
+    open_flags_dialog();
     click_box(7);
-    QPointer<QDialog> d = flags_dialog;
+    QPointer<QDialog> d = flags_dialog().data();
     close(d);
-    EXPECT_TRUE(flags_dialog.isNull());
+    EXPECT_TRUE(flags_dialog_gone());
     EXPECT_FALSE(d && d->isVisible());
-    EXPECT_EQ(current_board->bonus_flags, 0x21);
-    EXPECT_EQ(modified, 0);
+    EXPECT_EQ(doc().current_board()->bonus_flags, 0x21);
+    EXPECT_FALSE(doc().modified());
   }
 }
 
 TEST_F(DialogsTest, FlagsOkStoresIntoTheBoardCurrentWhenPressedAndShownInTheBoxes) {
-  board_with_flags(0x00);
-  Board* first = current_board;
-  append_board();
-  current_board->bonus_flags = 0x0F;
-  current_board = first;
-  open_flags_dialog(&owner);
+  boards_with_flags({0x00, 0x0F}, 0);
+  open_flags_dialog();
   click_box(1);
   // Next while the dialog is open: the boxes show the board now current, and
   // the tick made on the first board is not carried over.
-  current_board = first->next;
-  flags_dialog_follow();
+  doc().go_to(1);
   EXPECT_EQ(shown_flags(), 0x0F);
   click_box(7);
-  QTest::mouseClick(button(flags_dialog, "&OK"), Qt::LeftButton);
-  EXPECT_EQ(first->bonus_flags, 0x00);
-  EXPECT_EQ(first->next->bonus_flags, 0x8F);
-  EXPECT_EQ(modified, 1);
+  QTest::mouseClick(button(flags_dialog(), "&OK"), Qt::LeftButton);
+  EXPECT_EQ(doc().board_at(0)->bonus_flags, 0x00);
+  EXPECT_EQ(doc().board_at(1)->bonus_flags, 0x8F);
+  EXPECT_TRUE(doc().modified());
 }
 
 TEST_F(DialogsTest, FlagsOkNeverWritesABoardTheBoxesDidNotShow) {
-  board_with_flags(0x00);
-  Board* first = current_board;
-  append_board();
-  current_board->bonus_flags = 0x0F;
-  open_flags_dialog(&owner);
+  boards_with_flags({0x00, 0x0F}, 1);
+  open_flags_dialog();
   click_box(6);
   // The current board changes with no word to the dialog: OK stores nothing.
-  current_board = first;
-  QTest::mouseClick(button(flags_dialog, "&OK"), Qt::LeftButton);
-  EXPECT_EQ(first->bonus_flags, 0x00);
-  EXPECT_EQ(first->next->bonus_flags, 0x0F);
-  EXPECT_EQ(modified, 0);
+  {
+    const QSignalBlocker quiet(&doc());
+    doc().go_to(0);
+  }
+  QTest::mouseClick(button(flags_dialog(), "&OK"), Qt::LeftButton);
+  EXPECT_EQ(doc().board_at(0)->bonus_flags, 0x00);
+  EXPECT_EQ(doc().board_at(1)->bonus_flags, 0x0F);
+  EXPECT_FALSE(doc().modified());
 }
 
 TEST_F(DialogsTest, FlagsDialogWithoutABoardShowsNothingSetAndStoresNothing) {
-  open_flags_dialog(&owner);
+  doc().replace({});
+  open_flags_dialog();
   EXPECT_EQ(shown_flags(), 0);
   click_box(2);
-  QTest::mouseClick(button(flags_dialog, "&OK"), Qt::LeftButton);
-  EXPECT_TRUE(flags_dialog.isNull());
-  EXPECT_EQ(current_board, nullptr);
-  EXPECT_EQ(modified, 0);
+  QTest::mouseClick(button(flags_dialog(), "&OK"), Qt::LeftButton);
+  EXPECT_TRUE(flags_dialog_gone());
+  EXPECT_EQ(doc().current_board(), nullptr);
+  EXPECT_FALSE(doc().modified());
 }
 
 TEST_F(DialogsTest, OpeningTheFlagsDialogAgainKeepsTheOneThatIsOpen) {
   board_with_flags(0x01);
-  open_flags_dialog(&owner);
-  QDialog* first = flags_dialog;
+  open_flags_dialog();
+  QDialog* first = flags_dialog();
   click_box(3);
-  open_flags_dialog(&owner);
-  EXPECT_EQ(flags_dialog, first);
-  EXPECT_EQ(owner.findChildren<QDialog*>().size(), 1);
+  open_flags_dialog();
+  EXPECT_EQ(flags_dialog(), first);
+  EXPECT_EQ(w->findChildren<QDialog*>().size(), 1);
   EXPECT_EQ(shown_flags(), 0x09);  // the boxes as the user left them
 }
 

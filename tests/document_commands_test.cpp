@@ -21,10 +21,10 @@
 #endif
 
 #include "board/board_set.h"
-#include "edits/history.h"
 #include "files/board_set_file.h"
 #include "files/pdb_export.h"
 #include "platform/scripted_platform.h"
+#include "document/board_document.h"
 #include "document/document.h"
 #include "shell/document_commands.h"
 
@@ -39,14 +39,16 @@ constexpr const char* too_many = "That's too many boards for one file, chief.";
 constexpr const char* bad_file = "That's not a good file, chief.";
 
 // A set of boards told apart by their flags and first cell; the last is current.
-void make_set(std::initializer_list<std::uint8_t> flags) {
-  free_boards();
+void make_set(Document& doc, std::initializer_list<std::uint8_t> flags) {
+  std::vector<Board> boards;
   std::uint8_t k = 0;
   for (std::uint8_t f : flags) {
-    append_board();
-    current_board->bonus_flags = f;
-    current_board->cells[0] = k++;
+    Board b = BoardSet().make_board();
+    b.bonus_flags = f;
+    b.cell(0) = k++;
+    boards.push_back(b);
   }
+  doc.replace(boards);
 }
 
 std::vector<std::string> folder_entries(const std::string& folder) {
@@ -67,15 +69,16 @@ class DocumentCommandsTest : public ::testing::Test {
     ASSERT_TRUE(dir.isValid());
     folder = dir.path().toStdString() + "/";
     set_program_dir_for_tests(folder);
-    set_board_alloc_limit(-1);
-    free_boards();
-    reset_document();
   }
-  void TearDown() override {
-    free_boards();
-    reset_document();
-    set_program_dir_for_tests(std::nullopt);
+  void TearDown() override { set_program_dir_for_tests(std::nullopt); }
+
+  Document doc;
+  // The window's title for the document, as the main window shows it.
+  std::string title() const {
+    const std::string& file = doc.current_file();
+    return document_title(file.empty() ? std::string() : platform::display_name(file), doc.modified());
   }
+  void make_set(std::initializer_list<std::uint8_t> flags) { ::make_set(doc, flags); }
 
   std::string path(const std::string& name) { return folder + name; }
   void choose(const std::string& p, int filter = 1) { ui.file_answers.push_back(platform::FileChoice{p, filter}); }
@@ -87,18 +90,18 @@ class DocumentCommandsTest : public ::testing::Test {
   void changed_document() {
     castle = path("castle.zbd");
     make_set({0x01, 0x02});
-    castle_bytes = set_bytes();
+    castle_bytes = set_bytes(doc.boards());
     put_file(castle, castle_bytes);
-    set_document(castle);
-    append_board();
-    current_board->cells[5] = 0x23;
-    mark_modified();
+    doc.set_document(castle);
+    doc.append_board();
+    doc.current_board()->cell(5) = 0x23;
+    doc.mark_modified();
   }
 
-  void expect_document(const std::string& file, int mod, const std::string& title) {
-    EXPECT_EQ(current_file, file);
-    EXPECT_EQ(modified, mod);
-    EXPECT_EQ(ui.current_title, title);
+  void expect_document(const std::string& file, int mod, const std::string& expected_title) {
+    EXPECT_EQ(doc.current_file(), file);
+    EXPECT_EQ(doc.modified(), mod != 0);
+    EXPECT_EQ(title(), expected_title);
   }
 };
 
@@ -116,15 +119,15 @@ struct ChooserCase {
 TEST_F(DocumentCommandsTest, EachChooserAsksWithItsFiltersExtensionTitleAndStart) {
   const std::vector<ChooserCase> cases = {
       {"open",
-       open_board_set,
+       [this] { open_board_set(doc); },
        FileRequest::Mode::Open,
        {{"Zelmor Boards (.zbd)", "*.zbd"}, {"Palm Database (.pdb)", "*.pdb"}, {"Binary File (.bin)", "*.bin"}},
        "zbd",
        ""},
-      {"save as", [] { save_board_set_as(); }, FileRequest::Mode::Save, {{"Zelmor Boards (.zbd)", "*.zbd"}}, "zbd", ""},
-      {"save without file", [] { save_board_set(); }, FileRequest::Mode::Save, {{"Zelmor Boards (.zbd)", "*.zbd"}}, "zbd", ""},
+      {"save as", [this] { save_board_set_as(doc); }, FileRequest::Mode::Save, {{"Zelmor Boards (.zbd)", "*.zbd"}}, "zbd", ""},
+      {"save without file", [this] { save_board_set(doc); }, FileRequest::Mode::Save, {{"Zelmor Boards (.zbd)", "*.zbd"}}, "zbd", ""},
       {"export",
-       export_board_set,
+       [this] { export_board_set(doc); },
        FileRequest::Mode::Save,
        {{"Binary File (.bin)", "*.bin"}, {"Palm Database (.pdb)", "*.pdb"}},
        "bin",
@@ -134,7 +137,7 @@ TEST_F(DocumentCommandsTest, EachChooserAsksWithItsFiltersExtensionTitleAndStart
     SCOPED_TRACE(c.name);
     for (const bool no_program_dir : {false, true}) {
       make_set({0});
-      reset_document();
+      doc.set_document("");
       ui.requests.clear();
       set_program_dir_for_tests(no_program_dir ? "" : folder);
       c.run();
@@ -158,11 +161,11 @@ TEST_F(DocumentCommandsTest, EachChooserAsksWithItsFiltersExtensionTitleAndStart
 TEST_F(DocumentCommandsTest, ChoosersStartAtTheDocumentsFile) {
   changed_document();
   const std::string gone = path("gone/castle.zbd");
-  set_document(gone);  // Save cannot open it and asks where instead
-  open_board_set();
-  save_board_set_as();
-  save_board_set();
-  export_board_set();
+  doc.set_document(gone);  // Save cannot open it and asks where instead
+  open_board_set(doc);
+  save_board_set_as(doc);
+  save_board_set(doc);
+  export_board_set(doc);
   ASSERT_EQ(ui.requests.size(), 4u);
   for (const FileRequest& r : ui.requests) EXPECT_EQ(r.start, gone);
 }
@@ -176,8 +179,8 @@ TEST_F(DocumentCommandsTest, ProgramDirIsTheProgramsFolderWithItsSeparator) {
 
 TEST_F(DocumentCommandsTest, NewGivesOneBlankBoardAndNoFile) {
   changed_document();
-  new_board_set();
-  EXPECT_TRUE(is_blank_single_board());
+  new_board_set(doc);
+  EXPECT_TRUE(is_blank_single_board(doc.boards()));
   expect_document("", 0, "Zelm-Ed");
   EXPECT_TRUE(ui.log.empty());
 }
@@ -186,15 +189,15 @@ TEST_F(DocumentCommandsTest, OpenReadsTheChosenFileAndNamesTheDocument) {
   changed_document();
   const std::string other = path("other.zbd");
   make_set({0x10, 0x20, 0x30});
-  const std::string bytes = set_bytes();
+  const std::string bytes = set_bytes(doc.boards());
   put_file(other, bytes);
   make_set({0x00});
-  mark_modified();
+  doc.mark_modified();
 
   choose(other);
-  open_board_set();
-  EXPECT_EQ(set_bytes(), bytes);
-  EXPECT_EQ(board_index(current_board), 2);  // the last board of the file
+  open_board_set(doc);
+  EXPECT_EQ(set_bytes(doc.boards()), bytes);
+  EXPECT_EQ(doc.board_index(), 2);  // the last board of the file
   expect_document(other, 0, "Zelm-Ed  -  other.zbd");
 }
 
@@ -212,8 +215,8 @@ TEST_F(DocumentCommandsTest, OpenThatEndsEarlyLeavesTheDocumentAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     changed_document();
-    const Board* before = current_board;
-    const std::string before_bytes = set_bytes();
+    const int before = doc.board_index();
+    const std::string before_bytes = set_bytes(doc.boards());
     const std::string target = path("target.zbd");
     fs::remove(target);
     if (c.file_content) put_file(target, *c.file_content);
@@ -221,9 +224,9 @@ TEST_F(DocumentCommandsTest, OpenThatEndsEarlyLeavesTheDocumentAsItWas) {
       ui.file_answers.push_back(std::nullopt);
     else
       choose(target);
-    open_board_set();
-    EXPECT_EQ(current_board, before);
-    EXPECT_EQ(set_bytes(), before_bytes);
+    open_board_set(doc);
+    EXPECT_EQ(doc.board_index(), before);
+    EXPECT_EQ(set_bytes(doc.boards()), before_bytes);
     expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
     EXPECT_TRUE(ui.errors.empty());
   }
@@ -234,16 +237,16 @@ TEST_F(DocumentCommandsTest, OpenOfACutFileLeavesOneBlankBoardAndNoFile) {
   const std::string cut = path("cut.zbd");
   put_file(cut, std::string("\x00\x02", 2) + std::string(board_block_size, '\x00'));
   choose(cut);
-  open_board_set();
+  open_board_set(doc);
   EXPECT_EQ(ui.errors, std::vector<std::string>{bad_file});
-  EXPECT_TRUE(is_blank_single_board());
+  EXPECT_TRUE(is_blank_single_board(doc.boards()));
   expect_document("", 0, "Zelm-Ed");
 }
 
-// The game's database of the current set, as Export writes it.
-std::string pdb_of_set() {
+// The game's database of the set, as Export writes it.
+std::string pdb_of_set(const Document& doc) {
   std::ostringstream out;
-  export_pdb(out, make_pdb_name_block("castle"), [] { return std::int64_t{0}; });
+  export_pdb(out, doc.boards(), make_pdb_name_block("castle"), [] { return std::int64_t{0}; });
   return std::move(out).str();
 }
 
@@ -251,28 +254,29 @@ TEST_F(DocumentCommandsTest, OpenImportsADatabaseOrABinAsAnUnsavedDocumentThatSa
   for (const std::string name : {"game.pdb", "GAME.PDB", "boards.bin"}) {
     SCOPED_TRACE(name);
     make_set({0x10, 0x20, 0x30});
-    const std::string bytes = set_bytes();
+    const std::string bytes = set_bytes(doc.boards());
     const std::string import = path(name);
     const bool pdb = name.find(".bin") == std::string::npos;
-    put_file(import, pdb ? pdb_of_set() : bytes);
+    put_file(import, pdb ? pdb_of_set(doc) : bytes);
     const std::string import_before = *file_bytes(import);
     changed_document();
 
     choose(import, pdb ? 2 : 3);
-    open_board_set();
-    EXPECT_EQ(set_bytes(), bytes);
-    EXPECT_EQ(board_index(current_board), 2);
+    open_board_set(doc);
+    EXPECT_EQ(set_bytes(doc.boards()), bytes);
+    EXPECT_EQ(doc.board_index(), 2);
     expect_document("", 1, "Zelm-Ed *");
     EXPECT_TRUE(ui.errors.empty());
     // Undo never reaches a state that counts as saved.
-    edits::follow_document();
-    EXPECT_FALSE(edits::history().isClean());
+    EXPECT_FALSE(doc.history().isClean());
+    doc.undo();
+    EXPECT_TRUE(doc.modified());
 
     // Save asks for a board set file and leaves the import alone.
     ui.requests.clear();
     const std::string saved = path("saved.zbd");
     choose(saved);
-    EXPECT_TRUE(save_board_set());
+    EXPECT_TRUE(save_board_set(doc));
     ASSERT_EQ(ui.requests.size(), 1u);
     EXPECT_EQ(ui.requests[0].default_extension, "zbd");
     EXPECT_EQ(*file_bytes(saved), bytes);
@@ -283,7 +287,7 @@ TEST_F(DocumentCommandsTest, OpenImportsADatabaseOrABinAsAnUnsavedDocumentThatSa
 
 TEST_F(DocumentCommandsTest, AnImportThatIsNotABoardSetIsNamedAndChangesNothing) {
   make_set({0x10, 0x20});
-  const std::string good = pdb_of_set();
+  const std::string good = pdb_of_set(doc);
   auto with = [&](std::size_t at, const std::string& bytes) { return std::string(good).replace(at, bytes.size(), bytes); };
   struct Case {
     const char* name;
@@ -301,23 +305,23 @@ TEST_F(DocumentCommandsTest, AnImportThatIsNotABoardSetIsNamedAndChangesNothing)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     changed_document();
-    const std::string before = set_bytes();
+    const std::string before = set_bytes(doc.boards());
     ui.errors.clear();
     put_file(path(c.file), c.bytes);
     choose(path(c.file));
-    open_board_set();
+    open_board_set(doc);
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_NE(ui.errors[0].find(c.reason), std::string::npos) << ui.errors[0];
     EXPECT_NE(ui.errors[0].find(c.file), std::string::npos) << ui.errors[0];
-    EXPECT_EQ(set_bytes(), before);
+    EXPECT_EQ(set_bytes(doc.boards()), before);
     expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
   }
 }
 
 TEST_F(DocumentCommandsTest, ReopenReloadsTheFileWithoutAPrompt) {
   changed_document();
-  reopen_board_set();
-  EXPECT_EQ(set_bytes(), castle_bytes);
+  reopen_board_set(doc);
+  EXPECT_EQ(set_bytes(doc.boards()), castle_bytes);
   expect_document(castle, 0, "Zelm-Ed  -  castle.zbd");
   EXPECT_TRUE(ui.log.empty());
 }
@@ -343,23 +347,23 @@ TEST_F(DocumentCommandsTest, ReopenWithoutItsFileAsksAndStartsBlank) {
     changed_document();
     fs::remove(castle);
     if (!c.had_file) {
-      set_document("");
-      current_board->cells[7] = 1;
-      mark_modified();
+      doc.set_document("");
+      doc.current_board()->cell(7) = 1;
+      doc.mark_modified();
     }
-    if (!c.changed) clear_modified();
+    if (!c.changed) doc.set_document(doc.current_file());
     if (c.answer) ui.prompt_answers.push_back(*c.answer);
-    const std::string file_before = current_file;
-    const std::string title_before = ui.current_title;
-    const std::string bytes_before = set_bytes();
+    const std::string file_before = doc.current_file();
+    const std::string title_before = title();
+    const std::string bytes_before = set_bytes(doc.boards());
 
-    reopen_board_set();
+    reopen_board_set(doc);
     EXPECT_EQ(ui.log, c.answer ? std::vector<std::string>{"prompt"} : std::vector<std::string>{});
     if (c.stays) {
-      EXPECT_EQ(set_bytes(), bytes_before);
+      EXPECT_EQ(set_bytes(doc.boards()), bytes_before);
       expect_document(file_before, 1, title_before);
     } else {
-      EXPECT_TRUE(is_blank_single_board());
+      EXPECT_TRUE(is_blank_single_board(doc.boards()));
       expect_document("", 0, "Zelm-Ed");
     }
     EXPECT_FALSE(fs::exists(castle));
@@ -369,11 +373,11 @@ TEST_F(DocumentCommandsTest, ReopenWithoutItsFileAsksAndStartsBlank) {
 TEST_F(DocumentCommandsTest, ReopenAnsweredYesSavesUnderTheSamePathThenStartsBlank) {
   changed_document();
   fs::remove(castle);
-  const std::string changed_bytes = set_bytes();
+  const std::string changed_bytes = set_bytes(doc.boards());
   ui.prompt_answers.push_back(Answer::Yes);
-  reopen_board_set();
+  reopen_board_set(doc);
   EXPECT_EQ(file_bytes(castle), changed_bytes);
-  EXPECT_TRUE(is_blank_single_board());
+  EXPECT_TRUE(is_blank_single_board(doc.boards()));
   expect_document("", 0, "Zelm-Ed");
 }
 
@@ -389,16 +393,16 @@ TEST_F(DocumentCommandsTest, OpenAndReopenReadRegularFilesOnly) {
     SCOPED_TRACE(p.kind);
     ui.log.clear();
     changed_document();
-    const std::string bytes = set_bytes();
+    const std::string bytes = set_bytes(doc.boards());
     choose(p.path);
-    open_board_set();
-    EXPECT_EQ(set_bytes(), bytes);
+    open_board_set(doc);
+    EXPECT_EQ(set_bytes(doc.boards()), bytes);
     expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
 
     // Reopen of a document named by such a path: one blank board, no file.
-    set_document(p.path);
-    reopen_board_set();
-    EXPECT_TRUE(is_blank_single_board());
+    doc.set_document(p.path);
+    reopen_board_set(doc);
+    EXPECT_TRUE(is_blank_single_board(doc.boards()));
     expect_document("", 0, "Zelm-Ed");
     EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
   }
@@ -414,15 +418,15 @@ TEST_F(DocumentCommandsTest, AFileThatCannotBeReadNeverLeavesNoBoard) {
   put_file(short_file, std::string("\x01", 1));
   for (const bool reopen : {false, true}) {
     SCOPED_TRACE(reopen ? "reopen" : "open");
-    free_boards();
-    set_document(short_file);
+    doc.replace({});
+    doc.set_document(short_file);
     if (reopen) {
-      reopen_board_set();
+      reopen_board_set(doc);
     } else {
       choose(short_file);
-      open_board_set();
+      open_board_set(doc);
     }
-    EXPECT_TRUE(is_blank_single_board());
+    EXPECT_TRUE(is_blank_single_board(doc.boards()));
     expect_document("", 0, "Zelm-Ed");
     EXPECT_TRUE(ui.errors.empty());
   }
@@ -430,14 +434,14 @@ TEST_F(DocumentCommandsTest, AFileThatCannotBeReadNeverLeavesNoBoard) {
 
 TEST_F(DocumentCommandsTest, ReopenStaysWhenTheSaveItAskedForDoesNotHappen) {
   changed_document();
-  set_document(folder + "sub/castle.zbd");  // its folder is gone: Save asks where
-  mark_modified();
-  const std::string bytes = set_bytes();
+  doc.set_document(folder + "sub/castle.zbd");  // its folder is gone: Save asks where
+  doc.mark_modified();
+  const std::string bytes = set_bytes(doc.boards());
   ui.prompt_answers.push_back(Answer::Yes);
-  reopen_board_set();  // and the chooser is cancelled
+  reopen_board_set(doc);  // and the chooser is cancelled
   const std::string why = write_failed_message(folder + "sub/castle.zbd", reason_no_folder);
   EXPECT_EQ(ui.log, (std::vector<std::string>{"prompt", "error: " + why, "chooser"}));
-  EXPECT_EQ(set_bytes(), bytes);
+  EXPECT_EQ(set_bytes(doc.boards()), bytes);
   expect_document(folder + "sub/castle.zbd", 1, "Zelm-Ed  -  castle.zbd *");
 }
 
@@ -445,8 +449,8 @@ TEST_F(DocumentCommandsTest, ReopenStaysWhenTheSaveItAskedForDoesNotHappen) {
 
 TEST_F(DocumentCommandsTest, SaveWritesTheDocumentsFileAndClearsTheMark) {
   changed_document();
-  const std::string bytes = set_bytes();
-  EXPECT_TRUE(save_board_set());
+  const std::string bytes = set_bytes(doc.boards());
+  EXPECT_TRUE(save_board_set(doc));
   EXPECT_EQ(file_bytes(castle), bytes);
   expect_document(castle, 0, "Zelm-Ed  -  castle.zbd");
   EXPECT_TRUE(ui.log.empty());
@@ -455,15 +459,15 @@ TEST_F(DocumentCommandsTest, SaveWritesTheDocumentsFileAndClearsTheMark) {
 
 TEST_F(DocumentCommandsTest, SaveWithoutAFileGoesToSaveAs) {
   make_set({0x05});
-  mark_modified();
-  EXPECT_FALSE(save_board_set());  // chooser cancelled
+  doc.mark_modified();
+  EXPECT_FALSE(save_board_set(doc));  // chooser cancelled
   EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
   expect_document("", 1, "Zelm-Ed *");
 
   const std::string target = path("new.zbd");
   choose(target);
-  EXPECT_TRUE(save_board_set());
-  EXPECT_EQ(file_bytes(target), set_bytes());
+  EXPECT_TRUE(save_board_set(doc));
+  EXPECT_EQ(file_bytes(target), set_bytes(doc.boards()));
   expect_document(target, 0, "Zelm-Ed  -  new.zbd");
 }
 
@@ -471,8 +475,8 @@ TEST_F(DocumentCommandsTest, SaveAsAdoptsTheChosenFileAndLeavesTheOldOne) {
   changed_document();
   const std::string target = path("copy.zbd");
   choose(target);
-  EXPECT_TRUE(save_board_set_as());
-  EXPECT_EQ(file_bytes(target), set_bytes());
+  EXPECT_TRUE(save_board_set_as(doc));
+  EXPECT_EQ(file_bytes(target), set_bytes(doc.boards()));
   EXPECT_EQ(file_bytes(castle), castle_bytes);
   expect_document(target, 0, "Zelm-Ed  -  copy.zbd");
 }
@@ -510,32 +514,32 @@ TEST_F(DocumentCommandsTest, ASaveThatCannotOpenItsFileSaysWhy) {
       {"save as",
        [](DocumentCommandsTest& t, const std::string& p) {
          t.choose(p);
-         EXPECT_FALSE(save_board_set_as());
+         EXPECT_FALSE(save_board_set_as(t.doc));
        },
        {}},
       {"export bin",
        [](DocumentCommandsTest& t, const std::string& p) {
          t.choose(p, 1);
-         export_board_set();
+         export_board_set(t.doc);
        },
        {}},
       // No name is asked for a file that cannot be written.
       {"export pdb",
        [](DocumentCommandsTest& t, const std::string& p) {
          t.choose(p, 2);
-         export_board_set();
+         export_board_set(t.doc);
        },
        {}},
       // Save tells why, then asks for another file (cancelled here).
       {"save",
        [](DocumentCommandsTest& t, const std::string& p) {
-         set_document(p);
-         mark_modified();
-         EXPECT_FALSE(save_board_set());
-         EXPECT_EQ(current_file, p);
-         EXPECT_EQ(modified, 1);
-         set_document(t.castle);
-         mark_modified();
+         t.doc.set_document(p);
+         t.doc.mark_modified();
+         EXPECT_FALSE(save_board_set(t.doc));
+         EXPECT_EQ(t.doc.current_file(), p);
+         EXPECT_TRUE(t.doc.modified());
+         t.doc.set_document(t.castle);
+         t.doc.mark_modified();
        },
        {"chooser"}},
   };
@@ -566,7 +570,7 @@ TEST_F(DocumentCommandsTest, ASaveThatCannotOpenItsFileSaysWhy) {
 
 TEST_F(DocumentCommandsTest, SaveAsCancelledEndsSilently) {
   changed_document();
-  EXPECT_FALSE(save_board_set_as());
+  EXPECT_FALSE(save_board_set_as(doc));
   EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
   expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
 }
@@ -577,8 +581,8 @@ TEST_F(DocumentCommandsTest, ExportWithTheBinaryFilterWritesWhatSaveWrites) {
   changed_document();
   const std::string target = path("out.pdb");  // the filter decides, not the name
   choose(target, 1);
-  export_board_set();
-  EXPECT_EQ(file_bytes(target), set_bytes());
+  export_board_set(doc);
+  EXPECT_EQ(file_bytes(target), set_bytes(doc.boards()));
   expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
   EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
 }
@@ -589,10 +593,10 @@ TEST_F(DocumentCommandsTest, ExportWithThePalmFilterWritesADatabaseNamedAsTyped)
   choose(target, 2);
   const std::string long_name(40, 'n');
   ui.pdb_answers.push_back(long_name);
-  export_board_set();
+  export_board_set(doc);
   const auto out = file_bytes(target);
   ASSERT_TRUE(out);
-  const std::string board_set = set_bytes();
+  const std::string board_set = set_bytes(doc.boards());
   ASSERT_EQ(out->size(), 326 + board_set.size());
   // The name is cut to 31 bytes and ends in a zero byte.
   EXPECT_EQ(out->substr(0, 32), std::string(31, 'n') + '\0');
@@ -608,14 +612,14 @@ TEST_F(DocumentCommandsTest, ExportWithoutAPdbNameLeavesAnEmptyFile) {
   put_file(target, "old bytes");
   choose(target, 2);
   ui.pdb_answers.push_back(std::nullopt);
-  export_board_set();
+  export_board_set(doc);
   EXPECT_EQ(file_bytes(target), "");
   expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
 }
 
 TEST_F(DocumentCommandsTest, ExportCancelledWritesNothing) {
   changed_document();
-  export_board_set();  // chooser cancelled
+  export_board_set(doc);  // chooser cancelled
   EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
   EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"castle.zbd"});
   expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
@@ -648,10 +652,10 @@ TEST_F(DocumentCommandsTest, AskSaveAnswersAndSaves) {
     fs::remove(path("named.zbd"));
     changed_document();
     if (!c.has_file) {
-      set_document("");
-      mark_modified();
+      doc.set_document("");
+      doc.mark_modified();
     }
-    if (!c.changed) clear_modified();
+    if (!c.changed) doc.set_document(doc.current_file());
     if (c.answer) ui.prompt_answers.push_back(*c.answer);
     if (!c.has_file && c.answer == Answer::Yes) {
       if (c.save_as)
@@ -659,18 +663,18 @@ TEST_F(DocumentCommandsTest, AskSaveAnswersAndSaves) {
       else
         ui.file_answers.push_back(std::nullopt);
     }
-    const std::string file_before = current_file;
-    const std::string bytes = set_bytes();
+    const std::string file_before = doc.current_file();
+    const std::string bytes = set_bytes(doc.boards());
 
-    EXPECT_EQ(ask_save(), c.result);
+    EXPECT_EQ(ask_save(doc), c.result);
     EXPECT_EQ(ui.log.empty(), !c.answer);
-    EXPECT_EQ(modified, c.changed && !c.saved);
+    EXPECT_EQ(doc.modified(), c.changed && !c.saved);
     const std::string written = c.save_as ? path(*c.save_as) : castle;
     if (c.saved) {
       EXPECT_EQ(file_bytes(written), bytes);
-      EXPECT_EQ(current_file, written);
+      EXPECT_EQ(doc.current_file(), written);
     } else {
-      EXPECT_EQ(current_file, file_before);
+      EXPECT_EQ(doc.current_file(), file_before);
       if (c.has_file) {
         EXPECT_EQ(file_bytes(castle), castle_bytes);
       }
@@ -689,30 +693,30 @@ struct FailingSave {
 TEST_F(DocumentCommandsTest, AWriteThatFailsKeepsTheOldFileAndTheChanges) {
   if (!file_size_cap_available) GTEST_SKIP() << "this system has no per-process file size limit to fill a disk with";
   const FailingSave cases[] = {
-      {"save", [](DocumentCommandsTest&) { EXPECT_FALSE(save_board_set()); }, "castle.zbd"},
+      {"save", [](DocumentCommandsTest& t) { EXPECT_FALSE(save_board_set(t.doc)); }, "castle.zbd"},
       {"save as",
        [](DocumentCommandsTest& t) {
          t.choose(t.path("other.zbd"));
-         EXPECT_FALSE(save_board_set_as());
+         EXPECT_FALSE(save_board_set_as(t.doc));
        },
        "other.zbd"},
       {"export bin",
        [](DocumentCommandsTest& t) {
          t.choose(t.path("other.zbd"), 1);
-         export_board_set();
+         export_board_set(t.doc);
        },
        "other.zbd"},
       {"export pdb",
        [](DocumentCommandsTest& t) {
          t.choose(t.path("other.zbd"), 2);
          t.ui.pdb_answers.push_back("name");
-         export_board_set();
+         export_board_set(t.doc);
        },
        "other.zbd"},
       {"prompt answered Yes",
        [](DocumentCommandsTest& t) {
          t.ui.prompt_answers.push_back(Answer::Yes);
-         EXPECT_EQ(ask_save(), Answer::Cancel);
+         EXPECT_EQ(ask_save(t.doc), Answer::Cancel);
        },
        "castle.zbd"},
   };
@@ -721,9 +725,9 @@ TEST_F(DocumentCommandsTest, AWriteThatFailsKeepsTheOldFileAndTheChanges) {
     ui.errors.clear();
     changed_document();
     // Three more boards than the old file: the new bytes cannot fit under the limit.
-    append_board();
-    append_board();
-    append_board();
+    doc.append_board();
+    doc.append_board();
+    doc.append_board();
     put_file(path("other.zbd"), castle_bytes);
     {
       FileSizeLimit limit(castle_bytes.size() + 20);
@@ -754,11 +758,11 @@ TEST_F(DocumentCommandsTest, ASaveThatWindowsRefusesNamesTheFileAndTheReason) {
     std::vector<std::string> log_after;  // after the message
   };
   const Case commands[] = {
-      {"save", [](DocumentCommandsTest&) { EXPECT_FALSE(save_board_set()); }, {}},
+      {"save", [](DocumentCommandsTest& t) { EXPECT_FALSE(save_board_set(t.doc)); }, {}},
       {"export bin",
        [](DocumentCommandsTest& t) {
          t.choose(t.castle, 1);
-         export_board_set();
+         export_board_set(t.doc);
        },
        {}},
   };
@@ -783,7 +787,7 @@ TEST_F(DocumentCommandsTest, ASaveThatWindowsRefusesNamesTheFileAndTheReason) {
   ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY));
   ui.log.clear();
   ui.errors.clear();
-  EXPECT_FALSE(save_board_set());
+  EXPECT_FALSE(save_board_set(doc));
   SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
   const std::string why = write_failed_message(castle, reason_read_only);
   EXPECT_EQ(ui.log, (std::vector<std::string>{"error: " + why, "chooser"}));
@@ -801,41 +805,41 @@ TEST_F(DocumentCommandsTest, APathOf300CharactersIsSavedAndOpened) {
   const std::string file = long_folder + std::string(300 - long_folder.size() - 4, 'f') + ".zbd";
   ASSERT_EQ(file.size(), 300u);
   make_set({0x07, 0x08});
-  const std::string bytes = set_bytes();
+  const std::string bytes = set_bytes(doc.boards());
   choose(file);
-  ASSERT_TRUE(save_board_set_as());
-  EXPECT_EQ(current_file, file);
+  ASSERT_TRUE(save_board_set_as(doc));
+  EXPECT_EQ(doc.current_file(), file);
   EXPECT_EQ(file_bytes(file), bytes);
   // Saved again over itself, and exported beside it.
-  mark_modified();
-  EXPECT_TRUE(save_board_set());
+  doc.mark_modified();
+  EXPECT_TRUE(save_board_set(doc));
   const std::string copy = file.substr(0, file.size() - 4) + ".bin";
   choose(copy, 1);
-  export_board_set();
+  export_board_set(doc);
   EXPECT_EQ(file_bytes(copy), bytes);
   EXPECT_TRUE(ui.errors.empty());
 
-  new_board_set();
+  new_board_set(doc);
   choose(file);
-  open_board_set();
-  EXPECT_EQ(current_file, file);
-  EXPECT_EQ(set_bytes(), bytes);
+  open_board_set(doc);
+  EXPECT_EQ(doc.current_file(), file);
+  EXPECT_EQ(set_bytes(doc.boards()), bytes);
 }
 
 TEST_F(DocumentCommandsTest, ASetTooLargeForTheFileIsNeverWritten) {
   const std::pair<const char*, std::function<void(DocumentCommandsTest&)>> cases[] = {
-      {"save", [](DocumentCommandsTest&) { EXPECT_FALSE(save_board_set()); }},
-      {"save as", [](DocumentCommandsTest&) { EXPECT_FALSE(save_board_set_as()); }},
-      {"export", [](DocumentCommandsTest&) { export_board_set(); }},
+      {"save", [](DocumentCommandsTest& t) { EXPECT_FALSE(save_board_set(t.doc)); }},
+      {"save as", [](DocumentCommandsTest& t) { EXPECT_FALSE(save_board_set_as(t.doc)); }},
+      {"export", [](DocumentCommandsTest& t) { export_board_set(t.doc); }},
       {"prompt answered Yes",
        [](DocumentCommandsTest& t) {
          t.ui.prompt_answers.push_back(Answer::Yes);
-         EXPECT_EQ(ask_save(), Answer::Cancel);
+         EXPECT_EQ(ask_save(t.doc), Answer::Cancel);
        }},
   };
   changed_document();
-  for (long i = board_index(nullptr); i <= max_file_boards; ++i) append_board();
-  ASSERT_EQ(board_index(nullptr), max_file_boards + 1);
+  for (long i = doc.count(); i <= max_file_boards; ++i) doc.append_board();
+  ASSERT_EQ(doc.count(), max_file_boards + 1);
   for (const auto& [name, run] : cases) {
     SCOPED_TRACE(name);
     ui.log.clear();
@@ -854,3 +858,81 @@ TEST_F(DocumentCommandsTest, ASetTooLargeForTheFileIsNeverWritten) {
 }
 
 }  // namespace
+
+// --- Reading a set into the document -----------------------------------------
+
+namespace {
+
+std::string block(std::uint8_t reserved, std::uint8_t flags, std::uint8_t fill = 0xFF) {
+  std::string b(110, static_cast<char>(fill));
+  b[0] = static_cast<char>(reserved);
+  b[1] = static_cast<char>(flags);
+  return b;
+}
+
+std::string count(unsigned n) { return {static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)}; }
+
+bool load(Document& doc, const std::string& bytes) {
+  std::istringstream in(bytes);
+  return load_board_set(doc, in);
+}
+
+}  // namespace
+
+TEST_F(DocumentCommandsTest, FilesWithoutACountChangeNothing) {
+  for (const std::string& bytes : {std::string(), std::string(1, '\0'), std::string(1, '\x05')}) {
+    SCOPED_TRACE(bytes.size());
+    changed_document();
+    doc.go_to(1);
+    const std::string before = set_bytes(doc.boards());
+    EXPECT_FALSE(load(doc, bytes));
+    EXPECT_TRUE(ui.log.empty());
+    EXPECT_EQ(set_bytes(doc.boards()), before);
+    EXPECT_EQ(doc.board_index(), 1);
+    expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
+  }
+}
+
+// Three boards announced, the third cut anywhere, even inside its header bytes.
+TEST_F(DocumentCommandsTest, ACutFileShowsTheMessageOnceAndLeavesOneBlankBoardAndNoDocument) {
+  const std::string whole = count(3) + block(0, 1, 0x10) + block(2, 3, 0x11) + block(4, 5, 0x12);
+  for (std::size_t third : {0u, 1u, 2u, 3u, 50u, 109u}) {
+    SCOPED_TRACE(third);
+    ui.errors.clear();
+    changed_document();
+    EXPECT_FALSE(load(doc, whole.substr(0, 2 + 220 + third)));
+    EXPECT_EQ(ui.errors, std::vector<std::string>{bad_file});
+    EXPECT_TRUE(is_blank_single_board(doc.boards()));
+    expect_document("", 0, "Zelm-Ed");
+  }
+}
+
+TEST_F(DocumentCommandsTest, TheReaderLeavesNamingTheDocumentToItsCaller) {
+  changed_document();
+  EXPECT_TRUE(load(doc, count(2) + block(0x01, 0x81, 0x10) + block(0x02, 0x82, 0x04)));
+  EXPECT_EQ(doc.board_index(), 1) << "the last board is current";
+  EXPECT_EQ(doc.current_file(), castle);
+  EXPECT_TRUE(ui.errors.empty());
+}
+
+TEST_F(DocumentCommandsTest, OutOfMemoryStopsTheReadingAndDropsTheOldFileName) {
+  doc.set_document("/levels/castle.zbd");
+  doc.set_alloc_limit(2);
+  EXPECT_FALSE(load(doc, count(3) + block(1, 1) + block(2, 2) + block(3, 3)));
+  EXPECT_EQ(ui.errors, std::vector<std::string>{"Error creating the board, chief."});
+  // No part of the file stays under the old name, where a save would
+  // overwrite the old file with it.
+  EXPECT_EQ(doc.current_board(), nullptr);
+  expect_document("", 0, "Zelm-Ed");
+  // Open then goes on with one blank board, when one can be had.
+  doc.set_alloc_limit(-1);
+  keep_a_board(doc);
+  EXPECT_TRUE(is_blank_single_board(doc.boards()));
+}
+
+TEST_F(DocumentCommandsTest, OutOfMemoryOnCountZeroLeavesTheSetEmpty) {
+  doc.set_alloc_limit(0);
+  EXPECT_FALSE(load(doc, count(0)));
+  EXPECT_EQ(ui.errors, std::vector<std::string>{"Error creating the board, chief."});
+  EXPECT_EQ(doc.current_board(), nullptr);
+}

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "board/board_set.h"
+#include "document/board_document.h"
 #include "panes/board_drawing.h"
 #include "platform/scripted_platform.h"
 #include "shell/board_snapshot.h"
@@ -26,15 +27,16 @@ int main(int argc, char** argv) {
   set_program_dir_for_tests(program_dir.path().toStdString() + "/");
   MainWindow window;
   window.show();
-  RecoveryHooks hooks(QString::fromLocal8Bit(argv[1]), {.quiet_ms = 20, .longest_ms = 1000, .least_gap_ms = 0});
-  open_board_set_file(argv[2]);
-  refresh();
-  dispatch(IDM_APPEND);
-  dispatch(IDM_APPEND);
-  current_board->bonus_flags = 0x21;  // a board unlike a blank one
-  paint_cell(3, 4, 5);
-  dispatch(IDM_INSERT);
-  const QByteArray bytes = board_set_snapshot();
+  Document& doc = window.document();
+  RecoveryHooks hooks(doc, QString::fromLocal8Bit(argv[1]), {.quiet_ms = 20, .longest_ms = 1000, .least_gap_ms = 0});
+  open_board_set_file(doc, argv[2]);
+  window.dispatch(IDM_APPEND);
+  window.dispatch(IDM_APPEND);
+  doc.set_bonus_flags(0x21);  // a board unlike a blank one
+  doc.paint(3 * board_rows + 4, 5, doc.begin_stroke());
+  doc.end_stroke();
+  window.dispatch(IDM_INSERT);
+  const QByteArray bytes = board_set_snapshot(doc.boards());
   QFile expected(QString::fromLocal8Bit(argv[3]));
   if (!expected.open(QIODevice::WriteOnly) || expected.write(bytes) != bytes.size()) return 1;
   expected.close();

@@ -12,44 +12,38 @@
 #include <gtest/gtest.h>
 
 #include "board/board_set.h"
-#include "document/document.h"
+#include "document/board_document.h"
 #include "edits/board_clipboard.h"
-#include "edits/history.h"
-#include "edits/paint_stroke.h"
 #include "files/board_block.h"
 #include "files/board_set_file.h"
 #include "files/board_text.h"
-#include "platform/scripted_platform.h"
 #include "tests/file_support.h"
 
 namespace {
 
 class HistoryTest : public ::testing::Test {
  protected:
-  platform::ScriptedBackend script;
-  std::unique_ptr<platform::ScriptedBackend::Scope> scope = std::make_unique<platform::ScriptedBackend::Scope>(script);
+  Document doc;
+  unsigned stroke = 0;
 
   void SetUp() override {
-    free_boards();
-    reset_document();
     // Three boards that differ in every byte kind, the second current.
+    std::vector<Board> boards;
     for (int k = 0; k < 3; ++k) {
-      append_board();
-      current_board->reserved = static_cast<std::uint8_t>(0x10 + k);
-      current_board->bonus_flags = static_cast<std::uint8_t>(0x20 + k);
-      current_board->cells[k] = static_cast<std::uint8_t>(k);
-      current_board->cells[board_cells - 1] = static_cast<std::uint8_t>(0x30 + k);
+      Board b = BoardSet().make_board();
+      b.reserved = static_cast<std::uint8_t>(0x10 + k);
+      b.bonus_flags = static_cast<std::uint8_t>(0x20 + k);
+      b.cell(k) = static_cast<std::uint8_t>(k);
+      b.cell(board_cells - 1) = static_cast<std::uint8_t>(0x30 + k);
+      boards.push_back(b);
     }
-    current_board = current_board->prev;
-    edits::clear_history();
+    doc.replace(boards);
+    doc.go_to(1);
   }
-  void TearDown() override {
-    set_board_alloc_limit(-1);
-    free_boards();
-    edits::clear_history();
-    reset_document();
-  }
-  int position() { return board_index(current_board); }
+  int position() { return doc.board_index(); }
+  std::string bytes() { return set_bytes(doc.boards()); }
+  // Paints as part of the stroke under way.
+  void paint(int cell, std::uint8_t code) { doc.paint(cell, code, stroke); }
 };
 
 struct Edit {
@@ -57,208 +51,185 @@ struct Edit {
   std::function<bool()> run;
 };
 
-void paint(int cell, std::uint8_t code) {
-  edits::begin_stroke();
-  current_board->cells[cell] = code;
-}
-
 TEST_F(HistoryTest, UndoAllGivesTheStartBackByteForByteAndRedoAllTheEnd) {
   BoardBlock pasted{};
   pasted.fill(0x42);
   const Edit edits_table[] = {
-      {"insert", [] { return edits::insert(); }},
-      {"append", [] { return edits::append(); }},
-      {"paint stroke", [] {
+      {"insert", [&] { return doc.insert_board(); }},
+      {"append", [&] { return doc.append_board(); }},
+      {"paint stroke", [&] {
+         stroke = doc.begin_stroke();
          paint(7, 0x11);
          paint(8, 0x12);
          paint(7, 0x13);
-         edits::end_stroke();
+         doc.end_stroke();
          return true;
        }},
-      {"flags", [] { return edits::set_flags(0x5A); }},
-      {"move earlier", [] { return edits::move_earlier(); }},
-      {"move later", [] { return edits::move_later(); }},
-      {"paste", [&pasted] { return edits::paste(pasted); }},
-      {"delete in the middle", [] { return edits::remove(); }},
-      {"first board", [] {
-         current_board = first_board();
-         return true;
-       }},
-      {"delete the first", [] { return edits::remove(); }},
-      {"move the first earlier", [] { return !edits::move_earlier(); }},
-      {"last board", [] {
-         while (current_board->next) current_board = current_board->next;
-         return true;
-       }},
-      {"move the last later", [] { return !edits::move_later(); }},
-      {"cut the last", [] { return edits::cut(); }},
-      {"insert at the front", [] {
-         current_board = first_board();
-         return edits::insert();
-       }},
+      {"flags", [&] { return doc.set_bonus_flags(0x5A); }},
+      {"move earlier", [&] { return doc.move_board_earlier(); }},
+      {"move later", [&] { return doc.move_board_later(); }},
+      {"paste", [&] { return doc.paste_board(pasted); }},
+      {"delete in the middle", [&] { return doc.delete_board(); }},
+      {"first board", [&] { return doc.go_to(0); }},
+      {"delete the first", [&] { return doc.delete_board(); }},
+      {"move the first earlier", [&] { return !doc.move_board_earlier(); }},
+      {"last board", [&] { return doc.go_to(doc.count() - 1); }},
+      {"move the last later", [&] { return !doc.move_board_later(); }},
+      {"cut the last", [&] { return doc.cut_board(); }},
+      {"insert at the front", [&] { return doc.go_to(0) && doc.insert_board(); }},
   };
   struct Step {
     std::string after;
     int position_after;
   };
-  const std::string start = set_bytes();
+  const std::string start = bytes();
   std::vector<std::string> before;
-  std::vector<int> changed;  // the position of the board each step changed
   std::vector<Step> steps;
   for (const Edit& e : edits_table) {
-    const std::string was = set_bytes();
-    const int steps_before = edits::history().count();
+    const std::string was = bytes();
+    const int steps_before = doc.history().count();
     ASSERT_TRUE(e.run()) << e.name;
-    if (edits::history().count() == steps_before) continue;  // a move of the current board, or a refusal
-    ASSERT_EQ(edits::history().count(), steps_before + 1) << e.name;
+    if (doc.history().count() == steps_before) continue;  // a move of the current board, or a refusal
+    ASSERT_EQ(doc.history().count(), steps_before + 1) << e.name;
     before.push_back(was);
-    steps.push_back({set_bytes(), position()});
+    steps.push_back({bytes(), position()});
   }
-  ASSERT_EQ(edits::history().count(), 11);
-  const std::string end = set_bytes();
+  ASSERT_EQ(doc.history().count(), 11);
+  const std::string end = bytes();
   for (int i = static_cast<int>(steps.size()) - 1; i >= 0; --i) {
-    ASSERT_TRUE(edits::undo());
-    EXPECT_EQ(set_bytes(), before[static_cast<std::size_t>(i)]) << "undo of step " << i;
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(bytes(), before[static_cast<std::size_t>(i)]) << "undo of step " << i;
   }
-  EXPECT_EQ(set_bytes(), start);
-  EXPECT_FALSE(edits::undo());
+  EXPECT_EQ(bytes(), start);
+  EXPECT_FALSE(doc.undo());
   for (std::size_t i = 0; i < steps.size(); ++i) {
-    ASSERT_TRUE(edits::redo());
-    EXPECT_EQ(set_bytes(), steps[i].after) << "redo of step " << i;
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(bytes(), steps[i].after) << "redo of step " << i;
     EXPECT_EQ(position(), steps[i].position_after) << "redo of step " << i;
   }
-  EXPECT_EQ(set_bytes(), end);
-  EXPECT_FALSE(edits::redo());
+  EXPECT_EQ(bytes(), end);
+  EXPECT_FALSE(doc.redo());
 }
 
 TEST_F(HistoryTest, UndoMakesTheChangedBoardCurrent) {
-  current_board = first_board();
-  current_board->cells[3] = 0x99;  // not an edit of the history
-  edits::begin_stroke();
-  current_board->cells[4] = 0x14;
-  edits::end_stroke();
-  current_board = current_board->next->next;
-  ASSERT_TRUE(edits::undo());
+  doc.go_to(0);
+  doc.current_board()->cell(3) = 0x99;  // not an edit of the history
+  stroke = doc.begin_stroke();
+  paint(4, 0x14);
+  doc.go_to(2);
+  ASSERT_TRUE(doc.undo());
   EXPECT_EQ(position(), 0);
-  EXPECT_EQ(current_board->cells[4], 0xFF);
-  EXPECT_EQ(current_board->cells[3], 0x99);
-  current_board = current_board->next;
-  ASSERT_TRUE(edits::redo());
+  EXPECT_EQ(doc.current_board()->cell(4), 0xFF);
+  EXPECT_EQ(doc.current_board()->cell(3), 0x99);
+  doc.go_to(1);
+  ASSERT_TRUE(doc.redo());
   EXPECT_EQ(position(), 0);
-  EXPECT_EQ(current_board->cells[4], 0x14);
+  EXPECT_EQ(doc.current_board()->cell(4), 0x14);
 }
 
 TEST_F(HistoryTest, DeletingTheOnlyBoardAndUndoingIt) {
-  free_boards();
-  append_board();
-  current_board->reserved = 0x12;
-  current_board->bonus_flags = 0x21;
-  current_board->cells[5] = 0x10;
-  edits::clear_history();
-  const std::string start = set_bytes();
-  ASSERT_TRUE(edits::remove());
-  ASSERT_EQ(board_index(nullptr), 1);
-  EXPECT_EQ(current_board->cells[5], 0xFF);
-  EXPECT_EQ(current_board->bonus_flags, 0x21);
-  const std::string blank = set_bytes();
-  ASSERT_TRUE(edits::undo());
-  EXPECT_EQ(set_bytes(), start);
-  ASSERT_TRUE(edits::redo());
-  EXPECT_EQ(set_bytes(), blank);
+  Board only = BoardSet().make_board();
+  only.reserved = 0x12;
+  only.bonus_flags = 0x21;
+  only.cell(5) = 0x10;
+  doc.replace({only});
+  const std::string start = bytes();
+  ASSERT_TRUE(doc.delete_board());
+  ASSERT_EQ(doc.count(), 1);
+  EXPECT_EQ(doc.current_board()->cell(5), 0xFF);
+  EXPECT_EQ(doc.current_board()->bonus_flags, 0x21);
+  const std::string blank = bytes();
+  ASSERT_TRUE(doc.undo());
+  EXPECT_EQ(bytes(), start);
+  ASSERT_TRUE(doc.redo());
+  EXPECT_EQ(bytes(), blank);
 }
 
 TEST_F(HistoryTest, AFailedInsertAddsNoStepAndKeepsTheRedoSteps) {
-  ASSERT_TRUE(edits::append());
-  ASSERT_TRUE(edits::undo());
-  const std::string was = set_bytes();
-  set_board_alloc_limit(0);
-  EXPECT_FALSE(edits::insert());
-  EXPECT_FALSE(edits::append());
+  ASSERT_TRUE(doc.append_board());
+  ASSERT_TRUE(doc.undo());
+  const std::string was = bytes();
+  doc.set_alloc_limit(0);
+  EXPECT_FALSE(doc.insert_board());
+  EXPECT_FALSE(doc.append_board());
   BoardBlock block{};
-  EXPECT_FALSE(edits::paste(block));
-  set_board_alloc_limit(-1);
-  EXPECT_EQ(set_bytes(), was);
-  EXPECT_EQ(edits::history().count(), 1);
-  EXPECT_TRUE(edits::history().canRedo());
-  EXPECT_EQ(script.errors.size(), 3u);
+  EXPECT_FALSE(doc.paste_board(block));
+  doc.set_alloc_limit(-1);
+  EXPECT_EQ(bytes(), was);
+  EXPECT_EQ(doc.history().count(), 1);
+  EXPECT_TRUE(doc.history().canRedo());
 }
 
 TEST_F(HistoryTest, EditsOfAnEmptySetUndoBackToEmpty) {
-  free_boards();
-  edits::clear_history();
-  ASSERT_TRUE(edits::insert());
-  ASSERT_TRUE(edits::undo());
-  EXPECT_EQ(current_board, nullptr);
+  doc.replace({});
+  ASSERT_TRUE(doc.insert_board());
+  ASSERT_TRUE(doc.undo());
+  EXPECT_EQ(doc.current_board(), nullptr);
   BoardBlock block{};
   block.fill(7);
-  ASSERT_TRUE(edits::paste(block));
-  EXPECT_EQ(board_index(nullptr), 1);
-  EXPECT_EQ(block_of_board(*current_board), block);
-  ASSERT_TRUE(edits::undo());
-  EXPECT_EQ(current_board, nullptr);
-  EXPECT_TRUE(edits::redo());
-  EXPECT_EQ(block_of_board(*current_board), block);
+  ASSERT_TRUE(doc.paste_board(block));
+  EXPECT_EQ(doc.count(), 1);
+  EXPECT_EQ(block_of_board(*doc.current_board()), block);
+  ASSERT_TRUE(doc.undo());
+  EXPECT_EQ(doc.current_board(), nullptr);
+  EXPECT_TRUE(doc.redo());
+  EXPECT_EQ(block_of_board(*doc.current_board()), block);
 }
 
 TEST_F(HistoryTest, TheBoundDropsTheOldestSteps) {
   const int extra = 5;
-  for (int i = 1; i <= edits::history_limit + extra; ++i) ASSERT_TRUE(edits::set_flags(static_cast<std::uint8_t>(i)));
-  EXPECT_EQ(edits::history().count(), edits::history_limit);
-  while (edits::undo()) {
+  for (int i = 1; i <= Document::history_limit + extra; ++i)
+    ASSERT_TRUE(doc.set_bonus_flags(static_cast<std::uint8_t>(i)));
+  EXPECT_EQ(doc.history().count(), Document::history_limit);
+  while (doc.undo()) {
   }
   // The first steps are gone: their flags stay.
-  EXPECT_EQ(current_board->bonus_flags, extra);
+  EXPECT_EQ(doc.current_board()->bonus_flags, extra);
 }
 
 TEST_F(HistoryTest, TheModifiedMarkFollowsTheCleanState) {
-  ASSERT_TRUE(edits::append());
-  EXPECT_EQ(modified, 1);
-  EXPECT_EQ(script.current_title, "Zelm-Ed *");
-  ASSERT_TRUE(edits::undo());
-  EXPECT_EQ(modified, 0);
-  EXPECT_EQ(script.current_title, "Zelm-Ed");
-  ASSERT_TRUE(edits::redo());
-  EXPECT_EQ(modified, 1);
+  ASSERT_TRUE(doc.append_board());
+  EXPECT_TRUE(doc.modified());
+  ASSERT_TRUE(doc.undo());
+  EXPECT_FALSE(doc.modified());
+  ASSERT_TRUE(doc.redo());
+  EXPECT_TRUE(doc.modified());
   // A save clears the mark; the state then is the clean one.
-  clear_modified();
-  edits::follow_document();
-  ASSERT_TRUE(edits::undo());
-  EXPECT_EQ(modified, 1);
-  ASSERT_TRUE(edits::redo());
-  EXPECT_EQ(modified, 0);
+  doc.set_document("/b/castle.zbd");
+  ASSERT_TRUE(doc.undo());
+  EXPECT_TRUE(doc.modified());
+  ASSERT_TRUE(doc.redo());
+  EXPECT_FALSE(doc.modified());
   // A replaced set starts a new history.
-  free_boards();
-  append_board();
-  edits::follow_document();
-  EXPECT_EQ(edits::history().count(), 0);
+  doc.new_blank();
+  EXPECT_EQ(doc.history().count(), 0);
 }
 
 TEST_F(HistoryTest, AStrokeThatPutsEveryCellBackAddsNoStep) {
+  stroke = doc.begin_stroke();
   paint(9, 0x11);
   paint(9, 0xFF);
-  edits::end_stroke();
-  EXPECT_EQ(edits::history().count(), 0);
-  edits::end_stroke();  // none open
-  EXPECT_FALSE(edits::stroke_open());
+  doc.end_stroke();
+  EXPECT_EQ(doc.history().count(), 0);
+  EXPECT_FALSE(doc.modified());
 }
 
 // --- the clipboard's forms ---------------------------------------------------
 
 TEST(BoardBlock, IsTheBoardsBlockInTheFile) {
-  free_boards();
-  append_board();
+  std::vector<Board> boards(1);
+  Board* const current_board = &boards[0];
   current_board->reserved = 0x12;
   current_board->bonus_flags = 0x34;
-  for (int i = 0; i < board_cells; ++i) current_board->cells[i] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < board_cells; ++i) current_board->cell(i) = static_cast<std::uint8_t>(i);
   const BoardBlock block = block_of_board(*current_board);
-  EXPECT_EQ(set_bytes().substr(2), std::string(block.begin(), block.end()));
+  EXPECT_EQ(set_bytes(boards).substr(2), std::string(block.begin(), block.end()));
   EXPECT_EQ(block[2 + 1], board_rows);  // row 0, column 1
   Board b{};
   fill_board_from_block(b, block);
   EXPECT_EQ(b.reserved, 0x12);
   EXPECT_EQ(b.bonus_flags, 0x34);
-  EXPECT_TRUE(std::equal(std::begin(b.cells), std::end(b.cells), std::begin(current_board->cells)));
-  free_boards();
+  EXPECT_TRUE(std::equal(std::begin(b.rows), std::end(b.rows), std::begin(current_board->rows)));
 }
 
 BoardBlock sample_block() {
@@ -326,16 +297,14 @@ TEST(BoardClipboard, ThePrivateFormComesFirstAndBothGoOnTheClipboard) {
   data->setText(board_text(b));
   EXPECT_EQ(board_from_mime(data.get()), b);
 
-  free_boards();
-  append_board();
-  fill_board_from_block(*current_board, b);
-  ASSERT_TRUE(copy_board());
+  Board board{};
+  fill_board_from_block(board, b);
+  ASSERT_TRUE(copy_board(&board));
   EXPECT_EQ(board_on_clipboard(), b);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), board_text(b));
   QGuiApplication::clipboard()->setText("not a board");
   EXPECT_EQ(board_on_clipboard(), std::nullopt);
-  free_boards();
-  EXPECT_FALSE(copy_board());
+  EXPECT_FALSE(copy_board(nullptr));
 }
 
 }  // namespace

@@ -35,17 +35,19 @@ inline void put_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The bytes a save of the current set gives.
-inline std::string set_bytes() {
+// The bytes a save of the set gives.
+inline std::string set_bytes(const std::vector<Board>& boards) {
   std::ostringstream out;
-  write_board_set(out);
+  write_board_set(out, boards);
   return out.str();
 }
 
-inline bool is_blank_single_board() {
-  if (!current_board || current_board->prev || current_board->next) return false;
-  if (current_board->bonus_flags != 0xFF || current_board->reserved != 0xFF) return false;
-  for (std::uint8_t c : current_board->cells)
+// One board with 0xFF everywhere.
+inline bool is_blank_single_board(const std::vector<Board>& boards) {
+  if (boards.size() != 1) return false;
+  const Board& b = boards.front();
+  if (b.bonus_flags != 0xFF || b.reserved != 0xFF) return false;
+  for (std::uint8_t c : b.rows)
     if (c != 0xFF) return false;
   return true;
 }

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/file_support.h"
+
 #include "board/board_set.h"
-#include "document/document.h"
+#include "document/board_document.h"
 #include "panes/board_drawing.h"
+#include "panes/board_pane.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
 #include "shell/document_commands.h"
@@ -27,16 +30,10 @@ class MainWindowFixture : public ::testing::Test {
   void SetUp() override {
     scope.emplace(script);
     set_program_dir_for_tests(dir.path().toStdString() + "/");
-    free_boards();
-    reset_document();
-    reset_selections();
-    zoom = 4;
     start();
   }
   void TearDown() override {
     stop();
-    free_boards();
-    reset_document();
     set_program_dir_for_tests("");
   }
   void start() {
@@ -45,8 +42,14 @@ class MainWindowFixture : public ::testing::Test {
   }
   // Closes the window as the tests' end does, without the shutdown steps.
   void stop() {
-    if (w) w->shut_down = true;
-    close_overview();
+    if (w) {
+      w->shut_down = true;
+      if (w->overview_window) w->overview_window->close();
+    }
     w.reset();
   }
+  // The window's document, its current board, the bytes a save gives.
+  Document& doc() { return w->document(); }
+  Board* current() { return doc().current_board(); }
+  std::string saved_bytes() { return set_bytes(doc().boards()); }
 };

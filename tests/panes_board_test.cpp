@@ -17,7 +17,7 @@
 #include "panes/brick_images.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
-#include "document/document.h"
+#include "document/board_document.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ struct PaintCounter : QObject {
 };
 
 // The colour pixel (x, y) of a brick shows in a palette.
-QRgb brick_colour(int slot, int palette, int x, int y) {
-  const QImage& img = brick_images[static_cast<std::size_t>(slot)];
+QRgb brick_colour(const BrickImages& images, int slot, int palette, int x, int y) {
+  const QImage& img = images.loaded(slot);
   if (slot > colourable_slots) return img.pixel(x, y) | 0xFF000000u;
   const int i = img.pixelIndex(x, y);
   return i == 4 ? qRgb(0, 0, 0) : rgb_of(palettes[static_cast<std::size_t>(palette)][static_cast<std::size_t>(i)]);
@@ -41,44 +41,34 @@ QRgb brick_colour(int slot, int palette, int x, int y) {
 struct BoardPaneTest : ::testing::Test {
   platform::ScriptedBackend ui;
   platform::ScriptedBackend::Scope scope{ui};
+  Document doc;
+  BrickImages images;
+  Selections selections;
   std::unique_ptr<BoardPane> pane;
 
   void SetUp() override {
-    free_boards();
-    reset_document();
-    reset_selections();
-    board_image_failed = false;
-    set_brick_resource_prefix(default_brick_prefix);
-    load_bricks();
-    recolour_bricks(palettes[0], 255);
-    pane = std::make_unique<BoardPane>();
+    images.load_bricks();
+    pane = std::make_unique<BoardPane>(doc, images, selections);
     pane->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
-    current_board = make_board();
+    doc.new_blank();
     use_zoom(4);
   }
   void TearDown() override {
     pane.reset();
-    free_boards();
-    reset_document();
-    reset_selections();
-    free_bricks();
-    set_board_image_failure(false);
-    zoom = 4;
+    BoardPane::set_image_failure_for_tests(false);
   }
+
+  Board* current_board() { return doc.current_board(); }
+  const QImage& board_image() const { return pane->board_image(); }
 
   void use_zoom(int z) {
-    zoom = static_cast<std::uint8_t>(z);
-    ASSERT_TRUE(make_board_image(z));
+    selections.zoom = static_cast<std::uint8_t>(z);
+    ASSERT_TRUE(pane->set_zoom(z));
     pane->setFixedSize(36 * z, 28 * z + 28);
-    redraw_board();
   }
 
-  std::array<CellCode, board_cells> cells() const {
-    std::array<CellCode, board_cells> c{};
-    std::copy(std::begin(current_board->cells), std::end(current_board->cells), c.begin());
-    return c;
-  }
+  std::array<CellCode, board_cells> cells() { return current_board()->cells_by_column(); }
 
   void move(QPoint at, Qt::MouseButtons held) {
     QMouseEvent e(QEvent::MouseMove, QPointF(at), pane->mapToGlobal(QPointF(at)), Qt::NoButton, held, Qt::NoModifier);
@@ -87,11 +77,11 @@ struct BoardPaneTest : ::testing::Test {
 
   // Expects every pixel of cell (column, row) to show `slot` in `palette`.
   void expect_cell(int column, int row, int slot, int palette) {
-    const int z = zoom;
+    const int z = selections.zoom;
     for (int y = 0; y < 2 * z; ++y)
       for (int x = 0; x < 4 * z; ++x) {
-        const QRgb want = slot ? brick_colour(slot, palette, x * 4 / z, y * 4 / z) : qRgb(255, 255, 255);
-        ASSERT_EQ(board_image.pixel(column * 4 * z + x, row * 2 * z + y), want)
+        const QRgb want = slot ? brick_colour(images, slot, palette, x * 4 / z, y * 4 / z) : qRgb(255, 255, 255);
+        ASSERT_EQ(board_image().pixel(column * 4 * z + x, row * 2 * z + y), want)
             << "cell " << column << "," << row << " pixel " << x << "," << y;
       }
   }
@@ -112,8 +102,7 @@ TEST_F(BoardPaneTest, PressHitsTheCellUnderThePointer) {
   // (0, 0) would be taken for "no position" and sent to the middle.
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " at " << c.x << "," << c.y);
-    free_boards();
-    current_board = make_board();
+    doc.new_blank();
     use_zoom(c.zoom);
     QTest::mousePress(pane.get(), Qt::LeftButton, {}, QPoint(c.x, c.y));
     QTest::mouseRelease(pane.get(), Qt::LeftButton, {}, QPoint(c.x, c.y));
@@ -126,20 +115,19 @@ TEST_F(BoardPaneTest, PressHitsTheCellUnderThePointer) {
 }
 
 TEST_F(BoardPaneTest, ButtonsPaintTheirBricksAndLeftWinsInAMove) {
-  left_brick = 3;
-  right_brick = 10;
-  current_palette = 2;
-  recolour_bricks(palettes[2], 255);
+  selections.set_left_brick(3);
+  selections.set_right_brick(10);
+  selections.set_current_palette(2);
   QTest::mousePress(pane.get(), Qt::RightButton, {}, QPoint(1, 1));
-  EXPECT_EQ(current_board->cells[0], 0x08);
+  EXPECT_EQ(current_board()->cell(0), 0x08);
   move(QPoint(17, 1), Qt::LeftButton | Qt::RightButton);
-  EXPECT_EQ(current_board->cells[1 * board_rows], 0x12 + 16 * 2);
+  EXPECT_EQ(current_board()->cell(1 * board_rows), 0x12 + 16 * 2);
   move(QPoint(33, 1), Qt::RightButton);
-  EXPECT_EQ(current_board->cells[2 * board_rows], 0x08);
+  EXPECT_EQ(current_board()->cell(2 * board_rows), 0x08);
   move(QPoint(49, 1), Qt::NoButton);
-  EXPECT_EQ(current_board->cells[3 * board_rows], empty_cell);
+  EXPECT_EQ(current_board()->cell(3 * board_rows), empty_cell);
   QTest::mousePress(pane.get(), Qt::MiddleButton, {}, QPoint(65, 1));
-  EXPECT_EQ(current_board->cells[4 * board_rows], empty_cell);
+  EXPECT_EQ(current_board()->cell(4 * board_rows), empty_cell);
 }
 
 TEST_F(BoardPaneTest, ADragLeavingThePaneNeverWrapsOntoTheGrid) {
@@ -147,7 +135,7 @@ TEST_F(BoardPaneTest, ADragLeavingThePaneNeverWrapsOntoTheGrid) {
   for (QPoint at : {QPoint(-1, 5), QPoint(5, -1), QPoint(-65536 + 5, 5), QPoint(5, -65536 + 5), QPoint(65536 + 5, 5)})
     move(at, Qt::LeftButton);
   EXPECT_EQ(cells(), before);
-  EXPECT_EQ(modified, 0);
+  EXPECT_FALSE(doc.modified());
 }
 
 TEST_F(BoardPaneTest, AChangeMarksTheDocumentOnceAndShowsAtOnce) {
@@ -155,54 +143,53 @@ TEST_F(BoardPaneTest, AChangeMarksTheDocumentOnceAndShowsAtOnce) {
   pane->installEventFilter(&counter);
   // The eraser over an empty cell changes nothing.
   QTest::mousePress(pane.get(), Qt::RightButton, {}, QPoint(5, 5));
-  EXPECT_EQ(modified, 0);
-  EXPECT_EQ(ui.current_title, "Zelm-Ed");
+  EXPECT_FALSE(doc.modified());
+  EXPECT_FALSE(doc.modified());
   EXPECT_EQ(counter.paints, 0);
 
   QTest::mousePress(pane.get(), Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(doc.modified());
   EXPECT_EQ(counter.paints, 1);  // shown before any event is processed
   move(QPoint(20, 5), Qt::LeftButton);
   move(QPoint(20, 6), Qt::LeftButton);  // same cell, same code: nothing drawn
   EXPECT_EQ(counter.paints, 2);
-  EXPECT_EQ(ui.current_title, "Zelm-Ed *");
+  EXPECT_TRUE(doc.modified());
   pane->removeEventFilter(&counter);
-  EXPECT_EQ(pane->grab().toImage().pixel(16, 0), brick_colour(1, 0, 0, 0));
+  EXPECT_EQ(pane->grab().toImage().pixel(16, 0), brick_colour(images, 1, 0, 0, 0));
 }
 
 TEST_F(BoardPaneTest, PaintCellCountsOnlyRealChanges) {
-  current_board->cells[0] = 0x01;  // no image, yet a different code
-  EXPECT_EQ(paint_cell(0, 0, 0), 1);
-  EXPECT_EQ(current_board->cells[0], empty_cell);
-  current_palette = 4;
-  current_board->cells[1] = 0x10 + 16 * 3;  // the same kind in another palette
-  EXPECT_EQ(paint_cell(0, 1, 1), 1);
-  EXPECT_EQ(current_board->cells[1], 0x10 + 16 * 4);
-  EXPECT_EQ(paint_cell(0, 1, 1), 0);
-  current_palette = 12;
-  EXPECT_EQ(paint_cell(0, 2, 8), 1);
-  EXPECT_EQ(current_board->cells[2], 0xDA);
-  EXPECT_EQ(paint_cell(9, 0, 1), 0);
-  EXPECT_EQ(paint_cell(0, 12, 1), 0);
-  EXPECT_EQ(paint_cell(-1, 0, 1), 0);
-  EXPECT_EQ(ui.current_title, "Zelm-Ed *");
+  current_board()->cell(0) = 0x01;  // no image, yet a different code
+  EXPECT_TRUE(pane->paint_cell(0, 0, 0));
+  EXPECT_EQ(current_board()->cell(0), empty_cell);
+  selections.set_current_palette(4);
+  current_board()->cell(1) = 0x10 + 16 * 3;  // the same kind in another palette
+  EXPECT_TRUE(pane->paint_cell(0, 1, 1));
+  EXPECT_EQ(current_board()->cell(1), 0x10 + 16 * 4);
+  EXPECT_FALSE(pane->paint_cell(0, 1, 1));
+  selections.set_current_palette(12);
+  EXPECT_TRUE(pane->paint_cell(0, 2, 8));
+  EXPECT_EQ(current_board()->cell(2), 0xDA);
+  EXPECT_FALSE(pane->paint_cell(9, 0, 1));
+  EXPECT_FALSE(pane->paint_cell(0, 12, 1));
+  EXPECT_FALSE(pane->paint_cell(-1, 0, 1));
+  EXPECT_TRUE(doc.modified());
 }
 
 TEST_F(BoardPaneTest, CellsShowTheirOwnPaletteAndTheImagesComeBack) {
   // At 125% and 175% some source lines and columns repeat more than others.
   for (int z : {4, 5, 7, 12}) {
     SCOPED_TRACE(z);
-    current_board->cells[0 * board_rows] = 0x11 + 16 * 2;   // slot 2, palette 2
-    current_board->cells[1 * board_rows] = 0x18 + 16 * 3;   // slot 6, palette 3
-    current_board->cells[2 * board_rows] = 0x1A + 16 * 12;  // slot 8, palette 12
-    current_board->cells[3 * board_rows] = 0x10 + 16 * 7;   // slot 1, the current palette
-    current_board->cells[4 * board_rows] = 0x0C;            // slot 13, fixed colours
-    current_board->cells[5 * board_rows] = 0xE1;            // palette 13 names none: empty
-    current_board->cells[6 * board_rows] = 0xFA;            // palette 14 likewise
-    current_board->cells[7 * board_rows] = 0x05;            // colourless without image
-    current_board->cells[8 * board_rows] = 0x35;            // kind without image
-    current_palette = 7;
-    recolour_bricks(palettes[7], 255);
+    current_board()->cell(0 * board_rows) = 0x11 + 16 * 2;   // slot 2, palette 2
+    current_board()->cell(1 * board_rows) = 0x18 + 16 * 3;   // slot 6, palette 3
+    current_board()->cell(2 * board_rows) = 0x1A + 16 * 12;  // slot 8, palette 12
+    current_board()->cell(3 * board_rows) = 0x10 + 16 * 7;   // slot 1, the current palette
+    current_board()->cell(4 * board_rows) = 0x0C;            // slot 13, fixed colours
+    current_board()->cell(5 * board_rows) = 0xE1;            // palette 13 names none: empty
+    current_board()->cell(6 * board_rows) = 0xFA;            // palette 14 likewise
+    current_board()->cell(7 * board_rows) = 0x05;            // colourless without image
+    current_board()->cell(8 * board_rows) = 0x35;            // kind without image
+    selections.set_current_palette(7);
     use_zoom(z);
     expect_cell(0, 0, 2, 2);
     expect_cell(1, 0, 6, 3);
@@ -212,53 +199,52 @@ TEST_F(BoardPaneTest, CellsShowTheirOwnPaletteAndTheImagesComeBack) {
     for (int column = 5; column <= 8; ++column) expect_cell(column, 0, 0, 0);
     for (int slot = 1; slot <= 8; ++slot)
       for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(brick_images[static_cast<std::size_t>(slot)].color(i), rgb_of(palettes[7][static_cast<std::size_t>(i)]));
-    EXPECT_EQ(current_board->cells[5 * board_rows], 0xE1);
+        EXPECT_EQ(images.image(slot, 7).color(i), rgb_of(palettes[7][static_cast<std::size_t>(i)]));
+    EXPECT_EQ(current_board()->cell(5 * board_rows), 0xE1);
   }
 }
 
 TEST_F(BoardPaneTest, PaneShowsTheImageAndTheBackgroundBelowIt) {
   use_zoom(6);
-  paint_cell(8, 11, 9);
+  pane->paint_cell(8, 11, 9);
   const QImage shown = pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(shown.size(), QSize(216, 196));
-  EXPECT_EQ(shown.copy(0, 0, 216, 144), board_image);
+  EXPECT_EQ(shown.copy(0, 0, 216, 144), board_image());
   const QRgb background = pane->palette().color(QPalette::Base).rgb();
   EXPECT_EQ(shown.pixel(0, 144), background);
   EXPECT_EQ(shown.pixel(215, 195), background);
 }
 
 TEST_F(BoardPaneTest, WithoutABoardEverythingIsWhiteAndNothingPaints) {
-  current_board->cells[0] = 0x10;
-  redraw_board();
-  free_boards();
-  redraw_board();
-  QImage white(board_image.size(), QImage::Format_RGB32);
+  current_board()->cell(0) = 0x10;
+  pane->redraw_board();
+  doc.replace({});
+  pane->redraw_board();
+  QImage white(board_image().size(), QImage::Format_RGB32);
   white.fill(Qt::white);
-  EXPECT_EQ(board_image, white);
+  EXPECT_EQ(board_image(), white);
   QTest::mousePress(pane.get(), Qt::LeftButton, {}, QPoint(5, 5));
   move(QPoint(25, 5), Qt::LeftButton);
-  EXPECT_EQ(board_image, white);
-  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(board_image(), white);
+  EXPECT_FALSE(doc.modified());
 }
 
 TEST_F(BoardPaneTest, AFailedImageKeepsTheOldOne) {
-  set_board_image_failure(true);
-  EXPECT_FALSE(make_board_image(8));
-  EXPECT_EQ(board_image.size(), QSize(144, 96));
+  BoardPane::set_image_failure_for_tests(true);
+  EXPECT_FALSE(pane->set_zoom(8));
+  EXPECT_EQ(board_image().size(), QSize(144, 96));
 }
 
 TEST_F(BoardPaneTest, NoImageAtCreationTellsTheUserAndEndsTheLoop) {
-  set_board_image_failure(true);
-  board_image = QImage();
-  BoardPane failed;
+  BoardPane::set_image_failure_for_tests(true);
+  BoardPane failed(doc, images, selections);
   EXPECT_EQ(ui.errors, std::vector<std::string>{msg_out_of_memory});
-  EXPECT_TRUE(board_image_failed);
+  EXPECT_TRUE(failed.image_failed());
   QEventLoop loop;
   QTimer::singleShot(5000, &loop, [&] { loop.exit(7); });
   EXPECT_EQ(loop.exec(), 0);
-  // Drawing and painting find no image and do nothing.
-  redraw_board();
-  EXPECT_EQ(paint_cell(0, 0, 1), 1);
-  EXPECT_TRUE(board_image.isNull());
+  // Drawing and painting find no image and draw nothing.
+  failed.redraw_board();
+  EXPECT_TRUE(failed.paint_cell(0, 0, 1));
+  EXPECT_TRUE(failed.board_image().isNull());
 }

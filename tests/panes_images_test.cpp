@@ -33,15 +33,10 @@ int index_at(const std::vector<std::uint8_t>& b, int x, int y) {
   return x % 2 ? byte & 0x0F : byte >> 4;
 }
 
-struct BrickImages : ::testing::Test {
+struct BrickImageTest : ::testing::Test {
   platform::ScriptedBackend ui;
   platform::ScriptedBackend::Scope scope{ui};
-  void SetUp() override { set_brick_resource_prefix(default_brick_prefix); }
-  void TearDown() override {
-    free_bricks();
-    set_brick_resource_prefix(default_brick_prefix);
-    on_bricks_recoloured = nullptr;
-  }
+  BrickImages images;
 };
 
 }  // namespace
@@ -99,13 +94,13 @@ TEST(BrickBitmaps, EveryPictureDiffersFromTheOthers) {
     for (std::size_t j = i + 1; j < pixels.size(); ++j) EXPECT_NE(pixels[i], pixels[j]) << 1000 + i << " and " << 1000 + j;
 }
 
-TEST_F(BrickImages, LoadKeepsIndicesAndAWritableTable) {
-  load_bricks();
+TEST_F(BrickImageTest, LoadKeepsIndicesAndAWritableTable) {
+  images.load_bricks();
   EXPECT_TRUE(ui.errors.empty());
   const std::vector<std::uint8_t> file = read_bytes(bitmap_path(1000));
   for (int slot = 1; slot <= 13; ++slot) {
     SCOPED_TRACE(slot);
-    const QImage& img = brick_images[static_cast<std::size_t>(slot)];
+    const QImage& img = images.loaded(slot);
     ASSERT_EQ(img.size(), QSize(16, 8));
     if (slot <= 8) {
       EXPECT_EQ(img.format(), QImage::Format_Indexed8);
@@ -115,44 +110,33 @@ TEST_F(BrickImages, LoadKeepsIndicesAndAWritableTable) {
     }
   }
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 16; ++x) ASSERT_EQ(brick_images[1].pixelIndex(x, y), index_at(file, x, y));
-  EXPECT_EQ(brick_images[1].color(3), qRgb(252, 254, 252));
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(images.loaded(1).pixelIndex(x, y), index_at(file, x, y));
+  EXPECT_EQ(images.loaded(1).color(3), qRgb(252, 254, 252));
 }
 
-TEST_F(BrickImages, RecolourTouchesTheChosenSlotsOnly) {
-  struct Case {
-    int which;
-    int first, last;  // slots that take the palette
-  };
-  const Case cases[] = {{3, 4, 4}, {0, 1, 1}, {7, 8, 8}, {8, 1, 8}, {255, 1, 8}, {300, 1, 8}, {-1, 0, -1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.which);
-    load_bricks();
-    int hooks = 0;
-    on_bricks_recoloured = [&] { ++hooks; };
-    const QImage fixed = brick_images[9].copy();
-    recolour_bricks(palettes[6], c.which);
-    EXPECT_EQ(hooks, 1);
+// Each palette has its own colourable images: its four colours in entries
+// 0..3 of their tables, the rest (the outline black) as loaded; the loaded
+// images and the fixed ones never change.
+TEST_F(BrickImageTest, EachPaletteColoursItsOwnImagesOnly) {
+  images.load_bricks();
+  const QImage loaded = images.loaded(1).copy();
+  const QImage fixed = images.image(9, 0).copy();
+  for (int p = 0; p < palette_count; ++p) {
+    SCOPED_TRACE(p);
     for (int slot = 1; slot <= 8; ++slot) {
-      const QImage& img = brick_images[static_cast<std::size_t>(slot)];
-      const bool chosen = slot >= c.first && slot <= c.last;
-      for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(img.color(i) == rgb_of(palettes[6][static_cast<std::size_t>(i)]), chosen) << slot << " entry " << i;
-      for (int i = 4; i < 16; ++i) EXPECT_EQ(img.color(i), qRgb(0, 0, 0));
+      const QImage& img = images.image(slot, p);
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(img.color(i), rgb_of(palettes[static_cast<std::size_t>(p)][static_cast<std::size_t>(i)])) << slot;
+      for (int i = 4; i < 16; ++i) EXPECT_EQ(img.color(i), qRgb(0, 0, 0)) << slot;
+      EXPECT_EQ(img.size(), QSize(16, 8));
     }
-    EXPECT_EQ(brick_images[9], fixed);
+    EXPECT_EQ(images.image(9, p), fixed);
   }
+  EXPECT_EQ(images.loaded(1), loaded);
+  EXPECT_EQ(images.image(1, 2).color(1), rgb_of(palettes[2][1])) << "an earlier palette's images stay as made";
+  EXPECT_TRUE(images.image(1, 13).isNull()) << "a palette that does not exist has no images";
 }
 
-TEST_F(BrickImages, OutlineStaysBlackInEveryPalette) {
-  load_bricks();
-  for (const Palette& p : palettes) {
-    recolour_bricks(p, 255);
-    for (int slot = 1; slot <= 8; ++slot) EXPECT_EQ(brick_images[static_cast<std::size_t>(slot)].color(4), qRgb(0, 0, 0));
-  }
-}
-
-TEST_F(BrickImages, AFailedLoadLeavesItsSlotAndTheRestOfItsGroupEmpty) {
+TEST_F(BrickImageTest, AFailedLoadLeavesItsSlotAndTheRestOfItsGroupEmpty) {
   struct Case {
     int missing;
     const char* message;
@@ -173,18 +157,22 @@ TEST_F(BrickImages, AFailedLoadLeavesItsSlotAndTheRestOfItsGroupEmpty) {
       ASSERT_TRUE(QFile::copy(QString::fromStdString(bitmap_path(n)), dir.filePath(QString("brick%1.bmp").arg(n))));
     }
     ui.errors.clear();
-    free_bricks();
-    set_brick_resource_prefix(dir.filePath("brick").toStdString());
-    load_bricks();
+    images.load_bricks(dir.filePath("brick").toStdString());
     EXPECT_EQ(ui.errors, std::vector<std::string>{c.message});
-    for (int slot = 1; slot <= 13; ++slot)
-      EXPECT_EQ(brick_images[static_cast<std::size_t>(slot)].isNull(), slot >= c.empty_from && slot <= c.empty_to) << slot;
-    recolour_bricks(palettes[2], 255);  // passes over the empty slots
+    for (int slot = 1; slot <= 13; ++slot) {
+      const bool empty = slot >= c.empty_from && slot <= c.empty_to;
+      EXPECT_EQ(images.loaded(slot).isNull(), empty) << slot;
+      EXPECT_EQ(images.image(slot, 2).isNull(), empty) << slot;  // colouring passes over the empty slots
+    }
   }
 }
 
-TEST_F(BrickImages, FreeEmptiesEverySlot) {
-  load_bricks();
-  free_bricks();
-  for (const QImage& img : brick_images) EXPECT_TRUE(img.isNull());
+TEST_F(BrickImageTest, FreeEmptiesEverySlot) {
+  images.load_bricks();
+  images.image(1, 3);
+  images.free_bricks();
+  for (int slot = 0; slot <= 13; ++slot) {
+    EXPECT_TRUE(images.loaded(slot).isNull());
+    EXPECT_TRUE(images.image(slot, 3).isNull());
+  }
 }

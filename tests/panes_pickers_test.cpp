@@ -23,31 +23,29 @@ const QRgb red = qRgb(255, 0, 0);
 struct PickerTest : ::testing::Test {
   platform::ScriptedBackend ui;
   platform::ScriptedBackend::Scope scope{ui};
+  Selections selections;
+  BrickImages images;
   std::unique_ptr<BrickPicker> bricks;
   std::unique_ptr<PalettePicker> swatches;
 
   void SetUp() override {
-    reset_selections();
-    set_brick_resource_prefix(default_brick_prefix);
-    load_bricks();
-    recolour_bricks(palettes[0], 255);
-    bricks = std::make_unique<BrickPicker>();
-    swatches = std::make_unique<PalettePicker>();
+    images.load_bricks();
+    bricks = std::make_unique<BrickPicker>(selections, images);
+    swatches = std::make_unique<PalettePicker>(selections);
     use_zoom(4);
     bricks->show();
     swatches->show();
   }
-  void TearDown() override {
-    bricks.reset();
-    swatches.reset();
-    free_bricks();
-    reset_selections();
-    set_brick_resource_prefix(default_brick_prefix);
-    zoom = 4;
+
+  // The choices of a fresh start.
+  void reset_selections() {
+    selections.set_left_brick(1);
+    selections.set_right_brick(0);
+    selections.set_current_palette(0);
   }
 
   void use_zoom(int z) {
-    zoom = static_cast<std::uint8_t>(z);
+    selections.zoom = static_cast<std::uint8_t>(z);
     bricks->setFixedSize(4 * z + 2, 28 * z + 28);
     swatches->setFixedSize(4 * z + 2, 28 * z + 28);
   }
@@ -55,7 +53,8 @@ struct PickerTest : ::testing::Test {
   static QImage shot(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
   // The colour of a row's whole frame, or 0 when its pixels differ.
-  static QRgb frame_colour(const QImage& img, int row) {
+  QRgb frame_colour(const QImage& img, int row) const {
+    const int zoom = selections.zoom;
     const int h = 2 * zoom + 2;
     const int top = row * h;
     const int right = 4 * zoom + 1;
@@ -82,9 +81,9 @@ TEST_F(PickerTest, PressesChooseTheRowUnderThePointer) {
     use_zoom(c.zoom);
     reset_selections();
     QTest::mouseClick(bricks.get(), Qt::LeftButton, {}, QPoint(3, c.y));
-    EXPECT_EQ(left_brick, c.row);
+    EXPECT_EQ(selections.left_brick, c.row);
     QTest::mouseClick(bricks.get(), Qt::RightButton, {}, QPoint(3, c.y));
-    EXPECT_EQ(right_brick, c.row);
+    EXPECT_EQ(selections.right_brick, c.row);
   }
 }
 
@@ -111,8 +110,8 @@ TEST_F(PickerTest, FramesFollowTheChoicesAndRedWinsASharedRow) {
     EXPECT_EQ(frame_colour(img, 3), green);
     EXPECT_EQ(frame_colour(img, 7), red);
     // The frame never covers the image inside it.
-    EXPECT_EQ(img.pixel(1, 3 * h + 1), brick_images[3].color(brick_images[3].pixelIndex(0, 0)) | 0xFF000000u);
-    EXPECT_EQ(img.pixel(4 * z, 3 * h + 2 * z), brick_images[3].color(brick_images[3].pixelIndex(15, 7)) | 0xFF000000u);
+    EXPECT_EQ(img.pixel(1, 3 * h + 1), images.image(3, 0).color(images.image(3, 0).pixelIndex(0, 0)) | 0xFF000000u);
+    EXPECT_EQ(img.pixel(4 * z, 3 * h + 2 * z), images.image(3, 0).color(images.image(3, 0).pixelIndex(15, 7)) | 0xFF000000u);
   }
 }
 
@@ -126,7 +125,7 @@ TEST_F(PickerTest, BrickRowsShowTheImagesInPaletteZeroAfterStartUp) {
   for (int slot = 1; slot <= 13; ++slot)
     for (int y = 0; y < 24; ++y)
       for (int x = 0; x < 48; ++x)
-        ASSERT_EQ(img.pixel(1 + x, slot * h + 1 + y), brick_images[static_cast<std::size_t>(slot)].pixel(x / 3, y / 3))
+        ASSERT_EQ(img.pixel(1 + x, slot * h + 1 + y), images.image(slot, 0).pixel(x / 3, y / 3))
             << "slot " << slot;
   // Body grey 132, bevel grey 196, highlight white, outline black.
   EXPECT_EQ(img.pixel(1 + 3 * 3, 2 * h + 1 + 3 * 3), qRgb(132, 132, 132));
@@ -136,33 +135,33 @@ TEST_F(PickerTest, BrickRowsShowTheImagesInPaletteZeroAfterStartUp) {
 }
 
 TEST_F(PickerTest, ChoosingAPaletteRecoloursTheBricksButNotTheBoard) {
-  current_board = make_board();
-  current_board->cells[0] = 0x12;
-  ASSERT_TRUE(make_board_image(4));
-  for (int r = 0; r < 12; ++r)
-    for (int c = 0; c < 9; ++c) draw_cell(c, r);
+  Board board = BoardSet().make_board();
+  board.cell(0) = 0x12;
+  QImage board_image = make_board_image(4);
+  draw_board(board_image, 4, &board, images);
   const QImage board_before = board_image.copy();
-  const QImage fixed_before = brick_images[10].copy();
+  const QImage fixed_before = images.image(10, 0).copy();
 
   QTest::mouseClick(swatches.get(), Qt::LeftButton, {}, QPoint(5, 6 * 10 + 4));
-  EXPECT_EQ(current_palette, 6);
+  EXPECT_EQ(selections.current_palette, 6);
   QCoreApplication::processEvents();
   const QImage img = shot(*bricks);
   EXPECT_EQ(img.pixel(1 + 5, 2 * 10 + 1 + 3), qRgb(0, 0, 102));  // body of slot 2
-  for (int slot = 1; slot <= 8; ++slot) EXPECT_EQ(brick_images[static_cast<std::size_t>(slot)].color(1), qRgb(0, 0, 102));
-  EXPECT_EQ(brick_images[10], fixed_before);
+  for (int slot = 1; slot <= 8; ++slot) EXPECT_EQ(images.image(slot, 6).color(1), qRgb(0, 0, 102));
+  EXPECT_EQ(images.image(10, 6), fixed_before);
+  // Every cell keeps the palette of its own code.
+  draw_board(board_image, 4, &board, images);
   EXPECT_EQ(board_image, board_before);
   EXPECT_EQ(frame_colour(shot(*swatches), 6), green);
   EXPECT_EQ(frame_colour(shot(*swatches), 0), background());
-  free_boards();
 }
 
 TEST_F(PickerTest, PressesOffTheSwatchesChangeNothing) {
-  current_palette = 4;
+  selections.set_current_palette(4);
   QTest::mouseClick(swatches.get(), Qt::LeftButton, {}, QPoint(5, 13 * 10 + 2));
   QTest::mouseClick(swatches.get(), Qt::RightButton, {}, QPoint(5, 2 * 10 + 2));
-  EXPECT_EQ(current_palette, 4);
-  EXPECT_EQ(brick_images[1].color(1), rgb_of(palettes[0][1]));
+  EXPECT_EQ(selections.current_palette, 4);
+  EXPECT_EQ(frame_colour(shot(*swatches), 4), green);
 }
 
 TEST_F(PickerTest, SwatchesShowEachPalettesSwatchColour) {
@@ -184,10 +183,8 @@ TEST_F(PickerTest, ARowWhoseImageFailedToLoadShowsTheBackground) {
     if (n != 1005)
       QFile::copy(QString("%1/resources/bricks/brick%2.bmp").arg(ZELM_SOURCE_DIR).arg(n), dir.filePath(QString("brick%1.bmp").arg(n)));
   }
-  free_bricks();
-  set_brick_resource_prefix(dir.filePath("brick").toStdString());
-  load_bricks();
+  images.load_bricks(dir.filePath("brick").toStdString());
   const QImage img = shot(*bricks);
   for (int slot = 6; slot <= 8; ++slot) EXPECT_EQ(img.pixel(8, slot * 10 + 4), background()) << slot;
-  EXPECT_EQ(img.pixel(8, 10 * 10 + 4), brick_images[10].pixel(8, 3));
+  EXPECT_EQ(img.pixel(8, 10 * 10 + 4), images.image(10, 0).pixel(8, 3));
 }

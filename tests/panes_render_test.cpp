@@ -15,6 +15,7 @@
 #include "panes/board_drawing.h"
 #include "panes/board_pane.h"
 #include "panes/brick_images.h"
+#include "document/board_document.h"
 #include "panes/selections.h"
 #include "tools/render_command.h"
 
@@ -43,12 +44,6 @@ struct RenderTest : ::testing::Test {
   void write(const char* name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
   }
-  void TearDown() override {
-    free_boards();
-    free_bricks();
-    reset_selections();
-    zoom = 4;
-  }
   static QImage png(const std::string& p) { return QImage(QString::fromStdString(p)).convertToFormat(QImage::Format_RGB32); }
 };
 
@@ -64,17 +59,19 @@ TEST_F(RenderTest, OneBoardEqualsThePane) {
 
     // The editor at the same zoom and palette, showing board 1.
     std::istringstream in(board_file(3));
-    ASSERT_EQ(read_board_set(in), 1);
-    current_board = first_board()->next;
-    load_bricks();
-    current_palette = 5;
-    recolour_bricks(palettes[5], 255);
-    BoardPane pane;
-    zoom = static_cast<std::uint8_t>(z);
-    ASSERT_TRUE(make_board_image(z));
+    std::vector<Board> boards;
+    ASSERT_EQ(read_board_set(in, boards), ReadResult::Read);
+    Document doc;
+    doc.replace(boards);
+    doc.go_to(1);
+    BrickImages images;
+    images.load_bricks();
+    Selections selections;
+    selections.set_current_palette(5);
+    BoardPane pane(doc, images, selections);
+    ASSERT_TRUE(pane.set_zoom(z));
     pane.setFixedSize(36 * z, 28 * z + 28);
-    redraw_board();
-    EXPECT_EQ(rendered, board_image);
+    EXPECT_EQ(rendered, pane.board_image());
     EXPECT_EQ(rendered, pane.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(0, 0, 36 * z, 24 * z));
   }
 }

@@ -5,8 +5,6 @@
 
 #include "board/board_set.h"
 #include "files/pdb_export.h"
-#include "platform/scripted_platform.h"
-#include "document/document.h"
 
 namespace {
 
@@ -28,31 +26,21 @@ std::int64_t clock_wraps() { return 2212122496; }
 
 class PdbExportTest : public ::testing::Test {
  protected:
-  platform::ScriptedBackend ui;
-  platform::ScriptedBackend::Scope scope{ui};
+  BoardSet set;
 
-  void SetUp() override {
-    free_boards();
-    reset_document();
-  }
-  void TearDown() override {
-    free_boards();
-    reset_document();
-  }
-
-  static Bytes export_with(std::string_view name, Clock clock = clock_zero) {
+  Bytes export_with(std::string_view name, Clock clock = clock_zero) {
     std::ostringstream out;
-    EXPECT_TRUE(export_pdb(out, make_pdb_name_block(name), clock));
+    EXPECT_TRUE(export_pdb(out, set.boards(), make_pdb_name_block(name), clock));
     return out.str();
   }
 };
 
 TEST_F(PdbExportTest, OneBoardGivesTheWholeDatabaseByteForByte) {
-  append_board();
-  current_board->reserved = 0x12;
-  current_board->bonus_flags = 0x34;
+  set.append_board();
+  set.current_board()->reserved = 0x12;
+  set.current_board()->bonus_flags = 0x34;
   for (int x = 0; x < 9; ++x)
-    for (int y = 0; y < 12; ++y) current_board->cells[12 * x + y] = static_cast<std::uint8_t>(16 * y + x);
+    for (int y = 0; y < 12; ++y) set.current_board()->cell(12 * x + y) = static_cast<std::uint8_t>(16 * y + x);
 
   Bytes expected = "castle" + zeros(26);          // name
   expected += be(0, 2) + be(0, 2);                // attributes, version
@@ -81,7 +69,7 @@ TEST_F(PdbExportTest, TheSizeFollowsTheBoardCount) {
   EXPECT_EQ(empty.size(), 328u);
   EXPECT_EQ(empty.substr(326), zeros(2));
 
-  for (int i = 0; i < 3; ++i) append_board();
+  for (int i = 0; i < 3; ++i) set.append_board();
   const Bytes three = export_with("x");
   EXPECT_EQ(three.size(), 328u + 3 * 110);
   EXPECT_EQ(three.substr(326, 2), be(3, 2));
@@ -119,32 +107,26 @@ TEST_F(PdbExportTest, BothDatesAreTheClockSince1904) {
 
 TEST_F(PdbExportTest, TheHighScoreRecordIsTheSameInEveryExport) {
   const Bytes a = export_with("one", clock_zero);
-  append_board();
-  current_board->cells[3] = 0x04;
+  set.append_board();
+  set.current_board()->cell(3) = 0x04;
   const Bytes b = export_with("another name", clock_2023);
   EXPECT_EQ(a.substr(96, 230), b.substr(96, 230));
 }
 
-TEST_F(PdbExportTest, ExportingChangesNeitherTheSetNorTheDocument) {
-  append_board();
-  Board* first = current_board;
-  append_board();
-  current_board = first;
-  set_document("/boards/castle.zbd");
-  mark_modified();
+TEST_F(PdbExportTest, ExportingChangesNeitherTheSetNorItsCurrentBoard) {
+  set.append_board();
+  set.append_board();
+  set.set_current(0);
+  const std::vector<Board> before = set.boards();
   export_with("castle");
-  EXPECT_EQ(current_board, first);
-  EXPECT_EQ(board_index(nullptr), 2);
-  EXPECT_EQ(modified, 1);
-  EXPECT_EQ(current_file, "/boards/castle.zbd");
-  EXPECT_EQ(ui.current_title, "Zelm-Ed  -  castle.zbd *");
-  EXPECT_TRUE(ui.log.empty());
+  EXPECT_EQ(set.current_index(), 0);
+  EXPECT_EQ(set.boards(), before);
 }
 
 TEST_F(PdbExportTest, ASetTooLargeForTheCountFieldWritesNothing) {
-  for (int i = 0; i < 65536; ++i) ASSERT_EQ(append_board(), 1);
+  const std::vector<Board> boards(65536, set.make_board());
   std::ostringstream out;
-  EXPECT_FALSE(export_pdb(out, make_pdb_name_block("big"), clock_zero));
+  EXPECT_FALSE(export_pdb(out, boards, make_pdb_name_block("big"), clock_zero));
   EXPECT_TRUE(out.str().empty());
 }
 

@@ -57,9 +57,9 @@
 #include "tests/file_support.h"
 #include "shell/commands.h"
 #include "shell/dialogs.h"
+#include "document/board_document.h"
 #include "document/document.h"
 #include "edits/board_clipboard.h"
-#include "edits/history.h"
 #include "shell/document_commands.h"
 #include "shell/main_window.h"
 #include "shell/overview.h"
@@ -146,7 +146,7 @@ struct Model {
     if (clean > index) clean = -1;
     steps.push_back({count_before, position_before, count, position});
     ++index;
-    if (static_cast<int>(steps.size()) > edits::history_limit) {
+    if (static_cast<int>(steps.size()) > Document::history_limit) {
       steps.erase(steps.begin());
       --index;
       clean = clean < 1 ? -1 : clean - 1;
@@ -398,7 +398,7 @@ struct Model {
   }
 
   void command(int id) {
-    switch (id & 0xFFFF) {
+    switch (id) {
       case IDM_NEW:
         new_set();
         break;
@@ -466,8 +466,7 @@ struct Model {
         go_to(count - 1);
         break;
       default:
-        if ((id & 0xFFFF) >= IDM_ZOOM_100 && (id & 0xFFFF) <= IDM_ZOOM_300)
-          set_zoom_to(4 + (id & 0xFFFF) - IDM_ZOOM_100);
+        if (id >= IDM_ZOOM_100 && id <= IDM_ZOOM_300) set_zoom_to(4 + id - IDM_ZOOM_100);
         break;
     }
     follow_document();
@@ -552,10 +551,6 @@ class Session {
     previous_handler = qInstallMessageHandler(quiet_handler);
     set_program_dir_for_tests(base_ + "/");
     QGuiApplication::clipboard()->clear();
-    free_boards();
-    reset_document();
-    reset_selections();
-    zoom = 4;
     start();
     check();
 
@@ -573,9 +568,6 @@ class Session {
 
     if (w_) w_->shut_down = true;
     w_.reset();
-    free_boards();
-    reset_document();
-    reset_selections();
     set_program_dir_for_tests(std::nullopt);
     QApplication::setQuitOnLastWindowClosed(true);
     qInstallMessageHandler(previous_handler);
@@ -617,12 +609,12 @@ class Session {
   // A fresh start as a new process would make it.
   void restart() {
     w_.reset();
-    reset_document();
     script_.current_title = program_name;
-    reset_selections();
-    zoom = 4;
     start();
   }
+  Document& doc() { return w_->document(); }
+  const Board* current_board() { return doc().current_board(); }
+  int zoom() const { return w_->zoom(); }
 
   void note(const std::string& what) {
     history_.push_back("#" + std::to_string(action_) + " " + what);
@@ -759,8 +751,8 @@ class Session {
   // Paints into the expected cells what a press or a move at p should paint.
   void expect_paint(QPoint p, int entry) {
     if (entry < 0 || !expected_cells_ || p.x() < 0 || p.y() < 0) return;
-    const int column = p.x() / (4 * zoom);
-    const int row = p.y() / (2 * zoom);
+    const int column = p.x() / (4 * zoom());
+    const int row = p.y() / (2 * zoom());
     if (column >= board_columns || row >= board_rows) return;
     std::uint8_t& cell = (*expected_cells_)[static_cast<std::size_t>(column * board_rows + row)];
     const std::uint8_t code = code_for_entry(entry, model_.palette);
@@ -779,9 +771,10 @@ class Session {
 
   void board_drag() {
     QWidget* pane = w_->board_pane;
-    const int width = 36 * zoom, height = 28 * zoom + 28;
+    const int width = 36 * zoom(), height = 28 * zoom() + 28;
     keep_cells();
     const auto stroke_start = expected_cells_;
+    const int modified_before = model_.modified;
     std::string text = "board";
     // A move with no button held paints nothing.
     if (chance(10)) {
@@ -792,7 +785,7 @@ class Session {
     const int r = pick(100);
     const Qt::MouseButton first = r < 60 ? Qt::LeftButton : r < 95 ? Qt::RightButton : Qt::MiddleButton;
     // Mostly on the grid, sometimes on the strip below it.
-    const QPoint start = chance(75) ? random_point(width, 24 * zoom, 0) : random_point(width, height, 0);
+    const QPoint start = chance(75) ? random_point(width, 24 * zoom(), 0) : random_point(width, height, 0);
     press(pane, first, start);
     expect_paint(start, entry_of_button(first));
     text += " press " + button_name(first) + point_text(start);
@@ -809,7 +802,7 @@ class Session {
         }
       }
       // A drag may leave the pane.
-      const QPoint p = chance(80) ? random_point(width, 24 * zoom, 0) : random_point(width, height, 24);
+      const QPoint p = chance(80) ? random_point(width, 24 * zoom(), 0) : random_point(width, height, 24);
       move(pane, held, p);
       expect_paint(p, entry_of_held(held));
       text += " move" + point_text(p);
@@ -817,22 +810,23 @@ class Session {
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
       if (held & b) QTest::mouseRelease(pane, b, Qt::NoModifier, start.isNull() ? QPoint(1, 1) : start);
     // What one press painted until the release is one step, unless every
-    // cell is back as it was.
-    if (stroke_start && *stroke_start != *expected_cells_) model_.push(model_.count, model_.position);
+    // cell is back as it was; then the mark is what it was before the stroke.
+    if (stroke_start && *stroke_start != *expected_cells_)
+      model_.push(model_.count, model_.position);
+    else
+      model_.modified = modified_before;
     note(text);
   }
 
   void keep_cells() {
-    if (!current_board) return;
-    std::array<std::uint8_t, board_cells> cells{};
-    std::copy(std::begin(current_board->cells), std::end(current_board->cells), cells.begin());
-    expected_cells_ = cells;
+    if (!current_board()) return;
+    expected_cells_ = current_board()->cells_by_column();
   }
 
   void brick_picker_press() {
     keep_cells();
-    const int h = 2 * zoom + 2;
-    const QPoint p = random_point(4 * zoom + 2, 14 * h, 0);
+    const int h = 2 * zoom() + 2;
+    const QPoint p = random_point(4 * zoom() + 2, 14 * h, 0);
     const Qt::MouseButton b = chance(50) ? Qt::LeftButton : chance(95) ? Qt::RightButton : Qt::MiddleButton;
     press(w_->brick_picker, b, p);
     QTest::mouseRelease(w_->brick_picker, b, Qt::NoModifier, p.isNull() ? QPoint(1, 1) : p);
@@ -843,9 +837,10 @@ class Session {
 
   void palette_picker_press() {
     keep_cells();
-    const int h = 2 * zoom + 2;
+    const int h = 2 * zoom() + 2;
     // Row 13 is empty; a press there changes nothing.
-    const QPoint p = chance(10) ? QPoint(pick(4 * zoom + 2), 13 * h + pick(h)) : random_point(4 * zoom + 2, 14 * h, 0);
+    const QPoint p =
+        chance(10) ? QPoint(pick(4 * zoom() + 2), 13 * h + pick(h)) : random_point(4 * zoom() + 2, 14 * h, 0);
     const Qt::MouseButton b = chance(80) ? Qt::LeftButton : Qt::RightButton;
     press(w_->palette_picker, b, p);
     QTest::mouseRelease(w_->palette_picker, b, Qt::NoModifier, p.isNull() ? QPoint(1, 1) : p);
@@ -887,7 +882,7 @@ class Session {
     if (by_trigger)
       a->trigger();
     else
-      dispatch(id | (chance(10) ? 0x10000 * (1 + pick(0x7FFF)) : 0));
+      w_->dispatch(id);
     after_command(command);
   }
 
@@ -924,25 +919,25 @@ class Session {
 
   std::array<QCheckBox*, 8> flag_boxes() {
     std::array<QCheckBox*, 8> boxes{};
-    for (int i = 0; i < 8; ++i) boxes[i] = flags_dialog->findChild<QCheckBox*>(QStringLiteral("flag%1").arg(i));
+    for (int i = 0; i < 8; ++i) boxes[i] = w_->flags_dialog->findChild<QCheckBox*>(QStringLiteral("flag%1").arg(i));
     return boxes;
   }
 
   // The boxes show the flags of the board current when the dialog opened.
   void dialog_opened() {
-    if (!flags_dialog) {
+    if (!w_->flags_dialog) {
       fail("Flags gave no Bonus Flags dialog");
       return;
     }
-    if (!dialog_was_closed_ || !current_board) return;
+    if (!dialog_was_closed_ || !current_board()) return;
     const auto boxes = flag_boxes();
     for (int i = 0; i < 8; ++i)
-      if (!boxes[i] || boxes[i]->isChecked() != bool(current_board->bonus_flags & (1u << i)))
+      if (!boxes[i] || boxes[i]->isChecked() != bool(current_board()->bonus_flags & (1u << i)))
         fail("Bonus Flags box " + std::to_string(i) + " does not show the board's flag");
   }
 
   void flags_dialog_action() {
-    if (!flags_dialog) {
+    if (!w_->flags_dialog) {
       note("key F12 (open the Bonus Flags dialog)");
       QTest::keyClick(w_.get(), Qt::Key_F12);
       dialog_opened();
@@ -961,25 +956,28 @@ class Session {
     std::uint8_t shown = 0;
     for (int i = 0; i < 8; ++i)
       if (boxes[i]->isChecked()) shown |= static_cast<std::uint8_t>(1u << i);
-    if (current_board) expected_flags_ = current_board->bonus_flags;
+    if (current_board()) expected_flags_ = current_board()->bonus_flags;
     if (r < 70) {
       note("Bonus Flags: OK with " + std::to_string(shown));
-      if (current_board && current_board->bonus_flags != shown) {
+      if (current_board() && current_board()->bonus_flags != shown) {
         expected_flags_ = shown;
         model_.push(model_.count, model_.position);
       }
-      QTest::mouseClick(flags_dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+      QTest::mouseClick(w_->flags_dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
     } else if (r < 85) {
       note("Bonus Flags: Cancel");
-      QTest::mouseClick(flags_dialog->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+      QTest::mouseClick(w_->flags_dialog->findChild<QPushButton*>("cancel"), Qt::LeftButton);
     } else if (r < 93) {
       note("Bonus Flags: Escape");
-      QTest::keyClick(flags_dialog.data(), Qt::Key_Escape);
+      QTest::keyClick(w_->flags_dialog.data(), Qt::Key_Escape);
     } else {
       note("Bonus Flags: close box");
-      flags_dialog->close();
+      w_->flags_dialog->close();
     }
-    if (flags_dialog) fail("the Bonus Flags dialog stayed open");
+    // A dialog that is done deletes itself once the event loop turns, as it
+    // does before the user's next key or click.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (w_->flags_dialog) fail("the Bonus Flags dialog stayed open");
   }
 
   // Another program puts text on the clipboard: a board's text form as a
@@ -1026,7 +1024,7 @@ class Session {
     if (chance(50))
       w_->help_menu->actions().at(0)->trigger();
     else
-      dispatch(IDM_ABOUT);
+      w_->dispatch(IDM_ABOUT);
     if (QApplication::activeModalWidget()) fail("the About dialog is still open");
   }
 
@@ -1037,7 +1035,7 @@ class Session {
     if (how == 0)
       w_->action(IDM_EXIT)->trigger();
     else if (how == 1)
-      dispatch(IDM_EXIT);
+      w_->dispatch(IDM_EXIT);
     else
       w_->close();
     QCoreApplication::processEvents();
@@ -1046,7 +1044,7 @@ class Session {
       return;
     }
     if (!closes) return;
-    if (current_board) fail("boards are left after the shutdown");
+    if (current_board()) fail("boards are left after the shutdown");
     // The settings of this session meet the next start.
     check_queues();
     model_.answers = {};
@@ -1057,7 +1055,7 @@ class Session {
     restart();
     restarted_ = true;
     ++stats_.restarts;
-    if (!current_board) ++stats_.empty_starts;
+    if (!current_board()) ++stats_.empty_starts;
   }
 
   // --- checks after every action ------------------------------------------
@@ -1104,8 +1102,8 @@ class Session {
              std::to_string(o.kind) + ")");
     }
 
-    check_chain();
-    stats_.most_boards = std::max(stats_.most_boards, board_index(nullptr));
+    check_set();
+    stats_.most_boards = std::max(stats_.most_boards, doc().count());
     for (const std::string& line : script_.log)
       if (line == "error: " + std::string(msg_bad_file)) ++stats_.bad_reads;
     stats_.reads += model_.reads;
@@ -1114,73 +1112,64 @@ class Session {
     check_window();
     check_document();
 
-    if (expected_cells_ && current_board &&
-        !std::equal(expected_cells_->begin(), expected_cells_->end(), std::begin(current_board->cells))) {
+    if (expected_cells_ && current_board() &&
+        !std::equal(expected_cells_->begin(), expected_cells_->end(), current_board()->cells_by_column().begin())) {
       std::string s = "cells differ from the painted ones at";
       for (int i = 0; i < board_cells; ++i)
-        if ((*expected_cells_)[static_cast<std::size_t>(i)] != current_board->cells[i])
+        if ((*expected_cells_)[static_cast<std::size_t>(i)] != current_board()->cell(i))
           s += " (" + std::to_string(i / board_rows) + "," + std::to_string(i % board_rows) +
-               ")=" + std::to_string(current_board->cells[i]) + " not " +
+               ")=" + std::to_string(current_board()->cell(i)) + " not " +
                std::to_string((*expected_cells_)[static_cast<std::size_t>(i)]);
       fail(s);
     }
-    if (expected_flags_ && current_board && current_board->bonus_flags != *expected_flags_)
-      fail("bonus flags " + std::to_string(current_board->bonus_flags) + ", expected " +
+    if (expected_flags_ && current_board() && current_board()->bonus_flags != *expected_flags_)
+      fail("bonus flags " + std::to_string(current_board()->bonus_flags) + ", expected " +
            std::to_string(*expected_flags_));
-    dialog_was_closed_ = !flags_dialog;
+    dialog_was_closed_ = !w_->flags_dialog;
     check_history();
   }
 
   // Every step since the last load undone gives the loaded bytes back; all
   // redone, the bytes of now. The mark and the menus are left alone.
   void check_history() {
-    QUndoStack& h = edits::history();
+    QUndoStack& h = doc().history();
     if (h.index() != model_.index || h.count() != static_cast<int>(model_.steps.size()))
       fail("history at " + std::to_string(h.index()) + " of " + std::to_string(h.count()) + ", expected " +
            std::to_string(model_.index) + " of " + std::to_string(model_.steps.size()));
     if (w_->undo_item->isEnabled() != (model_.index > 0)) fail("Undo enabled state is wrong");
     if (w_->redo_item->isEnabled() != (model_.index < static_cast<int>(model_.steps.size())))
       fail("Redo enabled state is wrong");
-    const std::string now = set_bytes();
+    const std::string now = set_bytes(doc().boards());
     if (model_.replaced) {
       loaded_ = now;
       model_.replaced = false;
     }
     stats_.most_steps = std::max(stats_.most_steps, h.index());
-    const int position = current_board ? board_index(current_board) : -1;
+    const int position = doc().board_index();
     {
+      // Neither the document's mark nor its views hear of this.
       const QSignalBlocker quiet(&h);
+      const QSignalBlocker quiet_document(&doc());
       const int at = h.index();
       h.setIndex(0);
-      if (!model_.dropped && set_bytes() != loaded_) fail("undoing every step does not give the loaded set back");
+      if (!model_.dropped && set_bytes(doc().boards()) != loaded_)
+        fail("undoing every step does not give the loaded set back");
       h.setIndex(at);
+      if (position >= 0) doc().go_to(position);
     }
-    if (set_bytes() != now) fail("redoing every step does not give the set back");
-    current_board = position >= 0 ? board_at(position) : nullptr;
+    if (set_bytes(doc().boards()) != now) fail("redoing every step does not give the set back");
     // Undoing and redoing may have made the boards anew: the views follow,
     // as after the editor's own undo and redo.
-    overview_follow();
-    flags_dialog_follow();
+    if (w_->overview_window) w_->overview_window->follow();
+    if (w_->flags_dialog) w_->flags_dialog->follow();
   }
 
-  void check_chain() {
-    const Board* first = first_board();
-    if (first && first->prev) fail("the first board has a previous board");
-    int n = 0, position = -1;
-    const Board* prev = nullptr;
-    for (const Board* b = first; b; prev = b, b = b->next, ++n) {
-      if (b->prev != prev) fail("board " + std::to_string(n) + ": prev does not point back");
-      if (prev && prev->next != b) fail("board " + std::to_string(n) + ": next of its prev is another board");
-      if (b == current_board) position = n;
-      if (n > 10'000'000) {
-        fail("the chain does not end");
-        return;
-      }
-    }
-    if (prev && prev->next) fail("the last board has a next board");
-    if (current_board && position < 0) fail("current_board is not in the chain");
-    if (board_index(nullptr) != n) fail("board_index(nullptr) is not the walked count");
-    if (current_board && board_index(current_board) != position) fail("board_index(current_board) is wrong");
+  // The set as the model has it; a set with boards has a current board.
+  void check_set() {
+    const int n = doc().count();
+    const int position = doc().board_index();
+    if (position < -1 || position >= n || (n > 0 && position < 0))
+      fail("position " + std::to_string(position) + " is no board of " + std::to_string(n));
     if (n == 0 && model_.count != 0) fail("the set holds no board");
     if (n != model_.count) fail("count " + std::to_string(n) + ", expected " + std::to_string(model_.count));
     if (position >= 0 && position != model_.position)
@@ -1188,8 +1177,8 @@ class Session {
   }
 
   void check_window() {
-    const int n = board_index(nullptr);
-    const QString part0 = "Board " + QString::number(board_index(current_board));
+    const int n = doc().count();
+    const QString part0 = "Board " + QString::number(std::max(doc().board_index(), 0));
     const QString part1 = QString::number(n) + (n == 1 ? " Board Total" : " Boards Total");
     if (w_->status_part0->text() != part0)
       fail("status part 0 \"" + w_->status_part0->text().toStdString() + "\", expected \"" + part0.toStdString() +
@@ -1199,32 +1188,37 @@ class Session {
            "\"");
 
     if (w_->paste_item->isEnabled() != model_.clipboard_board) fail("Paste Board enabled state is wrong");
-    if (current_board) {
+    if (current_board()) {
+      const int position = doc().board_index();
       const QList<QAction*> items = w_->board_menu->actions();
-      if (items.at(0)->isEnabled() != (current_board->next != nullptr)) fail("Next enabled state is wrong");
-      if (items.at(1)->isEnabled() != (current_board->prev != nullptr)) fail("Prev enabled state is wrong");
+      if (items.at(0)->isEnabled() != (position + 1 < n)) fail("Next enabled state is wrong");
+      if (items.at(1)->isEnabled() != (position > 0)) fail("Prev enabled state is wrong");
     }
 
-    const int z = zoom;
+    const int z = zoom();
     if (z < min_zoom || z > max_zoom) fail("zoom " + std::to_string(z) + " out of range");
     if (z != model_.zoom) fail("zoom " + std::to_string(z) + ", expected " + std::to_string(model_.zoom));
     if (w_->board_pane->size() != QSize(36 * z, 28 * z + 28)) fail("board pane size is not the zoom's");
     if (w_->brick_picker->size() != QSize(4 * z + 2, 28 * z + 28)) fail("brick picker size is not the zoom's");
     if (w_->palette_picker->size() != QSize(4 * z + 2, 28 * z + 28)) fail("palette picker size is not the zoom's");
-    if (board_image.size() != QSize(36 * z, 24 * z)) fail("board image size is not the zoom's");
+    if (w_->board_pane->board_image().size() != QSize(36 * z, 24 * z)) fail("board image size is not the zoom's");
     const QList<QAction*> zoom_items = w_->zoom_menu->actions();
     int checked = 0;
     for (QAction* a : zoom_items) checked += a->isChecked();
     if (checked != 1 || !zoom_items.at(z - 1)->isChecked())
       fail(std::to_string(checked) + " zoom items checked; the item at " + std::to_string(z - 1) + " should be alone");
 
+    const Selections& selections = w_->selections();
+    const int left_brick = selections.left_brick, right_brick = selections.right_brick;
+    const int current_palette = selections.current_palette;
     if (left_brick != model_.left || right_brick != model_.right || current_palette != model_.palette)
       fail("selections " + std::to_string(left_brick) + "/" + std::to_string(right_brick) + "/" +
            std::to_string(current_palette) + ", expected " + std::to_string(model_.left) + "/" +
            std::to_string(model_.right) + "/" + std::to_string(model_.palette));
-    const Palette& p = palettes[current_palette < palette_count ? current_palette : 0];
+    const int shown_palette = current_palette < palette_count ? current_palette : 0;
+    const Palette& p = palettes[static_cast<std::size_t>(shown_palette)];
     for (int slot = 1; slot <= colourable_slots; ++slot) {
-      const QImage& img = brick_images[static_cast<std::size_t>(slot)];
+      const QImage& img = w_->bricks().image(slot, shown_palette);
       for (int i = 0; i < 4; ++i)
         if (img.colorCount() <= i || img.color(i) != rgb_of(p[static_cast<std::size_t>(i)])) {
           fail("brick image " + std::to_string(slot) + " is not in the current palette");
@@ -1234,6 +1228,8 @@ class Session {
   }
 
   void check_document() {
+    const int modified = doc().modified() ? 1 : 0;
+    const std::string& current_file = doc().current_file();
     if (modified != model_.modified)
       fail("modified " + std::to_string(modified) + ", expected " + std::to_string(model_.modified));
     if (current_file != model_.file) fail("current_file \"" + current_file + "\", expected \"" + model_.file + "\"");

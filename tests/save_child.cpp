@@ -14,7 +14,7 @@
 
 #include "board/board_set.h"
 #include "platform/scripted_platform.h"
-#include "document/document.h"
+#include "document/board_document.h"
 #include "shell/document_commands.h"
 #include "file_size_cap.h"
 
@@ -22,14 +22,15 @@ namespace {
 
 // The largest set the file holds; board k is told apart by its header bytes
 // and cells.
-void make_full_set() {
-  free_boards();
+void make_full_set(Document& doc) {
+  std::vector<Board> boards(65535, BoardSet().make_board());
   for (long k = 0; k < 65535; ++k) {
-    if (!append_board()) std::exit(3);
-    current_board->reserved = static_cast<std::uint8_t>(k);
-    current_board->bonus_flags = static_cast<std::uint8_t>(k >> 8);
-    for (int i = 0; i < board_cells; ++i) current_board->cells[i] = static_cast<std::uint8_t>(k + i);
+    Board& b = boards[static_cast<std::size_t>(k)];
+    b.reserved = static_cast<std::uint8_t>(k);
+    b.bonus_flags = static_cast<std::uint8_t>(k >> 8);
+    for (int i = 0; i < board_cells; ++i) b.cell(i) = static_cast<std::uint8_t>(k + i);
   }
+  doc.replace(boards);
 }
 
 }  // namespace
@@ -40,10 +41,10 @@ int main(int argc, char** argv) {
   platform::ScriptedBackend shown;
   platform::ScriptedBackend::Scope scope(shown);
 
-  make_full_set();
-  reset_document();
-  current_file = argv[1];
-  mark_modified();
+  Document doc;
+  make_full_set(doc);
+  doc.set_document(argv[1]);
+  doc.mark_modified();
 
   if (argc > 2) {
     // A full disk: writes past the cap fail.
@@ -52,10 +53,10 @@ int main(int argc, char** argv) {
 
   if (std::fputs("R\n", stdout) < 0 || std::fflush(stdout) != 0) return 5;
   const auto start = std::chrono::steady_clock::now();
-  const bool saved = save_board_set();
+  const bool saved = save_board_set(doc);
   const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
-  std::printf("D %d %d %lld\n", saved ? 1 : 0, modified, static_cast<long long>(took.count()));
+  std::printf("D %d %d %lld\n", saved ? 1 : 0, doc.modified() ? 1 : 0, static_cast<long long>(took.count()));
   // One line per message, its line breaks shown as '|'.
   for (std::string e : shown.errors) {
     for (char& c : e)
@@ -63,6 +64,5 @@ int main(int argc, char** argv) {
     std::printf("E %s\n", e.c_str());
   }
   std::fflush(stdout);
-  free_boards();
   return 0;
 }

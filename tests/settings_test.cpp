@@ -3,10 +3,12 @@
 // temporary program folder and a temporary configuration folder.
 #include <QByteArray>
 #include <QDir>
+#include <QObject>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +22,7 @@
 #include "files/board_set_file.h"
 #include "panes/board_drawing.h"
 #include "platform/scripted_platform.h"
+#include "document/board_document.h"
 #include "document/document.h"
 #include "shell/document_commands.h"
 #include "shell/settings.h"
@@ -38,6 +41,9 @@ class SettingsTest : public ::testing::Test {
   QTemporaryDir config_dir;
   std::string config;
   std::optional<QByteArray> old_config_home, old_home;
+  // The editor's document and zoom, as the main window holds them.
+  std::unique_ptr<Document> doc;
+  std::uint8_t zoom = 4;
 
   static std::optional<QByteArray> env(const char* name) {
     if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
@@ -76,13 +82,24 @@ class SettingsTest : public ::testing::Test {
     put_file(folder + "plain-file", "");
     return folder + "plain-file/bin/";
   }
-  // The editor's state as a fresh process has it.
+  // The editor's state as a fresh process has it: a new document whose
+  // title follows it as the main window's does.
   void restart() {
-    free_boards();
-    reset_document();
+    doc = std::make_unique<Document>();
+    const auto update_title = [this] {
+      const std::string& file = doc->current_file();
+      platform::set_title(document_title(file.empty() ? std::string() : platform::display_name(file), doc->modified()));
+    };
+    QObject::connect(doc.get(), &Document::fileChanged, update_title);
+    QObject::connect(doc.get(), &Document::modifiedChanged, update_title);
     ui.current_title = "Zelm-Ed";
     zoom = 4;
   }
+  void load_settings() { ::load_settings(*doc, zoom); }
+  void save_settings() { ::save_settings(*doc, zoom); }
+  void set_document(const std::string& path) { doc->set_document(path); }
+  std::string set_bytes() { return ::set_bytes(doc->boards()); }
+  bool is_blank_single_board() { return ::is_blank_single_board(doc->boards()); }
   std::string ini() { return folder + "zelm-ed.ini"; }
   // The text of a settings file the editor makes: its lines end as the
   // system's text files do.
@@ -96,11 +113,11 @@ class SettingsTest : public ::testing::Test {
   // castle.zbd with two boards, the document's file.
   std::string castle_with_two_boards() {
     const std::string castle = folder + "castle.zbd";
-    free_boards();
-    append_board();
-    current_board->bonus_flags = 0x21;
-    append_board();
-    current_board->cells[3] = 0x14;
+    doc->replace({});
+    doc->append_board();
+    doc->current_board()->bonus_flags = 0x21;
+    doc->append_board();
+    doc->current_board()->cell(3) = 0x14;
     put_file(castle, set_bytes());
     return castle;
   }
@@ -109,8 +126,8 @@ class SettingsTest : public ::testing::Test {
 TEST_F(SettingsTest, FirstStartGivesOneBlankBoardAndShutdownWritesTheFile) {
   load_settings();
   EXPECT_TRUE(is_blank_single_board());
-  EXPECT_EQ(current_file, "");
-  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(doc->current_file(), "");
+  EXPECT_FALSE(doc->modified());
   EXPECT_EQ(ui.current_title, "Zelm-Ed");
   EXPECT_EQ(zoom, 4);
   EXPECT_TRUE(ui.log.empty());
@@ -130,8 +147,8 @@ TEST_F(SettingsTest, TheFileAndZoomComeBackAfterARestart) {
   restart();
   load_settings();
   EXPECT_EQ(set_bytes(), bytes);
-  EXPECT_EQ(current_file, castle);
-  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(doc->current_file(), castle);
+  EXPECT_FALSE(doc->modified());
   EXPECT_EQ(ui.current_title, "Zelm-Ed  -  castle.zbd");
   EXPECT_EQ(zoom, 10);
 }
@@ -165,8 +182,8 @@ TEST_F(SettingsTest, ARememberedFileThatCannotBeReadGivesOneBlankBoard) {
 
     load_settings();
     EXPECT_TRUE(is_blank_single_board());
-    EXPECT_EQ(current_file, "");
-    EXPECT_EQ(modified, 0);
+    EXPECT_EQ(doc->current_file(), "");
+    EXPECT_FALSE(doc->modified());
     EXPECT_EQ(ui.current_title, "Zelm-Ed");
     EXPECT_EQ(ui.errors, c.errors);
     EXPECT_EQ(zoom, 8);
@@ -205,7 +222,7 @@ TEST_F(SettingsTest, WritingKeepsEverythingElseInTheFile) {
            "other=kept\r\n"
            "[more]\r\n"
            "a=b\r\n");
-  current_file = "/boards/castle.zbd";
+  set_document("/boards/castle.zbd");
   zoom = 12;
   save_settings();
   EXPECT_EQ(file_bytes(ini()),
@@ -257,7 +274,7 @@ TEST_F(SettingsTest, AFileSavedAsUtf16OrWithAMarkIsReadAndKeptInItsEncoding) {
     const std::u16string comment = c.utf16 ? u"; \u0414\u043E\u0441\u043A\u0438" : u"; boards";
     put_file(ini(), encode(c, comment + u"\r\n[General]\r\nzoom=11\r\ncurfile=" + curfile + u"\r\n"));
     load_settings();
-    EXPECT_EQ(current_file, castle);
+    EXPECT_EQ(doc->current_file(), castle);
     EXPECT_EQ(set_bytes(), bytes);
     EXPECT_EQ(zoom, 11);
 
@@ -271,7 +288,7 @@ TEST_F(SettingsTest, WithoutAProgramFolderNothingIsReadOrWritten) {
   put_file(ini(), "[general]\nzoom=8\n");
   set_program_dir_for_tests("");
   load_settings();
-  EXPECT_EQ(current_board, nullptr);
+  EXPECT_EQ(doc->current_board(), nullptr);
   EXPECT_EQ(zoom, 4);
   zoom = 6;
   save_settings();
@@ -298,7 +315,7 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsPassedOverSilently) {
   fs::create_directory(folder + "full");
   const std::string old_text = "[general]\ncurfile=\nzoom=4\n";
   put_file(folder + "full/zelm-ed.ini", old_text);
-  current_file = folder + std::string(100, 'x') + ".zbd";
+  set_document(folder + std::string(100, 'x') + ".zbd");
   {
     FileSizeLimit limit(old_text.size());
     save_settings();
@@ -364,7 +381,7 @@ TEST_F(SettingsTest, AProgramFolderThatCannotBeWrittenKeepsTheSettingsInTheUsers
     EXPECT_EQ(file_bytes(user_ini()), new_file("[general]\ncurfile=" + castle + "\nzoom=9\n"));
     restart();
     load_settings();
-    EXPECT_EQ(current_file, castle);
+    EXPECT_EQ(doc->current_file(), castle);
     EXPECT_EQ(set_bytes(), bytes);
     EXPECT_EQ(zoom, 9);
     EXPECT_TRUE(ui.log.empty());
@@ -407,7 +424,7 @@ TEST_F(SettingsTest, WhenNoFolderCanBeWrittenTheUsersFileIsStillReadAndNothingEl
 
   // The user's configuration folder cannot be made either.
   set_user_config_dir_for_tests(folder + "plain-file/config");
-  current_file = "/boards/castle.zbd";
+  set_document("/boards/castle.zbd");
   zoom = 6;
   save_settings();
   EXPECT_EQ(file_bytes(user_ini()), "[general]\nzoom=10\n");
@@ -431,7 +448,7 @@ TEST_F(SettingsTest, AProgramFolderOf259CharactersStillHoldsItsSettings) {
 
   restart();
   load_settings();
-  EXPECT_EQ(current_file, castle);
+  EXPECT_EQ(doc->current_file(), castle);
   EXPECT_EQ(zoom, 9);
 }
 
@@ -442,9 +459,9 @@ TEST_F(SettingsTest, ALongPathComesBackWhole) {
   for (char c : {'a', 'b', 'c'}) long_folder += std::string(200, c) + "/";
   fs::create_directories(long_folder);
   set_program_dir_for_tests(folder);
-  free_boards();
-  append_board();
-  current_board->bonus_flags = 0x42;
+  doc->replace({});
+  doc->append_board();
+  doc->current_board()->bonus_flags = 0x42;
   const std::string castle = long_folder + std::string(200, 'z') + ".zbd";
   ASSERT_GT(castle.size(), 800u);
   put_file(castle, set_bytes());
@@ -459,7 +476,7 @@ TEST_F(SettingsTest, ALongPathComesBackWhole) {
   EXPECT_EQ(file_bytes(ini()), new_file("[general]\ncurfile=" + castle + "\nzoom=4\n"));
   restart();
   load_settings();
-  EXPECT_EQ(current_file, castle);
+  EXPECT_EQ(doc->current_file(), castle);
   EXPECT_EQ(set_bytes(), bytes);
   EXPECT_EQ(ui.current_title, "Zelm-Ed  -  " + std::string(200, 'z') + ".zbd");
 }

@@ -13,20 +13,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/main_window_fixture.h"
 
 #include "board/board_set.h"
-#include "document/document.h"
+#include "document/board_document.h"
 #include "edits/board_clipboard.h"
-#include "edits/history.h"
 #include "files/board_block.h"
 #include "files/board_set_file.h"
 #include "panes/board_drawing.h"
@@ -44,25 +45,33 @@ namespace {
 
 class EditTest : public MainWindowFixture {
  protected:
+  // `n` blank boards told apart by their first cell (0, 1, 2, ...).
+  static std::vector<Board> numbered_boards(int n) {
+    std::vector<Board> boards(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      Board& b = boards[static_cast<std::size_t>(k)];
+      std::memset(&b, 0xFF, sizeof b);
+      b.cell(0) = static_cast<std::uint8_t>(k);
+    }
+    return boards;
+  }
+  // These boards in the window, the one at `current` current, as loaded: no
+  // history, no mark.
+  void load(std::vector<Board> boards, int current) {
+    doc().replace(std::move(boards));
+    doc().go_to(current);
+    doc().history().clear();
+  }
   // Three boards told apart by their first cell (0, 1, 2), the middle one
   // current, as loaded: no history, no mark.
-  void three_boards() {
-    free_boards();
-    for (int k = 0; k < 3; ++k) {
-      append_board();
-      current_board->cells[0] = static_cast<std::uint8_t>(k);
-    }
-    current_board = current_board->prev;
-    refresh();
-    edits::clear_history();
-  }
+  void three_boards() { load(numbered_boards(3), 1); }
   void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(w.get(), k, mods); }
-  int count() { return board_index(nullptr); }
-  int position() { return board_index(current_board); }
+  int count() { return doc().count(); }
+  int position() { return doc().board_index(); }
   // The boards' first cells in set order, e.g. "012".
   std::string order() {
     std::string s;
-    for (const Board* b = first_board(); b; b = b->next) s += static_cast<char>('0' + b->cells[0]);
+    for (const Board& b : doc().boards()) s += static_cast<char>('0' + b.cell(0));
     return s;
   }
   QString status0() { return w->status_part0->text(); }
@@ -114,7 +123,7 @@ TEST_F(EditTest, UndoAndRedoKeysFollowTheHistoryAndTheMark) {
   EXPECT_FALSE(w->undo_item->isEnabled());
   EXPECT_FALSE(w->board_menu->actions().at(1)->isEnabled());  // Prev follows
   // Back at the state loaded: no mark.
-  EXPECT_EQ(modified, 0);
+  EXPECT_FALSE(doc().modified());
   EXPECT_EQ(script.current_title, "Zelm-Ed");
   key(Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(count(), 2);
@@ -134,47 +143,47 @@ TEST_F(EditTest, UndoAndRedoKeysFollowTheHistoryAndTheMark) {
 TEST_F(EditTest, SavingMakesTheStateCleanAndOpenStartsANewHistory) {
   key(Qt::Key_F2);
   script.file_answers = {platform::FileChoice{dir.filePath("a.zbd").toStdString(), 1}};
-  dispatch(IDM_SAVEAS);
-  EXPECT_EQ(modified, 0);
+  w->dispatch(IDM_SAVEAS);
+  EXPECT_FALSE(doc().modified());
   key(Qt::Key_F3);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(doc().modified());
   key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(modified, 0);
+  EXPECT_FALSE(doc().modified());
   EXPECT_EQ(script.current_title, "Zelm-Ed  -  a.zbd");
   key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(doc().modified());
   EXPECT_EQ(script.current_title, "Zelm-Ed  -  a.zbd *");
   // Reopen replaces the set: nothing to undo or redo.
-  dispatch(IDM_REOPEN);
+  w->dispatch(IDM_REOPEN);
   EXPECT_EQ(count(), 2);
   EXPECT_FALSE(w->undo_item->isEnabled());
   EXPECT_FALSE(w->redo_item->isEnabled());
   key(Qt::Key_F1);
   script.prompt_answers = {platform::Answer::No};
-  dispatch(IDM_NEW);
+  w->dispatch(IDM_NEW);
   EXPECT_FALSE(w->undo_item->isEnabled());
 }
 
 TEST_F(EditTest, DeleteOnTheOnlyBoardIsUndone) {
-  current_board->bonus_flags = 0x21;
-  current_board->cells[5] = 0x10;
-  edits::clear_history();
+  current()->bonus_flags = 0x21;
+  current()->cell(5) = 0x10;
+  doc().history().clear();
   key(Qt::Key_F3);
-  EXPECT_EQ(current_board->cells[5], 0xFF);
+  EXPECT_EQ(current()->cell(5), 0xFF);
   EXPECT_EQ(script.current_title, "Zelm-Ed *");
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(count(), 1);
-  EXPECT_EQ(current_board->cells[5], 0x10);
-  EXPECT_EQ(current_board->bonus_flags, 0x21);
+  EXPECT_EQ(current()->cell(5), 0x10);
+  EXPECT_EQ(current()->bonus_flags, 0x21);
   EXPECT_EQ(script.current_title, "Zelm-Ed");
 }
 
 TEST_F(EditTest, AFailedInsertStillMarksAndAddsNoStep) {
-  set_board_alloc_limit(0);
+  doc().set_alloc_limit(0);
   key(Qt::Key_F1);
-  set_board_alloc_limit(-1);
+  doc().set_alloc_limit(-1);
   EXPECT_EQ(count(), 1);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(doc().modified());
   EXPECT_FALSE(w->undo_item->isEnabled());
   EXPECT_EQ(script.errors, (std::vector<std::string>{msg_board_alloc}));
 }
@@ -246,19 +255,17 @@ TEST_F(EditTest, AltWithALetterStillOpensItsMenu) {
 
 TEST_F(EditTest, ACopiedBoardPastesIntoAnotherEditor) {
   three_boards();
-  current_board->reserved = 0x12;
-  current_board->bonus_flags = 0x34;
-  current_board->cells[40] = 0x56;
-  const BoardBlock copied = block_of_board(*current_board);
+  current()->reserved = 0x12;
+  current()->bonus_flags = 0x34;
+  current()->cell(40) = 0x56;
+  const BoardBlock copied = block_of_board(*current());
   key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(order(), "012");
-  EXPECT_EQ(modified, 0);
+  EXPECT_FALSE(doc().modified());
   EXPECT_TRUE(w->paste_item->isEnabled());
 
   // The second editor: a new window with a document of its own.
   stop();
-  free_boards();
-  reset_document();
   script.current_title = "Zelm-Ed";
   start();
   key(Qt::Key_F2);
@@ -267,7 +274,7 @@ TEST_F(EditTest, ACopiedBoardPastesIntoAnotherEditor) {
   key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(count(), 3);
   EXPECT_EQ(position(), 1);
-  EXPECT_EQ(block_of_board(*current_board), copied);
+  EXPECT_EQ(block_of_board(*current()), copied);
   EXPECT_EQ(status0(), "Board 1");
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(count(), 2);
@@ -284,16 +291,16 @@ TEST_F(EditTest, TheTextFormPastesAndAnythingElseIsRefused) {
   EXPECT_TRUE(w->paste_item->isEnabled());
   w->paste_item->trigger();
   EXPECT_EQ(count(), 2);
-  EXPECT_EQ(block_of_board(*current_board), block);
+  EXPECT_EQ(block_of_board(*current()), block);
 
-  const std::string before = set_bytes();
-  const int mark = modified;
+  const std::string before = saved_bytes();
+  const bool mark = doc().modified();
   QGuiApplication::clipboard()->setText("zelmor-board 00 00\n 1 2 3");
   EXPECT_FALSE(w->paste_item->isEnabled());
   key(Qt::Key_V, Qt::ControlModifier);
-  dispatch(IDM_PASTE);
-  EXPECT_EQ(set_bytes(), before);
-  EXPECT_EQ(modified, mark);
+  w->dispatch(IDM_PASTE);
+  EXPECT_EQ(saved_bytes(), before);
+  EXPECT_EQ(doc().modified(), mark);
   QGuiApplication::clipboard()->clear();
   EXPECT_FALSE(w->paste_item->isEnabled());
 }
@@ -310,7 +317,7 @@ TEST_F(EditTest, CutCopiesAndDeletesAsOneStep) {
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(order(), "012");
   EXPECT_EQ(position(), 1);
-  EXPECT_EQ(modified, 0);
+  EXPECT_FALSE(doc().modified());
 }
 
 TEST_F(EditTest, AStrokeFromPressToReleaseIsOneStep) {
@@ -322,29 +329,29 @@ TEST_F(EditTest, AStrokeFromPressToReleaseIsOneStep) {
     QApplication::sendEvent(w->board_pane, &move);
   }
   QTest::mouseRelease(w->board_pane, Qt::LeftButton, {}, cells[3]);
-  EXPECT_EQ(edits::history().count(), 1);
-  EXPECT_NE(current_board->cells[2 * board_rows + 1], 0xFF);
-  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(doc().history().count(), 1);
+  EXPECT_NE(current()->cell(2 * board_rows + 1), 0xFF);
+  EXPECT_TRUE(doc().modified());
   key(Qt::Key_Z, Qt::ControlModifier);
-  for (int i = 0; i < board_cells; ++i) EXPECT_EQ(current_board->cells[i], 0xFF) << i;
-  EXPECT_EQ(modified, 0);
+  for (int i = 0; i < board_cells; ++i) EXPECT_EQ(current()->cell(i), 0xFF) << i;
+  EXPECT_FALSE(doc().modified());
   // The board pane shows the board as it is again.
-  EXPECT_EQ(board_image.pixel(2, 2), qRgb(255, 255, 255));
+  EXPECT_EQ(w->board_pane->board_image().pixel(2, 2), qRgb(255, 255, 255));
   key(Qt::Key_Y, Qt::ControlModifier);
-  EXPECT_NE(board_image.pixel(2, 2), qRgb(255, 255, 255));
+  EXPECT_NE(w->board_pane->board_image().pixel(2, 2), qRgb(255, 255, 255));
 }
 
 TEST_F(EditTest, BonusFlagsOkIsOneStep) {
   key(Qt::Key_F12);
-  ASSERT_TRUE(flags_dialog);
-  auto* box = flags_dialog->findChild<QCheckBox*>("flag0");
+  ASSERT_TRUE(w->flags_dialog);
+  auto* box = w->flags_dialog->findChild<QCheckBox*>("flag0");
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-  QTest::mouseClick(flags_dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
-  EXPECT_EQ(current_board->bonus_flags, 0xFE);
-  EXPECT_EQ(modified, 1);
+  QTest::mouseClick(w->flags_dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+  EXPECT_EQ(current()->bonus_flags, 0xFE);
+  EXPECT_TRUE(doc().modified());
   key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(current_board->bonus_flags, 0xFF);
-  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(current()->bonus_flags, 0xFF);
+  EXPECT_FALSE(doc().modified());
 }
 
 // Answers the Go To dialog once it runs: a number, then Return or Escape.
@@ -372,14 +379,14 @@ TEST_F(EditTest, GoToAsksForABoardNumber) {
   answer_go_to(0, Qt::Key_Enter);
   w->go_to_item->trigger();
   EXPECT_EQ(position(), 0);
-  EXPECT_EQ(modified, 0);
+  EXPECT_FALSE(doc().modified());
 }
 
 TEST_F(EditTest, TheOverviewShowsEveryBoardAndFollowsTheEditor) {
   three_boards();
   key(Qt::Key_F4);
-  ASSERT_TRUE(overview_window);
-  Overview& o = *overview_window;
+  ASSERT_TRUE(w->overview_window);
+  Overview& o = *w->overview_window;
   EXPECT_EQ(o.model->rowCount(), 3);
   EXPECT_EQ(o.model->current, 1);
   QCoreApplication::processEvents();
@@ -397,22 +404,22 @@ TEST_F(EditTest, TheOverviewShowsEveryBoardAndFollowsTheEditor) {
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(o.model->rowCount(), 3);
   // The thumbnail is the board pane's drawing of the board, shrunk.
-  current_board->cells[0] = 0x11;
-  refresh();
+  current()->cell(0) = 0x11;
+  w->refresh();
   QImage thumb(36 * thumbnail_zoom, 24 * thumbnail_zoom, QImage::Format_RGB32);
-  draw_board(thumb, thumbnail_zoom, current_board);
+  draw_board(thumb, thumbnail_zoom, current(), w->bricks());
   const QImage shown = o.view->viewport()->grab().toImage();
   const QRect r = o.view->visualRect(o.model->index(2));
   EXPECT_NE(thumb.pixel(1, 1), qRgb(255, 255, 255));
   EXPECT_EQ(shown.pixel(r.topLeft() + QPoint(4 + 1, 4 + 1)), thumb.pixel(1, 1));
   // Under each thumbnail its number and its bricks.
   Board counted{};
-  std::fill(std::begin(counted.cells), std::end(counted.cells), 0xFF);
+  std::fill(std::begin(counted.rows), std::end(counted.rows), 0xFF);
   EXPECT_EQ(bricks_caption(counted), "0 bricks");
-  counted.cells[0] = 0x00;
+  counted.cell(0) = 0x00;
   EXPECT_EQ(bricks_caption(counted), "1 brick");
-  counted.cells[107] = 0x21;
-  counted.cells[50] = 0xE5;  // a code that shows no image still is not empty
+  counted.cell(107) = 0x21;
+  counted.cell(50) = 0xE5;  // a code that shows no image still is not empty
   EXPECT_EQ(bricks_caption(counted), "3 bricks");
   // The main window's keys work in the overview too.
   QTest::keyClick(o.view, Qt::Key_Y, Qt::ControlModifier);
@@ -430,7 +437,7 @@ TEST_F(EditTest, TheOverviewShowsEveryBoardAndFollowsTheEditor) {
   EXPECT_TRUE(columns_before);
   QTest::keyClick(&o, Qt::Key_F4);
   QCoreApplication::processEvents();
-  EXPECT_FALSE(overview_window && overview_window->isVisible());
+  EXPECT_FALSE(w->overview_window && w->overview_window->isVisible());
 }
 
 }  // namespace
@@ -442,20 +449,27 @@ namespace {
 class FaultTest : public EditTest {
  protected:
   void flagged_boards() {
-    three_boards();
+    std::vector<Board> boards = numbered_boards(3);
     std::uint8_t f = 1;
-    for (Board* b = first_board(); b; b = b->next, f = static_cast<std::uint8_t>(f << 1)) b->bonus_flags = f;
-    refresh();
-    edits::clear_history();
+    for (Board& b : boards) {
+      b.bonus_flags = f;
+      f = static_cast<std::uint8_t>(f << 1);
+    }
+    load(std::move(boards), 1);
   }
-  QCheckBox* box(int i) { return flags_dialog->findChild<QCheckBox*>(QStringLiteral("flag%1").arg(i)); }
+  QCheckBox* box(int i) { return w->flags_dialog->findChild<QCheckBox*>(QStringLiteral("flag%1").arg(i)); }
   std::uint8_t shown_flags() {
     std::uint8_t f = 0;
     for (int i = 0; i < 8; ++i)
       if (box(i)->isChecked()) f |= static_cast<std::uint8_t>(1u << i);
     return f;
   }
-  void press_flags_ok() { QTest::mouseClick(flags_dialog->findChild<QPushButton*>("ok"), Qt::LeftButton); }
+  // OK, and the turn of the event loop that deletes the dialog, as before
+  // the user's next key or click.
+  void press_flags_ok() {
+    QTest::mouseClick(w->flags_dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 };
 
 TEST_F(FaultTest, TheFlagsDialogFollowsTheCurrentBoardAndOkWritesOnlyWhatItShows) {
@@ -463,10 +477,10 @@ TEST_F(FaultTest, TheFlagsDialogFollowsTheCurrentBoardAndOkWritesOnlyWhatItShows
   const std::string other = files.filePath("other.zbd").toStdString();
   {
     // A file of one board with flags 0x40.
-    free_boards();
-    append_board();
-    current_board->bonus_flags = 0x40;
-    std::ofstream(other, std::ios::binary) << set_bytes();
+    Board b;
+    std::memset(&b, 0xFF, sizeof b);
+    b.bonus_flags = 0x40;
+    std::ofstream(other, std::ios::binary) << set_bytes({b});
   }
   struct Case {
     const char* name;
@@ -477,19 +491,18 @@ TEST_F(FaultTest, TheFlagsDialogFollowsTheCurrentBoardAndOkWritesOnlyWhatItShows
       {"Home", [this] { key(Qt::Key_Home); }},
       {"an undone flags change",
        [this] {
-         edits::set_flags(0x80);
-         refresh();
+         doc().set_bonus_flags(0x80);
          key(Qt::Key_Z, Qt::ControlModifier);
        }},
       {"Open",
        [this, other] {
          script.file_answers.push_back(platform::FileChoice{other, 1});
-         dispatch(IDM_OPEN);
+         w->dispatch(IDM_OPEN);
        }},
       {"a click in the overview",
        [this] {
          key(Qt::Key_F4);
-         Overview& o = *overview_window;
+         Overview& o = *w->overview_window;
          QCoreApplication::processEvents();
          QTest::mouseClick(o.view->viewport(), Qt::LeftButton, {}, o.view->visualRect(o.model->index(0)).center());
        }},
@@ -498,19 +511,20 @@ TEST_F(FaultTest, TheFlagsDialogFollowsTheCurrentBoardAndOkWritesOnlyWhatItShows
     SCOPED_TRACE(c.name);
     flagged_boards();
     key(Qt::Key_F12);
-    ASSERT_TRUE(flags_dialog);
+    ASSERT_TRUE(w->flags_dialog);
     EXPECT_EQ(shown_flags(), 0x02);
     c.change();
-    ASSERT_TRUE(flags_dialog);
-    EXPECT_EQ(shown_flags(), current_board->bonus_flags);
-    const std::string before = set_bytes();
-    const int steps = edits::history().count();
-    const bool could_redo = edits::history().canRedo();
+    ASSERT_TRUE(w->flags_dialog);
+    EXPECT_EQ(shown_flags(), current()->bonus_flags);
+    const std::string before = saved_bytes();
+    const int steps = doc().history().count();
+    const bool could_redo = doc().history().canRedo();
     press_flags_ok();
-    EXPECT_EQ(set_bytes(), before);
-    EXPECT_EQ(edits::history().count(), steps);
-    EXPECT_EQ(edits::history().canRedo(), could_redo);
-    close_overview();
+    EXPECT_EQ(saved_bytes(), before);
+    EXPECT_EQ(doc().history().count(), steps);
+    EXPECT_EQ(doc().history().canRedo(), could_redo);
+    if (w->overview_window) w->overview_window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 
@@ -529,8 +543,8 @@ TEST_F(FaultTest, TicksOnOneBoardAreNotCarriedToTheNext) {
   key(Qt::Key_Right);
   EXPECT_EQ(shown_flags(), 0x04);
   press_flags_ok();
-  EXPECT_EQ(current_board->bonus_flags, 0x04);
-  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(current()->bonus_flags, 0x04);
+  EXPECT_FALSE(doc().modified());
 }
 
 TEST_F(FaultTest, AStrokeThatPutsEveryCellBackLeavesNoMark) {
@@ -538,7 +552,7 @@ TEST_F(FaultTest, AStrokeThatPutsEveryCellBackLeavesNoMark) {
   // (painting the eraser back), release the left.
   const QPoint cell(2, 2);
   QTest::mousePress(w->board_pane, Qt::LeftButton, {}, cell);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(doc().modified());
   QMouseEvent right_down(QEvent::MouseButtonPress, QPointF(cell), w->board_pane->mapToGlobal(QPointF(cell)),
                          Qt::RightButton, Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
   QApplication::sendEvent(w->board_pane, &right_down);
@@ -546,26 +560,25 @@ TEST_F(FaultTest, AStrokeThatPutsEveryCellBackLeavesNoMark) {
                        Qt::RightButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w->board_pane, &right_up);
   QTest::mouseRelease(w->board_pane, Qt::LeftButton, {}, cell);
-  EXPECT_EQ(current_board->cells[0], 0xFF);
-  EXPECT_EQ(edits::history().count(), 0);
-  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(current()->cell(0), 0xFF);
+  EXPECT_EQ(doc().history().count(), 0);
+  EXPECT_FALSE(doc().modified());
   EXPECT_EQ(script.current_title, "Zelm-Ed");
   // Not so when the document had unsaved changes before the stroke.
   key(Qt::Key_F12);
   QTest::mouseClick(box(0), Qt::LeftButton, {}, QPoint(6, box(0)->height() / 2));
   press_flags_ok();
-  ASSERT_EQ(modified, 1);
+  ASSERT_TRUE(doc().modified());
   QTest::mousePress(w->board_pane, Qt::LeftButton, {}, cell);
   QTest::mouseRelease(w->board_pane, Qt::LeftButton, {}, cell);
   key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(doc().modified());
 }
 
 TEST_F(FaultTest, AtTheFileLimitPasteIsRefusedAndInsertAndAppendSaySoAtOnce) {
-  free_boards();
-  for (long k = 0; k < max_file_boards - 1; ++k) append_board();
-  refresh();
-  edits::clear_history();
+  Board blank;
+  std::memset(&blank, 0xFF, sizeof blank);
+  load(std::vector<Board>(max_file_boards - 1, blank), max_file_boards - 2);
   key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_TRUE(w->paste_item->isEnabled());
   key(Qt::Key_V, Qt::ControlModifier);  // the 65535th board: still fine
@@ -614,15 +627,9 @@ TEST_F(FaultTest, EscapeOutOfAMenuGivesTheKeysBackToTheWindow) {
 }
 
 TEST_F(FaultTest, TheOverviewsKeysMoveTheCurrentBoard) {
-  free_boards();
-  for (int k = 0; k < 40; ++k) {
-    append_board();
-    current_board->cells[0] = static_cast<std::uint8_t>(k);
-  }
-  current_board = first_board();
-  refresh();
+  load(numbered_boards(40), 0);
   key(Qt::Key_F4);
-  Overview& o = *overview_window;
+  Overview& o = *w->overview_window;
   o.resize(6 * 120, 400);
   QCoreApplication::processEvents();
   const QRect first = o.view->visualRect(o.model->index(0));

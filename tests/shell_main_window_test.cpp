@@ -45,8 +45,8 @@ class MainWindowTest : public MainWindowFixture {
   QString status0() { return w->status_part0->text(); }
   QString status1() { return w->status_part1->text(); }
   void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(w.get(), k, mods); }
-  int count() { return board_index(nullptr); }
-  int position() { return board_index(current_board); }
+  int count() { return doc().count(); }
+  int position() { return doc().board_index(); }
 };
 
 struct MenuRow {
@@ -114,16 +114,16 @@ TEST_F(MainWindowTest, TheFileItemsTakeTheDesktopsStandardKeys) {
   QApplication::setActiveWindow(w.get());
   // Each key carries its command out: New asks first, Open opens the chooser,
   // Exit asks and, cancelled, keeps the window.
-  dispatch(IDM_APPEND);
+  w->dispatch(IDM_APPEND);
   script.prompt_answers = {platform::Answer::No};
   QTest::keyClick(w.get(), Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(count(), 1);
-  EXPECT_EQ(modified, 0);
+  EXPECT_FALSE(doc().modified());
   script.log.clear();
   QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
   ASSERT_FALSE(script.log.empty());
   EXPECT_EQ(script.log.back(), "chooser");
-  dispatch(IDM_APPEND);
+  w->dispatch(IDM_APPEND);
   script.prompt_answers = {platform::Answer::Cancel};
   QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
   QCoreApplication::processEvents();  // Exit closes the window once the key is handled
@@ -165,17 +165,16 @@ TEST_F(MainWindowTest, StatusAndBoardMenuFollowTheCurrentBoard) {
 
 TEST_F(MainWindowTest, NoBoardLeavesTheMenuAndCountsZero) {
   key(Qt::Key_F2);  // two boards, the second current: Prev enabled
-  clear_modified();
-  free_boards();
-  refresh();
+  doc().replace({});
+  doc().set_document("");
   EXPECT_EQ(status0(), "Board 0");
   EXPECT_EQ(status1(), "0 Boards Total");
   EXPECT_TRUE(item(w->board_menu, 1)->isEnabled());
   // Painting and the commands that need a board do nothing.
   QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(modified, 0);
-  dispatch(IDM_NEXT);
-  EXPECT_EQ(current_board, nullptr);
+  EXPECT_FALSE(doc().modified());
+  w->dispatch(IDM_NEXT);
+  EXPECT_EQ(current(), nullptr);
 }
 
 // Part 0 of the status bar is 60 pixels wide, wider where the font needs
@@ -230,15 +229,13 @@ TEST_F(MainWindowTest, TheTenKeysWithAnyModifier) {
       {Qt::Key_F5, Qt::NoModifier, 2, 1, 6},
   };
   for (const KeyCase& c : cases) {
-    free_boards();
-    current_board = make_board();
-    append_board();
-    set_zoom(6);
-    refresh();
+    doc().new_blank();
+    doc().append_board();
+    w->set_zoom(6);
     key(c.key, c.mods);
     EXPECT_EQ(count(), c.boards_after) << c.key;
     EXPECT_EQ(position(), c.position_after) << c.key;
-    EXPECT_EQ(zoom, c.zoom_after) << c.key;
+    EXPECT_EQ(w->zoom(), c.zoom_after) << c.key;
     EXPECT_EQ(status0(), QString("Board %1").arg(c.position_after)) << c.key;
   }
 }
@@ -246,49 +243,56 @@ TEST_F(MainWindowTest, TheTenKeysWithAnyModifier) {
 TEST_F(MainWindowTest, RepeatedF1InsertsOneBoardPerRepeatAndMarksModified) {
   for (int i = 0; i < 5; ++i) QTest::keyPress(w.get(), Qt::Key_F1, Qt::NoModifier);
   EXPECT_EQ(count(), 6);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(doc().modified());
   EXPECT_EQ(w->windowTitle(), "Zelm-Ed");  // the scripted backend holds the title
   EXPECT_EQ(script.current_title, "Zelm-Ed *");
 }
 
 TEST_F(MainWindowTest, DeleteOnTheOnlyBoardLeavesOneBlankBoardMarked) {
-  current_board->bonus_flags = 0x21;
-  current_board->cells[5] = 0x10;
-  dispatch(IDM_DELETE);
+  current()->bonus_flags = 0x21;
+  current()->cell(5) = 0x10;
+  w->dispatch(IDM_DELETE);
   EXPECT_EQ(count(), 1);
-  EXPECT_EQ(current_board->bonus_flags, 0x21);
-  EXPECT_EQ(current_board->cells[5], 0xFF);
+  EXPECT_EQ(current()->bonus_flags, 0x21);
+  EXPECT_EQ(current()->cell(5), 0xFF);
   EXPECT_EQ(script.current_title, "Zelm-Ed *");
 }
 
-TEST_F(MainWindowTest, CommandIdsAreDispatchedByTheirLow16Bits) {
-  dispatch(0x10000 | IDM_APPEND);
+// A menu item and its command id do the same; an id that names no command
+// does nothing.
+TEST_F(MainWindowTest, TheItemAndTheIdOfACommandDoTheSame) {
+  w->action(IDM_APPEND)->trigger();
   EXPECT_EQ(count(), 2);
-  dispatch(9999);
-  EXPECT_EQ(count(), 2);
+  w->dispatch(IDM_APPEND);
+  EXPECT_EQ(count(), 3);
+  w->dispatch(9999);
+  w->dispatch(0x10000 | IDM_APPEND);
+  EXPECT_EQ(count(), 3);
+  w->action(IDM_PREV)->trigger();
+  EXPECT_EQ(position(), 1);
 }
 
 TEST_F(MainWindowTest, NewCancelledKeepsEverythingNewAnsweredNoGivesABlankSet) {
-  dispatch(IDM_APPEND);
+  w->dispatch(IDM_APPEND);
   script.prompt_answers = {platform::Answer::Cancel};
-  dispatch(IDM_NEW);
+  w->dispatch(IDM_NEW);
   EXPECT_EQ(count(), 2);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(doc().modified());
   EXPECT_EQ(script.current_title, "Zelm-Ed *");
   script.prompt_answers = {platform::Answer::No};
-  dispatch(IDM_NEW);
+  w->dispatch(IDM_NEW);
   EXPECT_EQ(count(), 1);
-  EXPECT_EQ(modified, 0);
+  EXPECT_FALSE(doc().modified());
   EXPECT_EQ(script.current_title, "Zelm-Ed");
   EXPECT_EQ(status0(), "Board 0");
   EXPECT_EQ(status1(), "1 Board Total");
 }
 
 TEST_F(MainWindowTest, OpenCancelledInTheChooserStillRefreshes) {
-  dispatch(IDM_APPEND);
+  w->dispatch(IDM_APPEND);
   script.prompt_answers = {platform::Answer::No};
   w->status_part1->setText("stale");
-  dispatch(IDM_OPEN);
+  w->dispatch(IDM_OPEN);
   EXPECT_EQ(count(), 2);
   EXPECT_EQ(status1(), "2 Boards Total");
   ASSERT_EQ(script.log.size(), 2u);
@@ -301,9 +305,9 @@ struct ZoomCase {
 
 TEST_F(MainWindowTest, EveryZoomLaysOutThePanesExactly) {
   for (int z = 4; z <= 12; ++z) {
-    dispatch(IDM_ZOOM_100 + (z - 4));
-    ASSERT_EQ(zoom, z);
-    EXPECT_EQ(board_image.size(), QSize(36 * z, 24 * z)) << z;
+    w->dispatch(IDM_ZOOM_100 + (z - 4));
+    ASSERT_EQ(w->zoom(), z);
+    EXPECT_EQ(w->board_pane->board_image().size(), QSize(36 * z, 24 * z)) << z;
     EXPECT_EQ(w->board_pane->size(), QSize(36 * z, 28 * z + 28)) << z;
     EXPECT_EQ(w->brick_picker->size(), QSize(4 * z + 2, 28 * z + 28)) << z;
     EXPECT_EQ(w->palette_picker->size(), QSize(4 * z + 2, 28 * z + 28)) << z;
@@ -325,34 +329,34 @@ TEST_F(MainWindowTest, EveryZoomLaysOutThePanesExactly) {
 }
 
 TEST_F(MainWindowTest, ZoomOutsideTheRangeChangesNothing) {
-  set_zoom(6);
+  w->set_zoom(6);
   const QSize size = w->size();
   const ZoomCase ignored[] = {{0}, {3}, {13}, {255}};
   for (const ZoomCase& c : ignored) {
-    set_zoom(static_cast<std::uint8_t>(c.z));
-    EXPECT_EQ(zoom, 6) << c.z;
+    w->set_zoom(static_cast<std::uint8_t>(c.z));
+    EXPECT_EQ(w->zoom(), 6) << c.z;
     EXPECT_EQ(w->size(), size) << c.z;
     EXPECT_TRUE(item(w->zoom_menu, 5)->isChecked()) << c.z;
   }
-  set_zoom(12);
-  dispatch(IDM_ZOOM_MORE);
-  EXPECT_EQ(zoom, 12);
-  set_zoom(4);
-  dispatch(IDM_ZOOM_LESS);
-  EXPECT_EQ(zoom, 4);
+  w->set_zoom(12);
+  w->dispatch(IDM_ZOOM_MORE);
+  EXPECT_EQ(w->zoom(), 12);
+  w->set_zoom(4);
+  w->dispatch(IDM_ZOOM_LESS);
+  EXPECT_EQ(w->zoom(), 4);
   // The same zoom again keeps its item checked.
-  dispatch(IDM_ZOOM_100);
+  w->dispatch(IDM_ZOOM_100);
   EXPECT_TRUE(item(w->zoom_menu, 3)->isChecked());
 }
 
 TEST_F(MainWindowTest, ZoomWhoseImageCannotBeMadeChangesNothing) {
-  set_zoom(6);
+  w->set_zoom(6);
   const QSize size = w->size();
-  set_board_image_failure(true);
-  dispatch(IDM_ZOOM_MORE);
-  set_board_image_failure(false);
-  EXPECT_EQ(zoom, 6);
-  EXPECT_EQ(board_image.size(), QSize(36 * 6, 24 * 6));
+  BoardPane::set_image_failure_for_tests(true);
+  w->dispatch(IDM_ZOOM_MORE);
+  BoardPane::set_image_failure_for_tests(false);
+  EXPECT_EQ(w->zoom(), 6);
+  EXPECT_EQ(w->board_pane->board_image().size(), QSize(36 * 6, 24 * 6));
   EXPECT_EQ(w->size(), size);
   EXPECT_TRUE(item(w->zoom_menu, 5)->isChecked());
   EXPECT_FALSE(item(w->zoom_menu, 6)->isChecked());
@@ -362,7 +366,7 @@ TEST_F(MainWindowTest, ZoomWhoseImageCannotBeMadeChangesNothing) {
 TEST_F(MainWindowTest, ZoomKeepsTheTopLeftCorner) {
   w->move(40, 30);
   const QPoint corner = w->pos();
-  set_zoom(10);
+  w->set_zoom(10);
   EXPECT_EQ(w->pos(), corner);
 }
 
@@ -375,7 +379,7 @@ TEST_F(MainWindowTest, PanesNeverTakeTheFocus) {
 }
 
 TEST_F(MainWindowTest, CloseAsksAndCancelKeepsTheWindow) {
-  dispatch(IDM_APPEND);
+  w->dispatch(IDM_APPEND);
   script.prompt_answers = {platform::Answer::Cancel};
   EXPECT_FALSE(w->close());
   EXPECT_EQ(count(), 2);
@@ -383,7 +387,7 @@ TEST_F(MainWindowTest, CloseAsksAndCancelKeepsTheWindow) {
   script.prompt_answers = {platform::Answer::No};
   EXPECT_TRUE(w->close());
   EXPECT_TRUE(w->shut_down);
-  EXPECT_EQ(current_board, nullptr);
+  EXPECT_EQ(current(), nullptr);
   // The settings are written on every normal close.
   EXPECT_TRUE(QFile::exists(dir.filePath("zelm-ed.ini")));
 }
@@ -411,31 +415,27 @@ TEST_F(MainWindowTest, StartsWithOneBlankBoardWhenTheRememberedFileCannotBeRead)
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(("[general]\ncurfile=" + path.toStdString() + "\nzoom=8\n").c_str());
     ini.close();
-    free_boards();
-    reset_document();
     script.current_title = "Zelm-Ed";
     start();
-    ASSERT_NE(current_board, nullptr);
+    ASSERT_NE(current(), nullptr);
     EXPECT_EQ(count(), 1);
-    EXPECT_EQ(current_board->cells[0], 0xFF);
-    EXPECT_EQ(current_file, "");
-    EXPECT_EQ(zoom, 8);
+    EXPECT_EQ(current()->cell(0), 0xFF);
+    EXPECT_EQ(doc().current_file(), "");
+    EXPECT_EQ(w->zoom(), 8);
     EXPECT_EQ(status0(), "Board 0");
     EXPECT_EQ(status1(), "1 Board Total");
     QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(modified, 1);
+    EXPECT_TRUE(doc().modified());
   }
 }
 
 TEST_F(MainWindowTest, NoBoardImageEndsTheLoopWithCodeZeroWithoutClosing) {
   w->shut_down = true;
   w.reset();
-  free_boards();
-  reset_document();
   script.log.clear();
-  set_board_image_failure(true);
+  BoardPane::set_image_failure_for_tests(true);
   start();
-  set_board_image_failure(false);
+  BoardPane::set_image_failure_for_tests(false);
   EXPECT_EQ(script.log, (std::vector<std::string>{std::string("error: ") + msg_out_of_memory}));
   // Start-up ran to its end, then the loop ends by itself with code 0.
   EXPECT_EQ(count(), 1);
@@ -444,7 +444,7 @@ TEST_F(MainWindowTest, NoBoardImageEndsTheLoopWithCodeZeroWithoutClosing) {
   EXPECT_FALSE(w->shut_down);
   EXPECT_EQ(script.log.size(), 1u);
   EXPECT_FALSE(QFile::exists(dir.filePath("zelm-ed.ini")));
-  board_image_failed = false;
+  EXPECT_TRUE(w->board_pane->image_failed());
 }
 
 }  // namespace

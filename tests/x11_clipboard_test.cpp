@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board_set.h"
-#include "document/document.h"
+#include "document/board_document.h"
 #include "edits/board_clipboard.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
@@ -178,17 +178,17 @@ TEST_F(X11Window, ASilentOwnerNeverFreezesTheWindowAndAPasteWaitsForItAtMostPast
   // The change of owner reaches the window; asking about it must not block.
   EXPECT_LT(longest_turn(1500).count(), 300);
   EXPECT_FALSE(w->paste_item->isEnabled());
-  const std::string before = [] {
-    BoardBlock b = block_of_board(*current_board);
+  const std::string before = [this] {
+    BoardBlock b = block_of_board(*current());
     return block_bytes(b);
   }();
   QElapsedTimer t;
   t.start();
-  dispatch(IDM_PASTE);
+  w->dispatch(IDM_PASTE);
   EXPECT_LT(t.elapsed(), paste_wait.count() + 500);
   EXPECT_EQ(script.errors, std::vector<std::string>{msg_clipboard_no_answer});
-  EXPECT_EQ(board_index(nullptr), 1);
-  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(doc().count(), 1);
+  EXPECT_FALSE(doc().modified());
 }
 
 TEST_F(X11Window, AnotherProgramsBoardGreysPasteOnlyUntilItsAnswerAndPastes) {
@@ -198,12 +198,12 @@ TEST_F(X11Window, AnotherProgramsBoardGreysPasteOnlyUntilItsAnswerAndPastes) {
     const auto end = Clock::now() + std::chrono::seconds(3);
     while (!w->paste_item->isEnabled() && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(w->paste_item->isEnabled());
-    dispatch(IDM_PASTE);
-    EXPECT_EQ(board_index(nullptr), 2);
-    EXPECT_EQ(block_of_board(*current_board), b);
+    w->dispatch(IDM_PASTE);
+    EXPECT_EQ(doc().count(), 2);
+    EXPECT_EQ(block_of_board(*current()), b);
   }
   // The editor's own copy needs no asking.
-  dispatch(IDM_COPY);
+  w->dispatch(IDM_COPY);
   QCoreApplication::processEvents();
   EXPECT_TRUE(w->paste_item->isEnabled());
   EXPECT_TRUE(script.errors.empty());

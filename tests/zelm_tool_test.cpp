@@ -29,6 +29,7 @@
 #include "files/pdb_export.h"
 #include "platform/scripted_platform.h"
 #include "tests/child_process.h"
+#include "tests/link_cases.h"
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -200,13 +201,11 @@ class ZelmToolTest : public ::testing::Test {
 Bytes expected_pdb(const Bytes& file, const std::string& name, std::int64_t seconds) {
   static std::int64_t fixed;
   fixed = seconds;
-  platform::ScriptedBackend ui;
-  platform::ScriptedBackend::Scope scope(ui);
   std::istringstream in(file);
-  EXPECT_EQ(read_board_set(in), 1);
+  std::vector<Board> boards;
+  EXPECT_EQ(read_board_set(in, boards), ReadResult::Read);
   std::ostringstream out;
-  export_pdb(out, make_pdb_name_block(name), [] { return fixed; });
-  free_boards();
+  export_pdb(out, boards, make_pdb_name_block(name), [] { return fixed; });
   return out.str();
 }
 
@@ -332,6 +331,23 @@ TEST_F(ZelmToolTest, AFailedExportLeavesOutUntouched) {
   EXPECT_EQ(read_file(old), "old bytes");
   EXPECT_EQ(read_file(dir / "old.pdb"), old_pdb);
   EXPECT_TRUE(fs::is_empty(dir / "folder.bin"));
+}
+
+// OUT reached through a symbolic link, a chain of them or a link to a file
+// not there yet: the file the link names gets the bytes, whole, and the
+// links stay links. A second (hard) name of OUT sees the new bytes too.
+TEST_F(ZelmToolTest, ExportThroughALinkWritesTheFileItNames) {
+  const fs::path in = file("three.zbd", three_boards);
+  std::string no_symlinks;
+  const auto cases = link_cases::make(dir / "out", "old bytes", no_symlinks);
+  for (const link_cases::LinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = link_cases::tree(dir / "out");
+    const Result r = run({"export", in.string(), c.write.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    link_cases::expect_written(c, three_boards, dir / "out", before);
+  }
+  if (!no_symlinks.empty()) GTEST_SKIP() << "only the hard link was tried: this system made no symbolic link (" << no_symlinks << ")";
 }
 
 // Paths longer than the 259 characters of Windows's old limit, for IN and
@@ -824,6 +840,20 @@ TEST_F(ZelmToolTest, AFileSizeLimitIsAWriteError) {
   }
   EXPECT_EQ(read_file(out), "old bytes");
   EXPECT_EQ(listing(), (std::vector<std::string>{"big.zbd", "out.bin"}));
+}
+
+// A hard-linked OUT is written in place; when the disk fills up partway
+// its old bytes are put back, under both names.
+TEST_F(ZelmToolTest, AFullDiskPutsAHardLinkedOutBack) {
+  const fs::path in = file("big.zbd", full_set());
+  const fs::path out = file("out.bin", "old bytes"), other = dir / "other.bin";
+  fs::create_hard_link(out, other);
+  const Result r = run({"export", in.string(), other.string()}, nullptr, {0, 1u << 20});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zelm-tool: " + other.string() + ": cannot write: File too large\n");
+  EXPECT_EQ(read_file(out), "old bytes");
+  EXPECT_EQ(fs::hard_link_count(out), 2u);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"big.zbd", "other.bin", "out.bin"}));
 }
 
 // Whether `pid` holds a file open for writing in `folder` other than `except`.

@@ -1,6 +1,6 @@
 #include "tools/command_line.h"
 
-#include "tools/windows_text.h"
+#include "files/windows_text.h"
 
 #include <shellapi.h>
 
@@ -18,7 +18,7 @@ std::vector<std::string> utf8_arguments(int, char**) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   for (int i = 1; wide && i < count; ++i) {
-    args.push_back(tool_files::utf8(wide[i]));
+    args.push_back(windows_text::utf8(wide[i]));
   }
   if (wide) LocalFree(wide);
   // Messages name files in UTF-8; a console shows them as such while the

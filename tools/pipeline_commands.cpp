@@ -10,7 +10,7 @@
 #include "files/set_diff.h"
 #include "files/set_merge.h"
 #include "files/set_stats.h"
-#include "tools/tool_files.h"
+#include "files/safe_file.h"
 #include "tools/tool_messages.h"
 #include "tools/tool_options.h"
 #include "tools/tool_streams.h"
@@ -117,7 +117,7 @@ int run_build(const std::vector<std::string>& args) {
       ok = feed(reader, partial, piece.data(), n);
     if (std::ferror(stdin)) return file_error("standard input", "cannot read");
   } else {
-    tool_files::InputFile file;
+    safe_file::InputFile file;
     if (!file.open(in_path, why)) return file_error(in_path, why);
     for (std::ptrdiff_t n; ok && (n = file.read(piece.data(), piece.size(), why)) != 0;) {
       if (n < 0) return file_error(in_path, why);

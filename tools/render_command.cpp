@@ -88,26 +88,6 @@ void fail(const std::string& file, const std::string& reason) {
   std::fprintf(stderr, "zelm-tool: %s: %s\n", file.c_str(), reason.c_str());
 }
 
-// Puts back the editor state that rendering borrows, so that a caller in the
-// same process (a test) finds it as it was.
-struct DrawingStateGuard {
-  std::uint8_t saved_zoom = zoom;
-  std::uint8_t saved_palette = current_palette;
-  QImage saved_image = board_image;
-  ~DrawingStateGuard() {
-    zoom = saved_zoom;
-    current_palette = saved_palette;
-    board_image = saved_image;
-    recolour_bricks(palettes[current_palette], 255);
-  }
-};
-
-// Every cell of the current board into board_image, row by row.
-void draw_board() {
-  for (int row = 0; row < board_rows; ++row)
-    for (int column = 0; column < board_columns; ++column) draw_cell(column, row);
-}
-
 }  // namespace
 
 int run_render(const std::vector<std::string>& args) {
@@ -123,38 +103,34 @@ int run_render(const std::vector<std::string>& args) {
   const RenderRequest& r = std::get<RenderRequest>(parsed);
 
   std::string why;
-  if (!tool_files::load_board_set_file(r.in, why)) {
+  std::vector<Board> boards;
+  if (!tool_files::load_board_set_file(r.in, boards, why)) {
     fail(r.in, why);
     return 1;
   }
   platform::ConsoleBackend& console = platform::console_backend();
   const std::string saved_prefix = console.prefix;
-  const int count = board_index(nullptr);
+  const int count = static_cast<int>(boards.size());
   if (r.board && *r.board >= count) {
     fail(r.in, "has no board " + std::to_string(*r.board) + " (it holds " + std::to_string(count) +
                    (count == 1 ? " board)" : " boards)"));
     return 1;
   }
 
-  DrawingStateGuard guard;
+  BrickImages bricks;
   console.prefix = "zelm-tool: ";
-  load_bricks();
+  bricks.load_bricks();
   console.prefix = saved_prefix;
-  zoom = static_cast<std::uint8_t>(r.zoom);
-  // The bricks in the current palette, from which each cell borrows its own:
-  // the picture is the same whichever palette is current.
-  recolour_bricks(palettes[current_palette], 255);
-  if (!make_board_image(r.zoom)) {
+  // Each cell is drawn in the palette of its own code.
+  QImage board_image = make_board_image(r.zoom);
+  if (board_image.isNull()) {
     fail(r.out, "out of memory for the picture");
     return 1;
   }
 
-  Board* const was_current = current_board;
   QImage picture;
   if (r.board) {
-    current_board = first_board();
-    for (long k = 0; k < *r.board; ++k) current_board = current_board->next;
-    draw_board();
+    draw_board(board_image, r.zoom, &boards[static_cast<std::size_t>(*r.board)], bricks);
     picture = board_image;
   } else {
     const int w = board_image.width();
@@ -165,25 +141,23 @@ int run_render(const std::vector<std::string>& args) {
     const long long height = static_cast<long long>(rows) * (h + sheet_gap) - sheet_gap;
     // The painter's coordinates stay exact up to 32767 pixels.
     if (width > 0x7FFF || height > 0x7FFF) {
-      current_board = was_current;
       fail(r.out, "too many boards for one picture; choose one with --board");
       return 1;
     }
     picture = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
     if (picture.isNull()) {
-      current_board = was_current;
       fail(r.out, "out of memory for the picture");
       return 1;
     }
     picture.fill(sheet_grey);
     QPainter painter(&picture);
     int k = 0;
-    for (current_board = first_board(); current_board; current_board = current_board->next, ++k) {
-      draw_board();
+    for (const Board& b : boards) {
+      draw_board(board_image, r.zoom, &b, bricks);
       painter.drawImage((k % sheet_columns) * (w + sheet_gap), (k / sheet_columns) * (h + sheet_gap), board_image);
+      ++k;
     }
   }
-  current_board = was_current;
 
   // Written whole or not at all.
   QByteArray png;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "tools/render_command.h"
-#include "tools/tool_files.h"
+#include "files/safe_file.h"
 #include "tools/tool_streams.h"
 
 int main(int argc, char** argv) {
-  tool_files::prepare();
+  safe_file::prepare();
   return tool_files::run_guarded([&] { return run_render(std::vector<std::string>(argv + 1, argv + argc)); });
 }

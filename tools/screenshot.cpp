@@ -33,15 +33,15 @@ const char* const sample[board_rows] = {
 int entry_of(char c) { return c >= 'a' ? 10 + (c - 'a') : c - '0'; }
 
 // The sample board; variant k leaves out some rows and shifts the palettes.
-void paint_sample(int k = 0) {
+void paint_sample(MainWindow& w, int k = 0) {
   for (int y = 0; y < board_rows; ++y) {
     if (k && (y + k) % 4 == 0) continue;
     const std::string row = sample[y];
-    current_palette = static_cast<std::uint8_t>((std::stoi(row.substr(10)) + k) % palette_count);
+    w.selections().set_current_palette((std::stoi(row.substr(10)) + k) % palette_count);
     for (int x = 0; x < board_columns; ++x)
-      if (row[x] != '.') paint_cell(x, y, entry_of(row[x]));
+      if (row[x] != '.') w.board_pane->paint_cell(x, y, entry_of(row[x]));
   }
-  current_palette = 0;
+  w.selections().set_current_palette(0);
 }
 
 }  // namespace
@@ -58,15 +58,15 @@ int main(int argc, char** argv) {
   platform::install(&platform::qt_backend());
   MainWindow w;
   w.show();
-  paint_sample();
-  dispatch(IDM_APPEND);
-  dispatch(IDM_PREV);
-  set_document(folder.filePath("castle.zbd").toStdString());
-  mark_modified();
-  left_brick = 4;
-  right_brick = 0;
+  paint_sample(w);
+  w.dispatch(IDM_APPEND);
+  w.dispatch(IDM_PREV);
+  w.document().set_document(folder.filePath("castle.zbd").toStdString());
+  w.document().mark_modified();
+  w.selections().set_left_brick(4);
+  w.selections().set_right_brick(0);
   for (int z : {4, 12}) {
-    set_zoom(static_cast<std::uint8_t>(z));
+    w.set_zoom(static_cast<std::uint8_t>(z));
     app.processEvents();
     const QString out = QString::fromLocal8Bit(argv[1]) + QString("/editor-%1.png").arg(z * 25);
     if (!w.grab().save(out)) {
@@ -77,15 +77,15 @@ int main(int argc, char** argv) {
 
   // The overview of twelve boards, the sixth current.
   for (int k = 1; k < 12; ++k) {
-    dispatch(IDM_APPEND);
-    paint_sample(k);
+    w.dispatch(IDM_APPEND);
+    paint_sample(w, k);
   }
-  for (int k = 0; k < 6; ++k) dispatch(IDM_PREV);
-  dispatch(IDM_OVERVIEW);
-  overview_window->resize(640, 300);
+  for (int k = 0; k < 6; ++k) w.dispatch(IDM_PREV);
+  w.dispatch(IDM_OVERVIEW);
+  w.overview_window->resize(640, 300);
   app.processEvents();
   const QString overview = QString::fromLocal8Bit(argv[1]) + "/overview.png";
-  if (!overview_window->grab().save(overview)) {
+  if (!w.overview_window->grab().save(overview)) {
     std::fprintf(stderr, "zelm-screenshot: cannot write %s\n", overview.toLocal8Bit().constData());
     return 1;
   }

@@ -11,29 +11,17 @@
 #include "board/board_set.h"
 #include "files/board_set_file.h"
 #include "files/pdb_import.h"
-#include "platform/console_platform.h"
 
 namespace tool_files {
+
+using safe_file::InputFile;
+using safe_file::OutputFile;
 
 namespace {
 
 // Small, so that the reader's and the writer's large blocks bypass it.
 constexpr std::size_t input_buffer_size = 16 * 1024;
 constexpr std::size_t output_buffer_size = 64 * 1024;
-
-// Keeps the messages that the board code shows, for one line of our own.
-class RecordingBackend : public platform::ConsoleBackend {
- public:
-  std::vector<std::string> shown;
-  void show_error(const std::string& text) override { shown.push_back(text); }
-};
-
-// Installs a backend for its lifetime, then puts back the one before.
-struct Installed {
-  platform::Backend* previous = &platform::backend();
-  explicit Installed(platform::Backend& b) { platform::install(&b); }
-  ~Installed() { platform::install(previous); }
-};
 
 }  // namespace
 
@@ -200,7 +188,7 @@ bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string
   return true;
 }
 
-bool load_board_set_file(const std::string& path, std::string& error) {
+bool load_board_set_file(const std::string& path, std::vector<Board>& boards, std::string& error) {
   std::string record;
   if (is_pdb_path(path) && !read_pdb_record(path, record, error)) return false;
   std::istringstream record_in(record);
@@ -209,19 +197,15 @@ bool load_board_set_file(const std::string& path, std::string& error) {
   InputFileBuf buf(file, max_board_set_bytes);
   std::istream file_in(&buf);
   std::istream& in = is_pdb_path(path) ? static_cast<std::istream&>(record_in) : file_in;
-  RecordingBackend recorder;
-  int loaded;
-  {
-    Installed scope(recorder);
-    loaded = read_board_set(in);
-  }
+  const ReadResult result = read_board_set(in, boards);
   // A read that failed is the reason, whatever the reader made of the bytes
-  // it had; an allocation that failed is one even when the reader went on.
+  // it had.
   if (!buf.error().empty()) error = buf.error();
-  else if (!recorder.shown.empty()) error = recorder.shown.front();
-  else if (!loaded) error = "too short to hold a board count, not a board set file";
+  else if (result == ReadResult::Cut) error = msg_bad_file;
+  else if (result == ReadResult::NoMemory) error = msg_board_alloc;
+  else if (result == ReadResult::NoCount) error = "too short to hold a board count, not a board set file";
   else return true;
-  free_boards();
+  boards.clear();
   return false;
 }
 

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "files/board_blocks.h"
-#include "tools/tool_files.h"
+#include "files/safe_file.h"
+
+struct Board;
 
 namespace tool_files {
 
@@ -21,7 +23,7 @@ inline constexpr std::size_t max_board_set_bytes = 2 + 110 * 65535;
 // follows in the file. Large reads go straight into the caller's memory.
 class InputFileBuf : public std::streambuf {
  public:
-  InputFileBuf(InputFile& file, std::size_t limit);
+  InputFileBuf(safe_file::InputFile& file, std::size_t limit);
   // Why a read failed; empty when none did.
   const std::string& error() const { return error_; }
 
@@ -31,7 +33,7 @@ class InputFileBuf : public std::streambuf {
 
  private:
   std::ptrdiff_t fetch(char* to, std::size_t size);
-  InputFile& file_;
+  safe_file::InputFile& file_;
   std::size_t left_;
   std::vector<char> buffer_;
   std::string error_;
@@ -41,7 +43,7 @@ class InputFileBuf : public std::streambuf {
 // memory to the file.
 class OutputFileBuf : public std::streambuf {
  public:
-  explicit OutputFileBuf(OutputFile& file);
+  explicit OutputFileBuf(safe_file::OutputFile& file);
   // Why a write failed; empty when none did.
   const std::string& error() const { return error_; }
 
@@ -52,16 +54,17 @@ class OutputFileBuf : public std::streambuf {
 
  private:
   bool drain();
-  OutputFile& file_;
+  safe_file::OutputFile& file_;
   std::vector<char> buffer_;
   std::string error_;
 };
 
-// Loads the board set file at `path` into the board set as the editor's Open
-// does (a ".pdb" path: the board record of the database), reading no more than a board set can hold. On failure returns false
-// with exactly one reason in `error`: the reader's own message, or why the
-// file could not be read.
-bool load_board_set_file(const std::string& path, std::string& error);
+// Loads the board set file at `path` into `boards` as the editor's Open
+// does (a ".pdb" path: the board record of the database), reading no more
+// than a board set can hold. On failure returns false with exactly one
+// reason in `error`: the editor's message for what the reader found, or why
+// the file could not be read.
+bool load_board_set_file(const std::string& path, std::vector<Board>& boards, std::string& error);
 
 // Reads the file at `path` into `bytes`, at most its first `limit` bytes. On
 // failure returns false with the reason in `error`.

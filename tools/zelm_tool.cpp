@@ -16,7 +16,7 @@
 #include "files/pdb_export.h"
 #include "tools/command_line.h"
 #include "tools/pipeline_commands.h"
-#include "tools/tool_files.h"
+#include "files/safe_file.h"
 #include "tools/tool_messages.h"
 #include "tools/tool_options.h"
 #include "tools/tool_streams.h"
@@ -99,12 +99,12 @@ constexpr const char* usage_text =
     "Exit status: 0 on success, 1 when a file cannot be read or written or\n"
     "memory runs out, 2 on wrong arguments; diff, merge and build as above.\n";
 
-// Loads `path` into the board set as the editor's Open does. A rejected file
-// gets exactly one line on standard error: the reader's own message, or why
+// Loads `path` into `boards` as the editor's Open does. A rejected file
+// gets exactly one line on standard error: the editor's message, or why
 // the file could not be read.
-bool load_board_set(const std::string& path) {
+bool load_board_set(const std::string& path, std::vector<Board>& boards) {
   std::string why;
-  if (tool_files::load_board_set_file(path, why)) return true;
+  if (tool_files::load_board_set_file(path, boards, why)) return true;
   file_error(path, why);
   return false;
 }
@@ -112,17 +112,17 @@ bool load_board_set(const std::string& path) {
 int run_info(const std::vector<std::string>& args) {
   const tool_options::Arguments a = tool_options::parse_arguments({.command = "info", .operands = {"FILE"}}, args);
   if (!a.ok()) return usage_error(a.error);
-  if (!load_board_set(a.operands[0])) return exit_failure;
+  std::vector<Board> boards;
+  if (!load_board_set(a.operands[0], boards)) return exit_failure;
 
-  const int count = board_index(nullptr);
-  std::printf("%d board%s\n", count, count == 1 ? "" : "s");
+  const auto count = boards.size();
+  std::printf("%zu board%s\n", count, count == 1 ? "" : "s");
   int index = 0;
-  for (const Board* b = first_board(); b; b = b->next, ++index) {
+  for (const Board& b : boards) {
     int cells = 0;
-    for (std::uint8_t c : b->cells) cells += c != 0xFF;
-    std::printf("%d flags=%02X reserved=%02X cells=%d\n", index, b->bonus_flags, b->reserved, cells);
+    for (std::uint8_t c : b.rows) cells += c != 0xFF;
+    std::printf("%d flags=%02X reserved=%02X cells=%d\n", index++, b.bonus_flags, b.reserved, cells);
   }
-  free_boards();
   return finish_output();
 }
 
@@ -150,8 +150,6 @@ std::string default_pdb_name(const std::string& in_path) {
 }
 
 // The clock that export_pdb reads: the date fixed before the export.
-std::int64_t export_seconds = 0;
-std::int64_t fixed_clock() { return export_seconds; }
 
 enum class Format { bin, pdb };
 
@@ -182,6 +180,7 @@ int run_export(const std::vector<std::string>& args) {
   if (!format) return usage_error("export: OUT must end in .zbd, .bin or .pdb: " + out);
 
   std::string name;
+  std::int64_t export_seconds = 0;
   if (*format == Format::bin) {
     if (given_name || given_time) return usage_error("export: --name and --time apply to .pdb only");
   } else {
@@ -212,16 +211,16 @@ int run_export(const std::vector<std::string>& args) {
   }
 
   // IN is read into the board set before OUT is touched, so IN may be OUT.
-  if (!load_board_set(in)) return exit_failure;
+  std::vector<Board> boards;
+  if (!load_board_set(in, boards)) return exit_failure;
   const PdbNameBlock block = make_pdb_name_block(name);
   std::string why;
   const bool saved = tool_files::save_file(
       out,
       [&](std::ostream& stream) {
-        return *format == Format::bin ? write_board_set(stream) : export_pdb(stream, block, fixed_clock);
+        return *format == Format::bin ? write_board_set(stream, boards) : export_pdb(stream, boards, block, [&] { return export_seconds; });
       },
       "more than " + std::to_string(max_file_boards) + " boards do not fit a file", why);
-  free_boards();
   return saved ? exit_ok : file_error(out, why);
 }
 
@@ -254,6 +253,6 @@ int run(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tool_files::prepare();
+  safe_file::prepare();
   return tool_files::run_guarded([&] { return run(utf8_arguments(argc, argv)); });
 }

@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8, which zelm-tool and its tests use for every path and message, and
+// UTF-8, which the files, zelm-tool and its tests use for every path and message, and
 // the wide text of the Windows calls, each way. Windows only.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tool_files {
+namespace windows_text {
 
 inline std::wstring wide(std::string_view utf8) {
   if (utf8.empty()) return {};
@@ -27,4 +27,4 @@ inline std::string utf8(std::wstring_view text) {
   return out;
 }
 
-}  // namespace tool_files
+}  // namespace windows_text
