@@ -14,6 +14,8 @@ class ConsoleBackend : public Backend {
   void show_error(const std::string& text) override;
   Answer ask_save_prompt() override { return Answer::No; }
   std::optional<FileChoice> choose_file(const FileRequest&) override { return std::nullopt; }
+  // Nothing is done that was not asked for on the command line.
+  Answer ask_yes_no(const std::string&) override { return Answer::No; }
   std::optional<std::string> ask_pdb_name() override { return std::nullopt; }
   bool ask(const Question&) override { return false; }
   std::string title() override { return title_; }

@@ -20,6 +20,7 @@ void install(Backend* b) { installed = b; }
 void show_error(const std::string& text) { backend().show_error(text); }
 Answer ask_save_prompt() { return backend().ask_save_prompt(); }
 std::optional<FileChoice> choose_file(const FileRequest& r) { return backend().choose_file(r); }
+Answer ask_yes_no(const std::string& text) { return backend().ask_yes_no(text); }
 std::optional<std::string> ask_pdb_name() { return backend().ask_pdb_name(); }
 bool ask(const Question& q) { return backend().ask(q); }
 bool ask_reload(const std::string& path) {

@@ -33,6 +33,7 @@ struct FileChoice {
 inline constexpr const char* save_prompt_text = "Save current board set first?";
 inline constexpr const char* save_prompt_caption = "Uh, chief...";
 inline constexpr const char* error_caption = "Error";
+inline constexpr const char* question_caption = "Zelm-Ed";
 
 // A question with two answers, the second the default and Escape's.
 struct Question {
@@ -57,6 +58,8 @@ class Backend {
   // "Save current board set first?" with Yes, No and Cancel, No the default.
   virtual Answer ask_save_prompt() = 0;
   virtual std::optional<FileChoice> choose_file(const FileRequest& request) = 0;
+  // A question with Yes and No, Yes the default; Escape answers No.
+  virtual Answer ask_yes_no(const std::string& text) = 0;
   // The "Internal PDB Name?" dialog's text; nullopt when no name block can be
   // had (the export then writes nothing).
   virtual std::optional<std::string> ask_pdb_name() = 0;
@@ -77,6 +80,7 @@ void install(Backend* b);
 void show_error(const std::string& text);
 Answer ask_save_prompt();
 std::optional<FileChoice> choose_file(const FileRequest& request);
+Answer ask_yes_no(const std::string& text);
 std::optional<std::string> ask_pdb_name();
 bool ask(const Question& question);
 // "castle.zbd was changed by another program. Reload it and lose your

@@ -24,6 +24,14 @@ std::optional<FileChoice> ScriptedBackend::choose_file(const FileRequest& reques
   return a;
 }
 
+Answer ScriptedBackend::ask_yes_no(const std::string& text) {
+  log.push_back("question: " + text);
+  if (yes_no_answers.empty()) return Answer::No;
+  Answer a = yes_no_answers.front();
+  yes_no_answers.pop_front();
+  return a;
+}
+
 std::optional<std::string> ScriptedBackend::ask_pdb_name() {
   log.push_back("pdbname");
   if (pdb_answers.empty()) return std::nullopt;

@@ -17,9 +17,12 @@ class ScriptedBackend : public Backend {
   std::deque<std::optional<FileChoice>> file_answers;
   std::deque<std::optional<std::string>> pdb_answers;
   std::deque<bool> question_answers;  // true: the first answer
+  // Answers to Yes/No questions; an empty queue answers No.
+  std::deque<Answer> yes_no_answers;
 
   // What was shown, in order: "error: TEXT", "prompt", "chooser", "pdbname",
-  // "question: TEXT [FIRST/SECOND]".
+  // "question: TEXT [FIRST/SECOND]" (two named answers), "question: TEXT"
+  // (Yes/No).
   std::vector<std::string> log;
   std::vector<std::string> errors;
   std::vector<FileRequest> requests;
@@ -31,6 +34,7 @@ class ScriptedBackend : public Backend {
   std::optional<FileChoice> choose_file(const FileRequest& request) override;
   std::optional<std::string> ask_pdb_name() override;
   bool ask(const Question& question) override;
+  Answer ask_yes_no(const std::string& text) override;
   std::string title() override { return current_title; }
   void set_title(const std::string& t) override { current_title = t; }
 

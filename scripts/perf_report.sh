@@ -26,3 +26,6 @@ echo "== Board pane at 300%: full redraw and one painted cell"
 echo
 echo "== Start-up, commands, undo and redo, and the overview on 65535 boards"
 "$build/bench/shell_bench" 2>&1 | summary
+echo
+echo "== Recovery copy: the snapshot and its hand-over, on the window's thread"
+"$build/bench/recovery_bench" 2>&1 | summary

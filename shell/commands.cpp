@@ -9,6 +9,7 @@
 #include "edits/board_clipboard.h"
 #include "files/board_set_file.h"
 #include "platform/platform.h"
+#include "shell/backup_commands.h"
 #include "shell/clipboard_watch.h"
 #include "shell/dialogs.h"
 #include "shell/document_commands.h"
@@ -168,6 +169,9 @@ void MainWindow::run_command(int id) {
       return;
     case IDM_EXPORT:
       export_board_set(doc_);
+      return;
+    case IDM_RESTORE_BACKUP:
+      restore_backup(doc_, this);
       return;
     case IDM_EXIT:
       QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);

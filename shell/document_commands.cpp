@@ -19,6 +19,7 @@
 #include "files/pdb_import.h"
 #include "document/board_document.h"
 #include "shell/file_watch.h"
+#include "shell/backup_commands.h"
 #include "shell/target_file.h"
 
 using platform::Answer;
@@ -293,6 +294,9 @@ bool save_board_set(Document& doc) {
     file.tell_why();
     return save_board_set_as(doc);
   }
+  // The version this save replaces goes to the backups first; a backup that
+  // cannot be kept never stops the save.
+  keep_backup_before_replacing(doc, doc.current_file());
   if (!write_to(file, doc)) return false;
   doc.set_document(doc.current_file());
   return true;
@@ -307,6 +311,7 @@ bool save_board_set_as(Document& doc) {
     file.tell_why();
     return false;
   }
+  keep_backup_before_replacing(doc, choice->path);  // as for Save
   if (!write_to(file, doc)) return false;
   doc.set_document(choice->path);
   return true;

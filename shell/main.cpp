@@ -13,6 +13,7 @@
 #include "panes/board_pane.h"
 #include "shell/main_window.h"
 #include "shell/qt_platform.h"
+#include "shell/recovery_hooks.h"
 #include "shell/start_arguments.h"
 
 namespace {
@@ -95,6 +96,9 @@ int main(int argc, char** argv) {
   const bool check_start = qEnvironmentVariableIsSet("ZELM_QUIT_AFTER_START");
   if (check_start) window.board_pane->installEventFilter(&start_check);
   window.show();
+  // The changes a run that did not end cleanly left, offered once the
+  // window is there; not in the start-up check, which no one answers.
+  if (!check_start) window.recovery().offer_leftovers();
   app.exec();
   return check_start && !start_check.painted ? 1 : 0;
 }

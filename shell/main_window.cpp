@@ -25,6 +25,7 @@
 #include "panes/pickers.h"
 #include "shell/clipboard_watch.h"
 #include "shell/qt_platform.h"
+#include "shell/recovery_hooks.h"
 #include "shell/commands.h"
 #include "shell/menu_table.h"
 #include "shell/dialogs.h"
@@ -88,6 +89,7 @@ MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::
   load_settings(doc_, selections_.zoom, start_file);
   // The load above is where the history starts.
   doc_.history().clear();
+  recovery_ = std::make_unique<RecoveryHooks>(doc_);
   set_zoom(selections_.zoom);
   update_board_menu();
   update_status();

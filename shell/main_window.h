@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,7 @@ class ClipboardWatch;
 class FileWatch;
 class Overview;
 class FlagsDialog;
+class RecoveryHooks;
 
 inline constexpr int status_part0_width = 60;
 inline constexpr int pane_edge = 2;  // the sunken edge around each pane
@@ -41,6 +43,9 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   Document& document() { return doc_; }
+  // This run's recovery copy of the document's unsaved changes, in the
+  // user's data folder; its slot goes with the window.
+  RecoveryHooks& recovery() { return *recovery_; }
   const BrickImages& bricks() const { return bricks_; }
   Selections& selections() { return selections_; }
   std::uint8_t zoom() const { return selections_.zoom; }
@@ -143,4 +148,6 @@ class MainWindow : public QMainWindow {
   Selections selections_;
   BrickImages bricks_;
   std::map<int, QAction*> actions_;
+  // After the document: it follows it, and goes first.
+  std::unique_ptr<RecoveryHooks> recovery_;
 };

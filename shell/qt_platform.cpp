@@ -81,6 +81,13 @@ bool QtBackend::ask(const Question& question) {
   return box.clickedButton() == first;
 }
 
+Answer QtBackend::ask_yes_no(const std::string& text) {
+  QMessageBox box(QMessageBox::Question, question_caption, q(text), QMessageBox::Yes | QMessageBox::No);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 std::optional<FileChoice> QtBackend::choose_file(const FileRequest& request) {
   FileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog, !native_file_dialog());

@@ -21,6 +21,7 @@ class QtBackend : public Backend {
   void show_error(const std::string& text) override;
   Answer ask_save_prompt() override;
   std::optional<FileChoice> choose_file(const FileRequest& request) override;
+  Answer ask_yes_no(const std::string& text) override;
   std::optional<std::string> ask_pdb_name() override;
   bool ask(const Question& question) override;
   std::string title() override;

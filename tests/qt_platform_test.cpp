@@ -84,6 +84,24 @@ TEST(QtBackend, SavePromptAsksWithNoAsTheDefault) {
   EXPECT_EQ(platform::qt_backend().ask_save_prompt(), platform::Answer::Cancel);
 }
 
+TEST(QtBackend, YesNoQuestionHasYesAsTheDefaultAndEscapeAnswersNo) {
+  const char* text = "Zelm-Ed found unsaved changes to castle.zbd from 14:32. Recover them?";
+  QString shown;
+  bool yes_is_default = false;
+  when_modal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    shown = box->text();
+    yes_is_default = box->defaultButton() == box->button(QMessageBox::Yes);
+    QTest::keyClick(modal, Qt::Key_Return);
+  });
+  EXPECT_EQ(platform::qt_backend().ask_yes_no(text), platform::Answer::Yes);
+  EXPECT_EQ(shown, text);
+  EXPECT_TRUE(yes_is_default);
+  when_modal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+  EXPECT_EQ(platform::qt_backend().ask_yes_no(text), platform::Answer::No);
+}
+
 TEST(QtBackend, ExportChooserShowsItsFiltersTitleAndGivesTheChosenFilter) {
   QTemporaryDir dir;
   platform::FileRequest r;

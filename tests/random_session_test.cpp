@@ -875,8 +875,9 @@ class Session {
     const int m = r < 40 ? 0 : r < 70 ? 1 : r < 85 ? 2 : 3;
     const QList<QAction*> items = menus[m]->actions();
     int pos = pick(static_cast<int>(items.size()));
-    // Exit has an action of its own.
-    if (m == 0 && pos == 7) pos = 0;
+    // Exit has an action of its own; Restore Backup's dialog has tests of its own.
+    const int chosen = items.at(pos)->data().toInt();
+    if (m == 0 && (chosen == IDM_EXIT || chosen == IDM_RESTORE_BACKUP)) pos = 0;
     QAction* a = items.at(pos);
     const int id = a->data().toInt();
     const bool by_trigger = chance(70);
@@ -1047,7 +1048,7 @@ class Session {
     note(how == 0 ? "File/Exit (trigger)" : how == 1 ? "dispatch IDM_EXIT" : "close box");
     const bool closes = model_.close();
     if (how == 0)
-      w_->file_menu->actions().at(7)->trigger();
+      w_->action(IDM_EXIT)->trigger();
     else if (how == 1)
       w_->dispatch(IDM_EXIT);
     else

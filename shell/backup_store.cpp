@@ -1,0 +1,109 @@
+#include "shell/backup_store.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "shell/data_folder.h"
+
+namespace {
+
+// Backup names are the moment they were kept, in UTC, so that they sort in
+// that order and stay apart across clock changes; no colons, which Windows
+// refuses in a name.
+constexpr const char* name_format = "yyyy-MM-dd_HH-mm-ss-zzz";
+constexpr const char* name_suffix = "Z.zbd";
+
+QString name_for(const QDateTime& when) {
+  return when.toUTC().toString(QLatin1String(name_format)) + QLatin1String(name_suffix);
+}
+
+QDateTime time_of(const QString& name) {
+  QDateTime t = QDateTime::fromString(name.chopped(qsizetype(qstrlen(name_suffix))), QLatin1String(name_format));
+  t.setTimeSpec(Qt::UTC);
+  return t;
+}
+
+// The first two bytes of a board set file are its board count, high byte first.
+int board_count_of(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray head = f.read(2);
+  if (head.size() < 2) return -1;
+  return (static_cast<unsigned char>(head[0]) << 8) | static_cast<unsigned char>(head[1]);
+}
+
+// The folder's backups, oldest first (by name, which is the time they were kept).
+QStringList backup_names(const QDir& folder) {
+  QStringList names = folder.entryList({QStringLiteral("*") + QLatin1String(name_suffix)}, QDir::Files, QDir::Name);
+  names.removeIf([](const QString& n) { return !time_of(n).isValid(); });
+  return names;
+}
+
+bool copy_whole(const QString& from, const QString& to) {
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  // Through a temporary file: a copy cut short never takes a backup's name.
+  QSaveFile out(to);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  char buffer[64 * 1024];
+  for (;;) {
+    const qint64 n = in.read(buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (n == 0) break;
+    if (out.write(buffer, n) != n) return false;
+  }
+  return out.commit();
+}
+
+}  // namespace
+
+BackupStore::BackupStore(QString root) : root_(std::move(root)) {}
+BackupStore::BackupStore() : BackupStore(data_folder()) {}
+
+QString BackupStore::folder_for(const QString& file) const {
+  const QFileInfo info(file);
+  QString full = QDir::cleanPath(info.absoluteFilePath());
+#ifdef _WIN32
+  // Windows names one file in any case.
+  full = full.toLower();
+#endif
+  const QByteArray hash = QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
+  return root_ + QStringLiteral("/backups/") + info.fileName() + QLatin1Char('-') + QString::fromLatin1(hash);
+}
+
+bool BackupStore::keep(const QString& file) const {
+  try {
+    const QFileInfo info(file);
+    if (!info.isFile()) return false;
+    QDir folder(folder_for(file));
+    if (!folder.mkpath(QStringLiteral("."))) return false;
+    // Two saves within a millisecond still get two names.
+    QDateTime when = QDateTime::currentDateTimeUtc();
+    while (folder.exists(name_for(when))) when = when.addMSecs(1);
+    const QString target = folder.filePath(name_for(when));
+    if (!copy_whole(file, target)) return false;
+    // The version's own time, which the restore list shows.
+    QFile copy(target);
+    if (copy.open(QIODevice::ReadWrite)) copy.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
+    QStringList names = backup_names(folder);
+    while (names.size() > versions_kept) folder.remove(names.takeFirst());
+    return true;
+  } catch (...) {
+    // No memory for a name or a list: the save goes on without a backup.
+    return false;
+  }
+}
+
+QList<Backup> BackupStore::list(const QString& file) const {
+  const QDir folder(folder_for(file));
+  QList<Backup> backups;
+  const QStringList names = backup_names(folder);
+  for (auto it = names.crbegin(); it != names.crend(); ++it) {
+    const QString path = folder.filePath(*it);
+    backups.append({path, QFileInfo(path).lastModified(), time_of(*it), board_count_of(path)});
+  }
+  return backups;
+}

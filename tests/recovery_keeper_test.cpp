@@ -1,0 +1,90 @@
+// When the recovery copy is written, on short made-up intervals: after the
+// changes pause, while they never pause, never closer than the least gap,
+// and not at all once the document is saved. The checks are on order and
+// bounds, which hold on a loaded machine, not on exact times.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shell/recovery_keeper.h"
+
+namespace {
+
+class RecoveryKeeperTest : public ::testing::Test {
+ protected:
+  QTemporaryDir data;
+  RecoveryStore store{data.path()};
+  QElapsedTimer clock;
+  std::vector<qint64> taken;  // when each snapshot was taken
+
+  RecoveryKeeper::Source source() {
+    clock.start();
+    return [this] {
+      taken.push_back(clock.elapsed());
+      return RecoverySnapshot{"boards", "/x/castle.zbd", {}};
+    };
+  }
+  bool copy_on_disk() {
+    store.wait();
+    return QFile::exists(RecoveryStore::copy_file(store.slot()));
+  }
+};
+
+TEST_F(RecoveryKeeperTest, ABurstOfChangesIsKeptOnceAfterItPauses) {
+  RecoveryKeeper keeper(store, source(), {.quiet_ms = 50, .longest_ms = 60000, .least_gap_ms = 0});
+  for (int i = 0; i < 5; ++i) keeper.changed();
+  // Nothing is written on the window's thread as the change happens.
+  EXPECT_EQ(keeper.copies(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.copies() == 1; }, 10000));
+  EXPECT_TRUE(copy_on_disk());
+  // No change, no further copy.
+  QTest::qWait(200);
+  EXPECT_EQ(keeper.copies(), 1);
+}
+
+TEST_F(RecoveryKeeperTest, ChangesThatNeverPauseAreStillKeptByTheLongestWait) {
+  RecoveryKeeper keeper(store, source(), {.quiet_ms = 60000, .longest_ms = 100, .least_gap_ms = 0});
+  QElapsedTimer deadline;
+  deadline.start();
+  while (keeper.copies() < 2 && deadline.elapsed() < 20000) {
+    keeper.changed();
+    QTest::qWait(10);
+  }
+  EXPECT_GE(keeper.copies(), 2);
+}
+
+TEST_F(RecoveryKeeperTest, CopiesAreNeverCloserThanTheLeastGap) {
+  constexpr int gap = 100;
+  RecoveryKeeper keeper(store, source(), {.quiet_ms = 0, .longest_ms = 0, .least_gap_ms = gap});
+  QElapsedTimer run;
+  run.start();
+  while (run.elapsed() < 800) {
+    keeper.changed();
+    QTest::qWait(5);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.copies() >= 2; }, 10000));
+  // The keeper counts whole milliseconds on a clock of its own: one of slack.
+  for (std::size_t i = 1; i < taken.size(); ++i) EXPECT_GE(taken[i] - taken[i - 1], gap - 1) << i;
+}
+
+TEST_F(RecoveryKeeperTest, ClearDropsWhatWasDueAndRemovesTheCopy) {
+  RecoveryKeeper keeper(store, source(), {.quiet_ms = 30, .longest_ms = 60000, .least_gap_ms = 0});
+  keeper.changed();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.copies() == 1; }, 10000));
+  ASSERT_TRUE(copy_on_disk());
+  keeper.changed();
+  keeper.clear();  // saved before the copy was due
+  EXPECT_FALSE(copy_on_disk());
+  QTest::qWait(200);
+  EXPECT_EQ(keeper.copies(), 1);
+  // The next change is kept again.
+  keeper.changed();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.copies() == 2; }, 10000));
+  EXPECT_TRUE(copy_on_disk());
+}
+
+}  // namespace
