@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "tests/modal_support.h"
 #include "tests/child_process.h"
 #include "tests/file_support.h"
 #include "tests/main_window_fixture.h"
@@ -27,17 +28,6 @@
 
 namespace {
 
-// Runs `answer` on the next modal widget once it is shown.
-void when_modal(std::function<void(QWidget*)> answer) {
-  QTimer::singleShot(0, [answer] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) {
-      when_modal(answer);
-      return;
-    }
-    answer(modal);
-  });
-}
 
 class BackupsTest : public MainWindowFixture {
  protected:

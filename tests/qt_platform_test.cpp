@@ -16,21 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/modal_support.h"
+
 #include "shell/qt_platform.h"
 
 namespace {
 
-// Runs `answer` on the modal widget once it is up.
-void when_modal(std::function<void(QWidget*)> answer) {
-  QTimer::singleShot(0, [answer] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) {
-      when_modal(answer);
-      return;
-    }
-    answer(modal);
-  });
-}
 
 TEST(QtBackend, ErrorMessageHasTheErrorCaptionNoOwnerAndOneOkButton) {
   QString caption, text;
