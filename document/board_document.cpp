@@ -177,6 +177,45 @@ bool Document::paint(int cell, std::uint8_t code, unsigned stroke) {
   return true;
 }
 
+int Document::change_board(int index, const Board& after, const QString& text) {
+  end_stroke();
+  const Board* b = set_.board_at(index);
+  if (!b) return 0;
+  std::vector<CellChange> changes;
+  for (int c = 0; c < board_cells; ++c)
+    if (b->cell(c) != after.cell(c)) changes.push_back({static_cast<std::uint8_t>(c), b->cell(c), after.cell(c)});
+  if (changes.empty()) return 0;
+  const int n = static_cast<int>(changes.size());
+  history_.push(new PaintCells(*this, index, std::move(changes), text));
+  return n;
+}
+
+long Document::change_codes(const std::array<CellCode, 256>& table, bool every_board, const QString& text) {
+  end_stroke();
+  if (!every_board) {
+    const Board* b = current_board();
+    if (!b) return 0;
+    Board after = *b;
+    for (auto& code : after.rows) code = table[code];
+    return change_board(board_index(), after, text);
+  }
+  std::vector<BoardCellChanges> boards;
+  long n = 0;
+  for (int i = 0; i < count(); ++i) {
+    const Board& b = *set_.board_at(i);
+    std::vector<CellChange> changes;
+    for (int c = 0; c < board_cells; ++c) {
+      const CellCode before = b.cell(c);
+      if (table[before] != before) changes.push_back({static_cast<std::uint8_t>(c), before, table[before]});
+    }
+    if (changes.empty()) continue;
+    n += static_cast<long>(changes.size());
+    boards.push_back({i, std::move(changes)});
+  }
+  if (!boards.empty()) history_.push(new ChangeBoardsCells(*this, std::move(boards), text));
+  return n;
+}
+
 bool Document::undo() {
   end_stroke();
   if (!history_.canUndo()) return false;
@@ -245,4 +284,13 @@ void Document::set_cell(int index, int cell, std::uint8_t code) {
   if (!at || cell < 0 || cell >= board_cells) return;
   at->cell(cell) = code;
   emit cellChanged(index, cell);
+}
+
+void Document::put_cells(const std::vector<BoardCellChanges>& boards, bool after) {
+  for (const BoardCellChanges& b : boards) {
+    Board* at = set_.board_at(b.board);
+    if (!at) continue;
+    for (const CellChange& c : b.changes) at->cell(c.cell) = after ? c.after : c.before;
+  }
+  emit boardsChanged();
 }

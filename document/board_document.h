@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <array>
+
 #include "board/board_set.h"
+#include "board/cell_codes.h"
 #include "edits/paint_stroke.h"
 #include "files/board_block.h"
 
@@ -84,6 +87,14 @@ class Document : public QObject {
   // Puts `code` into cell `cell` (numbered column by column) of the current
   // board as part of stroke `stroke`; false when it holds that code already.
   bool paint(int cell, std::uint8_t code, unsigned stroke);
+  // The board at `index` made into `after` (its cells; the header bytes
+  // stay) as one step named `text`; gives the cells changed, and adds no
+  // step when none did. Every drawing tool's use ends here.
+  int change_board(int index, const Board& after, const QString& text);
+  // Every cell of the current board (or of every board) put through
+  // `table` as one step named `text`; gives the cells changed, no step when
+  // none did.
+  long change_codes(const std::array<CellCode, 256>& table, bool every_board, const QString& text);
   bool undo();
   bool redo();
   // The file's boards read again in place of the set: one step of the
@@ -100,6 +111,9 @@ class Document : public QObject {
   void set_board(int index, const Board& b);  // its bytes replaced
   void set_flags(int index, std::uint8_t flags);
   void set_cell(int index, int cell, std::uint8_t code);
+  // The cells of many boards, each set to its `after` (or `before`) code;
+  // says boardsChanged once.
+  void put_cells(const std::vector<BoardCellChanges>& boards, bool after);
   // The whole set in place of the old one, the board at `current` current
   // (none for an empty set); the history stays. Says setReplaced.
   void put_set(const std::vector<Board>& boards, int current);
@@ -117,6 +131,7 @@ class Document : public QObject {
   void boardRemoved(int index);             // the board now current took its place
   void boardMoved(int from, int to);        // and it is current
   void currentChanged(int index);
+  void boardsChanged();                     // cells of several boards at once
   void setReplaced();                       // New, Open, Reopen, an import, a reload
   void fileChanged();
   void modifiedChanged(bool modified);

@@ -2,8 +2,8 @@
 
 #include "document/board_document.h"
 
-PaintCells::PaintCells(Document& doc, int position, std::vector<CellChange> changes)
-    : QUndoCommand(QStringLiteral("Paint")), doc_(doc), position_(position), changes_(std::move(changes)) {}
+PaintCells::PaintCells(Document& doc, int position, std::vector<CellChange> changes, const QString& text)
+    : QUndoCommand(text), doc_(doc), position_(position), changes_(std::move(changes)) {}
 
 void PaintCells::redo() {
   if (!doc_.board_at(position_)) return setObsolete(true);
@@ -18,3 +18,10 @@ void PaintCells::undo() {
   doc_.make_current(position_);
   for (const CellChange& c : changes_) doc_.set_cell(position_, c.cell, c.before);
 }
+
+ChangeBoardsCells::ChangeBoardsCells(Document& doc, std::vector<BoardCellChanges> boards, const QString& text)
+    : QUndoCommand(text), doc_(doc), boards_(std::move(boards)) {}
+
+void ChangeBoardsCells::redo() { doc_.put_cells(boards_, true); }
+
+void ChangeBoardsCells::undo() { doc_.put_cells(boards_, false); }

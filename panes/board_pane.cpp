@@ -23,7 +23,7 @@ QImage new_image(int z) { return image_fails_for_tests ? QImage() : make_board_i
 
 void BoardPane::set_image_failure_for_tests(bool fail) { image_fails_for_tests = fail; }
 
-BoardPane::BoardPane(Document& doc, const BrickImages& images, const Selections& selections, QWidget* parent)
+BoardPane::BoardPane(Document& doc, const BrickImages& images, Selections& selections, QWidget* parent)
     : QWidget(parent), doc_(doc), images_(images), selections_(selections) {
   setObjectName("boardwc");
   setFocusPolicy(Qt::NoFocus);
@@ -39,9 +39,21 @@ BoardPane::BoardPane(Document& doc, const BrickImages& images, const Selections&
   // every other change.
   connect(&doc_, &Document::cellChanged, this, [this](int index, int cell) {
     if (index != doc_.board_index()) return;
+    if (preview_) return redraw_board();
     draw_cell(cell / 12, cell % 12);
     repaint();
   });
+  // A new set has none of the old one's cells under way.
+  connect(&doc_, &Document::setReplaced, this, [this] {
+    drag_ = {};
+    floating_.reset();
+    preview_.reset();
+    if (selection_) {
+      selection_.reset();
+      emit selectionChanged();
+    }
+  });
+  connect(&selections_, &Selections::toolChanged, this, &BoardPane::tool_changed);
 }
 
 bool BoardPane::set_zoom(int z) {
@@ -54,11 +66,12 @@ bool BoardPane::set_zoom(int z) {
 }
 
 void BoardPane::draw_cell(int column, int row) {
-  ::draw_cell(board_image_, zoom_, doc_.current_board(), images_, column, row);
+  ::draw_cell(board_image_, zoom_, shown_board(), images_, column, row);
 }
 
 void BoardPane::redraw_board() {
-  if (!board_image_.isNull()) draw_board(board_image_, zoom_, doc_.current_board(), images_);
+  update_preview();
+  if (!board_image_.isNull()) draw_board(board_image_, zoom_, shown_board(), images_);
   update();
 }
 
@@ -75,9 +88,15 @@ void BoardPane::paintEvent(QPaintEvent* event) {
   const QRegion rest = QRegion(event->rect()).subtracted(grid);
   const QColor background = palette().color(QPalette::Base);
   for (const QRect& r : rest) painter.fillRect(r, background);
+  draw_overlay(painter);
 }
 
 void BoardPane::mousePressEvent(QMouseEvent* event) {
+  // Every tool but the brush, and Alt+click (pick) with the brush too.
+  if (selections_.tool != Tool::Brush || (event->modifiers() & Qt::AltModifier) || dragging()) {
+    tool_press(event);
+    return;
+  }
   // The first press starts a stroke, which lasts until the last button is
   // released (a second button pressed meanwhile paints into the same step).
   if (!pressing_) {
@@ -91,6 +110,10 @@ void BoardPane::mousePressEvent(QMouseEvent* event) {
 }
 
 void BoardPane::mouseMoveEvent(QMouseEvent* event) {
+  if (selections_.tool != Tool::Brush || dragging()) {
+    tool_move(event);
+    return;
+  }
   if (event->buttons() & Qt::LeftButton)
     paint_at(event->position(), selections_.left_brick);
   else if (event->buttons() & Qt::RightButton)
@@ -98,6 +121,10 @@ void BoardPane::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void BoardPane::mouseReleaseEvent(QMouseEvent* event) {
+  if (dragging()) {
+    tool_release(event);
+    return;
+  }
   // The last button up ends the stroke: what it painted is one step.
   if (event->buttons() != Qt::NoButton) return;
   doc_.end_stroke();
@@ -112,5 +139,11 @@ void BoardPane::paint_at(const QPointF& pos, int entry) {
   if (px < 0 || py < 0 || px > 0xFFFF || py > 0xFFFF) return;
   const auto x = static_cast<std::uint16_t>(px);
   const auto y = static_cast<std::uint16_t>(py);
-  paint_cell(x / (4 * zoom_), y / (2 * zoom_), entry);
+  // With a mirror on, each cell's images are painted in the same stroke.
+  const CellPos cell{x / (4 * zoom_), y / (2 * zoom_)};
+  if (selections_.mirror == Mirror::Off) {
+    paint_cell(cell.x, cell.y, entry);
+    return;
+  }
+  for (const CellPos& c : mirrored({cell}, selections_.mirror)) paint_cell(c.x, c.y, entry);
 }

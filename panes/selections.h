@@ -6,6 +6,15 @@
 #include <QObject>
 #include <cstdint>
 
+#include "board/board_tools.h"
+
+// What a press on the board pane does. Brush paints cell by cell as the
+// mouse goes (the editor's first and default tool); the others draw a shape,
+// fill, select a block of cells, or take a cell's brick.
+enum class Tool : int { Brush = 0, Line, Rectangle, FilledRectangle, Fill, Select, Pick };
+inline constexpr int tool_count = 7;
+inline constexpr int mirror_count = 4;
+
 class Selections : public QObject {
   Q_OBJECT
  public:
@@ -21,14 +30,30 @@ class Selections : public QObject {
   // brick picker shows them in.
   std::uint8_t current_palette = 0;
 
+  // The board pane's tool and mirror; the window remembers them.
+  Tool tool = Tool::Brush;
+  Mirror mirror = Mirror::Off;
+
   void set_left_brick(int entry) { set(left_brick, entry); }
   void set_right_brick(int entry) { set(right_brick, entry); }
   void set_current_palette(int palette) { set(current_palette, palette); }
+  void set_tool(Tool t) {
+    if (t == tool) return;
+    tool = t;
+    emit toolChanged();
+  }
+  void set_mirror(Mirror m) {
+    if (m == mirror) return;
+    mirror = m;
+    emit toolChanged();
+  }
 
  signals:
   // A brick or the palette changed (the zoom has its own path: the window
   // lays itself out again).
   void changed();
+  // The tool or the mirror changed.
+  void toolChanged();
 
  private:
   void set(std::uint8_t& field, int value) {

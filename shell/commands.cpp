@@ -7,6 +7,8 @@
 
 #include "board/board_set.h"
 #include "edits/board_clipboard.h"
+#include "edits/cells_clipboard.h"
+#include "panes/board_pane.h"
 #include "files/board_set_file.h"
 #include "platform/platform.h"
 #include "shell/backup_commands.h"
@@ -84,8 +86,10 @@ std::optional<int> added_command_for_key(int key, Qt::KeyboardModifiers mods) {
 }
 
 void MainWindow::dispatch(int id) {
-  // A stroke still being painted ends before any command.
+  // A stroke still being painted ends before any command, and so does what
+  // a tool has under way.
   doc_.end_stroke();
+  board_pane->finish_pending();
   QAction* a = action(id);
   if (a && a->isEnabled())
     a->trigger();
@@ -102,13 +106,34 @@ bool MainWindow::run_added(int id) {
     case IDM_REDO:
       doc_.redo();
       return false;
+    // With cells selected, Cut and Copy take them; else the whole board.
     case IDM_COPY:
-      copy_board(doc_.current_board());
+      if (const auto cells = board_pane->selected_cells()) {
+        const CellRect area = *board_pane->selection();
+        copy_cells_to_clipboard(*cells, {area.x, area.y});
+      } else {
+        copy_board(doc_.current_board());
+      }
       return false;
     case IDM_CUT:
-      if (copy_board(doc_.current_board())) doc_.cut_board();
+      if (const auto cells = board_pane->selected_cells()) {
+        const CellRect area = *board_pane->selection();
+        copy_cells_to_clipboard(*cells, {area.x, area.y});
+        board_pane->empty_selection();
+      } else if (copy_board(doc_.current_board())) {
+        doc_.cut_board();
+      }
       return false;
     case IDM_PASTE: {
+      // Cells on the clipboard float over the board until dropped.
+      if (clipboard_watch->holds_cells()) {
+        const ClipboardWatch::Taken taken = clipboard_watch->take();
+        if (taken.no_answer) platform::show_error(msg_clipboard_no_answer);
+        if (taken.cells) {
+          paste_cells(*taken.cells);
+          return false;
+        }
+      }
       // A pasted board beyond what a file holds could never be saved.
       if (doc_.count() >= max_file_boards) {
         platform::show_error(msg_board_limit);
@@ -144,6 +169,10 @@ bool MainWindow::run_added(int id) {
 }
 
 void MainWindow::run_command(int id) {
+  // A shape being dragged is cancelled, cells pasted and not yet dropped
+  // are dropped where they are, before any command.
+  board_pane->finish_pending();
+  if (run_tool_command(id)) return;
   switch (id) {
     // The window is refreshed after New, Open and Reopen even when the
     // chooser was cancelled or the file was refused.

@@ -36,6 +36,27 @@ enum CommandId : int {
   IDM_CUT = 2403,
   IDM_COPY = 2404,
   IDM_PASTE = 2405,
+  // The drawing tools: the Tools menu, whole-board changes and Replace Bricks.
+  IDM_REPLACE_BRICKS = 2406,
+  IDM_FLIP_HORIZONTALLY = 2113,
+  IDM_FLIP_VERTICALLY = 2114,
+  IDM_SHIFT_UP = 2115,
+  IDM_SHIFT_DOWN = 2116,
+  IDM_SHIFT_LEFT = 2117,
+  IDM_SHIFT_RIGHT = 2118,
+  IDM_TOOL_BRUSH = 2501,  // one command per Tool, in the order of the enum
+  IDM_TOOL_LINE = 2502,
+  IDM_TOOL_RECTANGLE = 2503,
+  IDM_TOOL_FILLED_RECTANGLE = 2504,
+  IDM_TOOL_FILL = 2505,
+  IDM_TOOL_SELECT = 2506,
+  IDM_TOOL_PICK = 2507,
+  IDM_MIRROR_OFF = 2511,  // one command per Mirror, in the order of the enum
+  IDM_MIRROR_LEFT_RIGHT = 2512,
+  IDM_MIRROR_TOP_BOTTOM = 2513,
+  IDM_MIRROR_BOTH = 2514,
+  IDM_MIRROR_NEXT = 2515,
+  IDM_MAKE_SYMMETRIC = 2516,
 };
 
 // The command of a key (a Qt key code; modifiers and the keypad do not

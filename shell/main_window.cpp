@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -87,6 +88,12 @@ MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::
     if (state == Qt::ApplicationActive) check_file_later();
   });
   load_settings(doc_, selections_.zoom, start_file);
+  const ToolSettings tools = load_tool_settings();
+  selections_.set_tool(static_cast<Tool>(tools.tool));
+  selections_.set_mirror(static_cast<Mirror>(tools.mirror));
+  update_tool_items();
+  connect(&selections_, &Selections::toolChanged, this, &MainWindow::update_tool_items);
+  connect(board_pane, &BoardPane::selectionChanged, this, &MainWindow::update_edit_texts);
   // The load above is where the history starts.
   doc_.history().clear();
   recovery_ = std::make_unique<RecoveryHooks>(doc_);
@@ -106,7 +113,7 @@ MainWindow::~MainWindow() {
 // alone and redrawn in the overview; any other change refreshes the window.
 void MainWindow::follow_document() {
   for (auto signal : {&Document::boardInserted, &Document::boardRemoved, &Document::currentChanged,
-                      &Document::boardChanged})
+                      &Document::boardChanged, &Document::boardsChanged})
     connect(&doc_, signal, this, [this] { refresh(); });
   connect(&doc_, &Document::boardMoved, this, [this] { refresh(); });
   connect(&doc_, &Document::setReplaced, this, [this] { refresh(); });
@@ -130,12 +137,19 @@ void MainWindow::create_menus() {
   // dispatch with its command.
   std::vector<QMenu*> menus;
   for (const Menu& entry : menu_table()) {
-    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(entry.title));
-    menus.push_back(menu);
+    QMenu* top = menuBar()->addMenu(QString::fromUtf8(entry.title));
+    menus.push_back(top);
+    std::map<std::string, QMenu*> submenus;
     for (const MenuItem& item : entry.items) {
       if (!item.id) {
-        menu->addSeparator();
+        top->addSeparator();
         continue;
+      }
+      QMenu* menu = top;
+      if (item.submenu) {
+        QMenu*& sub = submenus[item.submenu];
+        if (!sub) sub = top->addMenu(QString::fromUtf8(item.submenu));
+        menu = sub;
       }
       QAction* a = menu->addAction(QString::fromUtf8(item.text));
       a->setData(item.id);
@@ -164,7 +178,13 @@ void MainWindow::create_menus() {
   edit_menu = menus.at(1);
   board_menu = menus.at(2);
   zoom_menu = menus.at(3);
-  help_menu = menus.at(4);
+  tools_menu = menus.at(4);
+  help_menu = menus.at(5);
+  // One tool and one mirror at a time.
+  auto* tools = new QActionGroup(this);
+  for (int id = IDM_TOOL_BRUSH; id < IDM_TOOL_BRUSH + tool_count; ++id) tools->addAction(action(id));
+  auto* mirrors = new QActionGroup(this);
+  for (int id = IDM_MIRROR_OFF; id < IDM_MIRROR_OFF + mirror_count; ++id) mirrors->addAction(action(id));
   undo_item = action(IDM_UNDO);
   redo_item = action(IDM_REDO);
   cut_item = action(IDM_CUT);
@@ -185,7 +205,7 @@ void MainWindow::create_menus() {
   // desktop's own programs do on Linux; Qt would leave the menu bar holding
   // them with nothing to show it. On Windows the bar keeps them with its
   // title highlighted until a second Escape, as Windows's own programs do.
-  for (QMenu* menu : {file_menu, edit_menu, board_menu, zoom_menu, help_menu}) menu->installEventFilter(this);
+  for (QMenu* menu : {file_menu, edit_menu, board_menu, zoom_menu, tools_menu, help_menu}) menu->installEventFilter(this);
 #endif
 }
 
@@ -226,6 +246,9 @@ void MainWindow::create_panes() {
   statusBar()->setSizeGripEnabled(false);
   statusBar()->addWidget(status_part0);
   statusBar()->addWidget(status_part1, 1);
+  status_tool = new QLabel(this);
+  statusBar()->addPermanentWidget(status_tool);
+  status_tool->hide();
   // Part 0 shows every board number whole: 60 pixels, or more when the font
   // needs it for the widest text.
   status_part0->setText(QStringLiteral("Board 65535"));
@@ -236,6 +259,10 @@ void MainWindow::create_panes() {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (tool_key(event)) {
+    event->accept();
+    return;
+  }
   if (auto id = added_command_for_key(event->key(), event->modifiers())) {
     dispatch(*id);
     event->accept();
@@ -304,7 +331,8 @@ void MainWindow::shutdown_editor() {
   shut_down = true;
   if (flags_dialog) flags_dialog->close();
   if (overview_window) overview_window->close();
-  save_settings(doc_, selections_.zoom);
+  const ToolSettings tools{static_cast<int>(selections_.tool), static_cast<int>(selections_.mirror)};
+  save_settings(doc_, selections_.zoom, &tools);
   delete file_watch;
   file_watch = nullptr;
   // The boards go with a set of none; the history with them.
@@ -340,7 +368,10 @@ void MainWindow::update_added_items() {
 }
 
 void MainWindow::update_paste_item() {
-  paste_item->setEnabled(clipboard_watch->holds_board() && doc_.count() < max_file_boards);
+  // Cells paste onto the board; a board needs room for one more in a file.
+  paste_item->setEnabled(clipboard_watch->holds_cells() ||
+                         (clipboard_watch->holds_board() && doc_.count() < max_file_boards));
+  update_edit_texts();
 }
 
 int MainWindow::refresh() {

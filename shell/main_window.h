@@ -73,6 +73,10 @@ class MainWindow : public QMainWindow {
   void update_added_items();
   // Paste: a board on the clipboard and room for one more board in a file.
   void update_paste_item();
+  // Cut, Copy and Paste say whether they take cells or a board.
+  void update_edit_texts();
+  // The Tools menu's checks, the pane's pointer and the status bar's tool part.
+  void update_tool_items();
   // A new board image, the Zoom menu's check, the panes placed and the
   // window fitted around them, then everything redrawn. A value outside
   // 4..12 changes nothing.
@@ -92,6 +96,7 @@ class MainWindow : public QMainWindow {
   QMenu* edit_menu = nullptr;  // between File and Board
   QMenu* board_menu = nullptr;
   QMenu* zoom_menu = nullptr;
+  QMenu* tools_menu = nullptr;  // between Zoom and Help
   QMenu* help_menu = nullptr;
   // Items added beyond the original menus.
   QAction* undo_item = nullptr;
@@ -112,6 +117,9 @@ class MainWindow : public QMainWindow {
   PalettePicker* palette_picker = nullptr;
   QLabel* status_part0 = nullptr;
   QLabel* status_part1 = nullptr;
+  // The tool and mirror in use, at the right of the status bar; hidden for
+  // the brush without a mirror, where the bar is the original two parts.
+  QLabel* status_tool = nullptr;
   ClipboardWatch* clipboard_watch = nullptr;
   // Watches the document's file for other programs' changes; gone once the
   // shutdown has run.
@@ -142,6 +150,15 @@ class MainWindow : public QMainWindow {
   // The command itself, as its action's slot runs it.
   void run_command(int id);
   bool run_added(int id);
+  // The drawing tools' commands (shell/tool_commands.cpp); false for any
+  // other id.
+  bool run_tool_command(int id);
+  // Escape, Enter, Delete and Shift+arrows for the selected cells; false
+  // when the key is not theirs.
+  bool tool_key(QKeyEvent* event);
+  void replace_bricks();
+  // Cells on the clipboard pasted over the board, not yet dropped.
+  void paste_cells(const struct ClipCells& cells);
   void open_dropped_file(const std::string& path);
 
   Document doc_;

@@ -9,6 +9,8 @@ struct MenuItem {
   const char* text;  // the item's text; a part after a tab is shown as its key
   const char* keys;  // keys in QKeySequence's portable form, "; " between several; "" none
   bool checkable;
+  // The title of the submenu the item goes into; null: the menu itself.
+  const char* submenu = nullptr;
 };
 
 struct Menu {
@@ -16,5 +18,5 @@ struct Menu {
   std::vector<MenuItem> items;
 };
 
-// File, Edit, Board, Zoom and Help, in the order of the menu bar.
+// File, Edit, Board, Zoom, Tools and Help, in the order of the menu bar.
 const std::vector<Menu>& menu_table();

@@ -27,6 +27,7 @@ RecoveryHooks::RecoveryHooks(Document& doc, const QString& root, KeeperTiming ti
   // unsaved) before its stroke is a step, so the copy does not wait for it.
   connect(&doc, &Document::cellChanged, this, &RecoveryHooks::document_changed);
   connect(&doc, &Document::boardChanged, this, &RecoveryHooks::document_changed);
+  connect(&doc, &Document::boardsChanged, this, &RecoveryHooks::document_changed);
   connect(&doc, &Document::boardInserted, this, &RecoveryHooks::document_changed);
   connect(&doc, &Document::boardRemoved, this, &RecoveryHooks::document_changed);
   connect(&doc, &Document::boardMoved, this, &RecoveryHooks::document_changed);

@@ -1,5 +1,9 @@
 #include "shell/settings.h"
 
+#include <algorithm>
+
+#include "panes/selections.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,7 +132,35 @@ void load_settings(Document& doc, std::uint8_t& zoom, const std::optional<std::s
   zoom = zoom_from_text(ini_get(text, section_general, key_zoom));
 }
 
-void save_settings(const Document& doc, std::uint8_t zoom) {
+namespace {
+
+constexpr const char* key_tool = "tool";
+constexpr const char* key_mirror = "mirror";
+
+// A small number as the profile functions read one; -1 for anything else.
+int small_number(const std::optional<std::string>& value, int limit) {
+  if (!value) return -1;
+  std::string s = *value;
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(0, 1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  if (s.size() != 1 || s[0] < '0' || s[0] > '9') return -1;
+  const int n = s[0] - '0';
+  return n < limit ? n : -1;
+}
+
+}  // namespace
+
+ToolSettings load_tool_settings() {
+  const std::string path = settings_path();
+  if (path.empty()) return {};
+  const std::string text = read_text(path).text;
+  ToolSettings tools;
+  tools.tool = std::max(0, small_number(ini_get(text, section_general, key_tool), tool_count));
+  tools.mirror = std::max(0, small_number(ini_get(text, section_general, key_mirror), mirror_count));
+  return tools;
+}
+
+void save_settings(const Document& doc, std::uint8_t zoom, const ToolSettings* tools) {
   const std::string path = settings_path();
   if (path.empty()) return;
 
@@ -137,6 +169,12 @@ void save_settings(const Document& doc, std::uint8_t zoom) {
   IniText ini = read_text(path);
   std::string text = ini_set(ini.text, section_general, key_curfile, doc.current_file(), new_line);
   text = ini_set(text, section_general, key_zoom, std::to_string(zoom), new_line);
+  if (tools) {
+    if (tools->tool != 0 || ini_get(text, section_general, key_tool))
+      text = ini_set(text, section_general, key_tool, std::to_string(tools->tool), new_line);
+    if (tools->mirror != 0 || ini_get(text, section_general, key_mirror))
+      text = ini_set(text, section_general, key_mirror, std::to_string(tools->mirror), new_line);
+  }
   text = ini_encode(text, ini.encoding);
 
   // A folder or file that cannot be written leaves everything as it was,

@@ -79,14 +79,17 @@ class EditTest : public MainWindowFixture {
 
 TEST_F(EditTest, EditMenuSitsBetweenFileAndBoardWithItsItems) {
   const QList<QAction*> bar = w->menuBar()->actions();
-  ASSERT_EQ(bar.size(), 5);
+  ASSERT_EQ(bar.size(), 6);
   EXPECT_EQ(bar[0]->menu(), w->file_menu);
   EXPECT_EQ(bar[1]->menu(), w->edit_menu);
   EXPECT_EQ(bar[2]->menu(), w->board_menu);
   const QList<QAction*> items = w->edit_menu->actions();
   const char* const texts[] = {"&Undo \tCtrl+Z", "&Redo \tCtrl+Y", nullptr, "Cu&t Board \tCtrl+X",
                                "&Copy Board \tCtrl+C", "&Paste Board \tCtrl+V"};
-  ASSERT_EQ(items.size(), 6);
+  // Replace Bricks follows, after a separator.
+  ASSERT_EQ(items.size(), 8);
+  EXPECT_TRUE(items[6]->isSeparator());
+  EXPECT_EQ(items[7]->text(), "R&eplace Bricks...");
   for (int i = 0; i < 6; ++i) {
     if (!texts[i]) {
       EXPECT_TRUE(items[i]->isSeparator());
@@ -97,7 +100,7 @@ TEST_F(EditTest, EditMenuSitsBetweenFileAndBoardWithItsItems) {
     EXPECT_TRUE(items[i]->shortcut().isEmpty());
   }
   const QList<QAction*> board = w->board_menu->actions();
-  ASSERT_EQ(board.size(), 13);
+  ASSERT_EQ(board.size(), 20);
   EXPECT_TRUE(board[8]->isSeparator());
   EXPECT_EQ(board[9]->text(), "Move &Earlier \tAlt+<-");
   EXPECT_EQ(board[10]->text(), "Move &Later \tAlt+->");

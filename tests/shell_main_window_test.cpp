@@ -59,10 +59,12 @@ struct MenuRow {
 TEST_F(MainWindowTest, MenuBarHasEveryItemAtItsPosition) {
   // The added Edit menu sits between File and Board; the original menus keep
   // their order and items, the Board menu's added items follow its own.
+  // The added Tools menu sits between Zoom and Help.
   const QList<QAction*> all = w->menuBar()->actions();
-  ASSERT_EQ(all.size(), 5);
+  ASSERT_EQ(all.size(), 6);
   EXPECT_EQ(all[1]->text(), "&Edit");
-  const QList<QAction*> bar = {all[0], all[2], all[3], all[4]};
+  EXPECT_EQ(all[4]->text(), "&Tools");
+  const QList<QAction*> bar = {all[0], all[2], all[3], all[5]};
   EXPECT_EQ(bar[0]->text(), "&File");
   EXPECT_EQ(bar[1]->text(), "&Board");
   EXPECT_EQ(bar[2]->text(), "&Zoom");
@@ -84,7 +86,7 @@ TEST_F(MainWindowTest, MenuBarHasEveryItemAtItsPosition) {
       {2, 8, "225%", 2206},             {2, 9, "250%", 2207},              {2, 10, "275%", 2208},
       {2, 11, "300%", 2209},            {3, 0, "&About...", IDM_ABOUT},
   };
-  const int sizes[] = {8 + 1, 8 + 5, 12, 1};
+  const int sizes[] = {8 + 1, 8 + 5 + 7, 12, 1};
   for (int m = 0; m < 4; ++m) EXPECT_EQ(bar[m]->menu()->actions().size(), sizes[m]) << m;
   for (const MenuRow& r : rows) {
     QAction* a = bar[r.bar]->menu()->actions().at(r.pos);

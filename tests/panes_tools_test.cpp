@@ -1,0 +1,282 @@
+// The drawing tools on a real board pane, with real mouse events: what each
+// tool, under each mirror, paints; that each use is one step of the history
+// and undoes to the board it started from; the preview and its cancelling;
+// the selected block moved, copied, emptied and pasted; pick.
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTest>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "board/board_tools.h"
+#include "board/cell_codes.h"
+#include "document/board_document.h"
+#include "panes/board_pane.h"
+#include "panes/brick_images.h"
+#include "panes/selections.h"
+#include "platform/scripted_platform.h"
+
+namespace {
+
+constexpr CellCode wall = 0x04;   // a colourless brick (entry 9)
+constexpr CellCode left = 0x10;   // entry 1 in palette 0: the left button's brick
+
+// A blank board with a wall down column 3: fills stop at it.
+Board walled_board() {
+  Board b{};
+  b.reserved = 0xFF;
+  b.bonus_flags = 0x80;
+  for (auto& c : b.rows) c = empty_cell;
+  for (int y = 0; y < board_rows; ++y) b.cell(cell_number({3, y})) = wall;
+  return b;
+}
+
+std::vector<CellPos> columns(int from, int to) {
+  std::vector<CellPos> cells;
+  for (int x = from; x <= to; ++x)
+    for (int y = 0; y < board_rows; ++y) cells.push_back({x, y});
+  return cells;
+}
+
+struct ToolsPaneTest : ::testing::Test {
+  platform::ScriptedBackend ui;
+  platform::ScriptedBackend::Scope scope{ui};
+  Document doc;
+  BrickImages images;
+  Selections selections;
+  std::unique_ptr<BoardPane> pane;
+  Board start;
+
+  void SetUp() override {
+    images.load_bricks();
+    pane = std::make_unique<BoardPane>(doc, images, selections);
+    pane->setFixedSize(36 * 4, 24 * 4);
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    use_board(walled_board());
+  }
+
+  void use_board(const Board& b) {
+    start = b;
+    doc.replace({b});
+    doc.set_document("");
+  }
+
+  // The middle of a cell at 100%: cells are 16 by 8 pixels.
+  static QPoint at(CellPos c) { return {c.x * 16 + 8, c.y * 8 + 4}; }
+
+  void move(CellPos c, Qt::MouseButtons held, Qt::KeyboardModifiers mods = {}) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(at(c)), pane->mapToGlobal(QPointF(at(c))), Qt::NoButton, held, mods);
+    QCoreApplication::sendEvent(pane.get(), &e);
+  }
+
+  void drag(CellPos from, CellPos to, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mousePress(pane.get(), button, mods, at(from));
+    move(to, button, mods);
+    QTest::mouseRelease(pane.get(), button, mods, at(to));
+  }
+
+  // The cells that differ from the start board.
+  std::set<std::pair<int, int>> changed() const {
+    std::set<std::pair<int, int>> cells;
+    for (int x = 0; x < board_columns; ++x)
+      for (int y = 0; y < board_rows; ++y)
+        if (doc.current_board()->cell(cell_number({x, y})) != start.cell(cell_number({x, y}))) cells.insert({x, y});
+    return cells;
+  }
+  CellCode code(CellPos c) const { return doc.current_board()->cell(cell_number(c)); }
+};
+
+}  // namespace
+
+TEST_F(ToolsPaneTest, EachToolPaintsItsCellsAndTheirMirrorImagesAsOneStep) {
+  struct Case {
+    const char* what;
+    Tool tool;
+    Mirror mirror;
+    CellPos press, release;
+    Qt::KeyboardModifiers mods;
+    std::vector<CellPos> painted;  // every cell that now holds the left brick
+  };
+  const std::vector<CellPos> all_but_wall = [] {
+    auto cells = columns(0, 2);
+    auto right = columns(4, 8);
+    cells.insert(cells.end(), right.begin(), right.end());
+    return cells;
+  }();
+  const Case cases[] = {
+      {"brush", Tool::Brush, Mirror::Off, {2, 3}, {2, 3}, {}, {{2, 3}}},
+      {"brush left/right", Tool::Brush, Mirror::LeftRight, {2, 3}, {2, 3}, {}, {{2, 3}, {6, 3}}},
+      {"brush on the middle column", Tool::Brush, Mirror::LeftRight, {4, 3}, {4, 3}, {}, {{4, 3}}},
+      {"brush top/bottom across the middle rows", Tool::Brush, Mirror::TopBottom, {2, 5}, {2, 5}, {}, {{2, 5}, {2, 6}}},
+      {"brush both in a corner", Tool::Brush, Mirror::Both, {0, 0}, {0, 0}, {}, {{0, 0}, {8, 0}, {0, 11}, {8, 11}}},
+      {"diagonal line", Tool::Line, Mirror::Off, {0, 0}, {4, 4}, {}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+      {"line drawn backwards", Tool::Line, Mirror::Off, {1, 5}, {1, 1}, {}, {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}},
+      {"line left/right",
+       Tool::Line,
+       Mirror::LeftRight,
+       {0, 0},
+       {2, 2},
+       {},
+       {{0, 0}, {1, 1}, {2, 2}, {8, 0}, {7, 1}, {6, 2}}},
+      {"rectangle",
+       Tool::Rectangle,
+       Mirror::Off,
+       {1, 1},
+       {3, 3},
+       {},
+       {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}},
+      {"filled rectangle top/bottom",
+       Tool::FilledRectangle,
+       Mirror::TopBottom,
+       {0, 0},
+       {1, 1},
+       {},
+       {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 11}, {1, 11}, {0, 10}, {1, 10}}},
+      {"fill stops at the wall", Tool::Fill, Mirror::Off, {0, 0}, {0, 0}, {}, columns(0, 2)},
+      {"fill from the far corner", Tool::Fill, Mirror::Off, {8, 11}, {8, 11}, {}, columns(4, 8)},
+      {"fill left/right", Tool::Fill, Mirror::LeftRight, {1, 6}, {1, 6}, {}, [] {
+         auto cells = columns(0, 2);
+         auto right = columns(6, 8);
+         cells.insert(cells.end(), right.begin(), right.end());
+         return cells;
+       }()},
+      {"shift+fill replaces on the board", Tool::Fill, Mirror::Off, {0, 0}, {0, 0}, Qt::ShiftModifier, all_but_wall},
+      {"fill the wall", Tool::Fill, Mirror::Off, {3, 7}, {3, 7}, {}, columns(3, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    use_board(walled_board());
+    selections.set_tool(c.tool);
+    selections.set_mirror(c.mirror);
+    drag(c.press, c.release, c.mods);
+    std::set<std::pair<int, int>> want;
+    for (const CellPos& p : c.painted) want.insert({p.x, p.y});
+    EXPECT_EQ(changed(), want);
+    for (const CellPos& p : c.painted) EXPECT_EQ(code(p), left);
+    EXPECT_EQ(doc.history().count(), 1);
+    EXPECT_TRUE(doc.modified());
+    doc.undo();
+    EXPECT_EQ(*doc.current_board(), start);
+    EXPECT_FALSE(doc.modified());
+  }
+}
+
+TEST_F(ToolsPaneTest, AShapeShowsWhileDraggedAndEscapeLeavesNothing) {
+  selections.set_tool(Tool::FilledRectangle);
+  QTest::mousePress(pane.get(), Qt::LeftButton, {}, at({0, 0}));
+  move({2, 2}, Qt::LeftButton);
+  // Shown on the pane, not yet in the document.
+  EXPECT_EQ(pane->shown_board()->cell(cell_number({1, 1})), left);
+  EXPECT_EQ(code({1, 1}), empty_cell);
+  EXPECT_FALSE(doc.modified());
+  EXPECT_TRUE(pane->escape());
+  QTest::mouseRelease(pane.get(), Qt::LeftButton, {}, at({2, 2}));
+  EXPECT_EQ(*doc.current_board(), start);
+  EXPECT_EQ(*pane->shown_board(), start);
+  EXPECT_EQ(doc.history().count(), 0);
+  EXPECT_FALSE(doc.modified());
+}
+
+TEST_F(ToolsPaneTest, AShapeOrFillThatChangesNoCellAddsNoStep) {
+  selections.set_tool(Tool::Line);
+  selections.set_left_brick(9);  // the wall's own brick
+  drag({3, 0}, {3, 11});
+  selections.set_tool(Tool::Fill);
+  drag({3, 4}, {3, 4});
+  EXPECT_EQ(doc.history().count(), 0);
+  EXPECT_FALSE(doc.modified());
+}
+
+TEST_F(ToolsPaneTest, SelectedCellsMoveCopyAndEmptyEachAsOneStep) {
+  Board b = walled_board();
+  b.cell(cell_number({0, 0})) = 0x11;
+  b.cell(cell_number({1, 0})) = 0x12;
+  b.cell(cell_number({0, 1})) = 0x13;
+  b.cell(cell_number({1, 1})) = 0x14;
+  use_board(b);
+  selections.set_tool(Tool::Select);
+  drag({0, 0}, {1, 1});
+  ASSERT_EQ(pane->selection(), (CellRect{0, 0, 2, 2}));
+  EXPECT_EQ(doc.history().count(), 0);
+
+  // A move by one cell overlaps its own old place.
+  drag({0, 0}, {1, 1});
+  EXPECT_EQ(pane->selection(), (CellRect{1, 1, 2, 2}));
+  EXPECT_EQ(code({1, 1}), 0x11);
+  EXPECT_EQ(code({2, 1}), 0x12);
+  EXPECT_EQ(code({1, 2}), 0x13);
+  EXPECT_EQ(code({2, 2}), 0x14);
+  EXPECT_EQ(code({0, 0}), empty_cell);
+  EXPECT_EQ(code({1, 0}), empty_cell);
+  EXPECT_EQ(code({0, 1}), empty_cell);
+  EXPECT_EQ(doc.history().count(), 1);
+
+  // Ctrl+drag copies: the cells stay behind too.
+  drag({1, 1}, {1, 4}, Qt::ControlModifier);
+  EXPECT_EQ(code({1, 1}), 0x11);
+  EXPECT_EQ(code({1, 4}), 0x11);
+  EXPECT_EQ(code({2, 5}), 0x14);
+  EXPECT_EQ(doc.history().count(), 2);
+
+  // Shift+arrow's move, then emptying.
+  ASSERT_TRUE(pane->move_selection(0, 1));
+  EXPECT_EQ(code({1, 5}), 0x11);
+  EXPECT_EQ(code({1, 4}), empty_cell);
+  EXPECT_TRUE(pane->empty_selection());
+  EXPECT_EQ(code({1, 5}), empty_cell);
+  EXPECT_EQ(code({2, 6}), empty_cell);
+  EXPECT_EQ(doc.history().count(), 4);
+
+  while (doc.undo()) {
+  }
+  EXPECT_EQ(*doc.current_board(), b);
+
+  EXPECT_TRUE(pane->escape());
+  EXPECT_FALSE(pane->selection());
+  EXPECT_FALSE(pane->escape());
+}
+
+TEST_F(ToolsPaneTest, PastedCellsFloatUntilDroppedAndAreClippedAtTheEdge) {
+  selections.set_tool(Tool::Select);
+  const CellBlock block{3, 2, {0x11, 0x12, 0x13, 0x14, 0x15, 0x16}};
+  // Two columns and one row of it fall off the board.
+  pane->float_cells(block, {7, 11});
+  EXPECT_TRUE(pane->floating());
+  EXPECT_EQ(*doc.current_board(), start);
+  EXPECT_EQ(pane->shown_board()->cell(cell_number({7, 11})), 0x11);
+  EXPECT_EQ(pane->shown_board()->cell(cell_number({8, 11})), 0x12);
+  // Dragged before it is dropped: still no step.
+  drag({7, 11}, {6, 10});
+  EXPECT_EQ(doc.history().count(), 0);
+  EXPECT_EQ(pane->shown_board()->cell(cell_number({6, 10})), 0x11);
+  EXPECT_EQ(pane->shown_board()->cell(cell_number({8, 11})), 0x16);
+  ASSERT_TRUE(pane->drop_floating());
+  EXPECT_FALSE(pane->floating());
+  EXPECT_EQ(changed(), (std::set<std::pair<int, int>>{{6, 10}, {7, 10}, {8, 10}, {6, 11}, {7, 11}, {8, 11}}));
+  EXPECT_EQ(code({8, 11}), 0x16);
+  // Nothing wrapped round to the other side.
+  EXPECT_EQ(code({0, 0}), empty_cell);
+  EXPECT_EQ(doc.history().count(), 1);
+  doc.undo();
+  EXPECT_EQ(*doc.current_board(), start);
+}
+
+TEST_F(ToolsPaneTest, PickTakesTheCellsBrickAndPaletteForThatButton) {
+  Board b = walled_board();
+  b.cell(cell_number({5, 5})) = code_for_entry(4, 7);
+  use_board(b);
+  selections.set_tool(Tool::Pick);
+  QTest::mouseClick(pane.get(), Qt::RightButton, {}, at({5, 5}));
+  EXPECT_EQ(selections.right_brick, 4);
+  EXPECT_EQ(selections.current_palette, 7);
+  // Alt+click picks with any tool; a colourless brick keeps the palette.
+  selections.set_tool(Tool::Line);
+  QTest::mouseClick(pane.get(), Qt::LeftButton, Qt::AltModifier, at({3, 0}));
+  EXPECT_EQ(selections.left_brick, 9);
+  EXPECT_EQ(selections.current_palette, 7);
+  EXPECT_EQ(doc.history().count(), 0);
+}
