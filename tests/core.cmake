@@ -1,5 +1,5 @@
 # The core's suites: no Qt, no display.
-zelm_add_test(board_tests SOURCES board_set_test.cpp cell_codes_test.cpp LIBS zelm_core)
+zelm_add_test(board_tests SOURCES board_set_test.cpp cell_codes_test.cpp board_tools_test.cpp LIBS zelm_core)
 zelm_add_test(file_tests SOURCES board_file_test.cpp pdb_export_test.cpp set_tools_test.cpp LIBS zelm_core)
 zelm_add_test(document_tests SOURCES ini_file_test.cpp LIBS zelm_core)
 if(ZELM_BUILD_GUI)
