@@ -3,7 +3,7 @@ zelm_add_test(board_tests SOURCES board_set_test.cpp cell_codes_test.cpp board_t
 zelm_add_test(file_tests SOURCES board_file_test.cpp pdb_export_test.cpp set_tools_test.cpp LIBS zelm_core)
 zelm_add_test(document_tests SOURCES ini_file_test.cpp LIBS zelm_core)
 if(ZELM_BUILD_GUI)
-  zelm_add_test(document_object_tests SOURCES document_test.cpp LIBS zelm_document Qt6::Test)
+  zelm_add_test(document_object_tests SOURCES document_test.cpp document_tools_test.cpp LIBS zelm_document Qt6::Test)
 endif()
 
 # zelm-tool is tested by running the built program.
