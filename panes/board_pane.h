@@ -91,6 +91,7 @@ class BoardPane : public QWidget {
   void paint_at(const QPointF& pos, int entry);
   // The cell under a point of the pane (off the board: outside 0..8, 0..11).
   CellPos cell_at(const QPointF& pos) const;
+  void start_drag(int kind, CellPos cell, int entry);
   void tool_press(QMouseEvent* event);
   void tool_move(QMouseEvent* event);
   void tool_release(QMouseEvent* event);

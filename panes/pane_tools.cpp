@@ -12,6 +12,7 @@
 #include "document/board_document.h"
 #include "panes/board_pane.h"
 #include "panes/selections.h"
+#include "panes/tool_cursors.h"
 
 namespace {
 
@@ -74,7 +75,10 @@ void BoardPane::update_preview() {
 void BoardPane::tool_changed() {
   finish_pending();
   set_selection(std::nullopt);
-  setCursor(selections_.tool == Tool::Brush ? Qt::ArrowCursor : Qt::CrossCursor);
+  if (selections_.tool == Tool::Brush)
+    unsetCursor();
+  else
+    setCursor(tool_cursor(selections_.tool));
   update();
 }
 
@@ -186,6 +190,13 @@ void BoardPane::pick(CellPos cell, Qt::MouseButton button) {
   if (brick->palette) selections_.set_current_palette(*brick->palette);
 }
 
+void BoardPane::start_drag(int kind, CellPos cell, int entry) {
+  drag_ = {};
+  drag_.kind = static_cast<Drag::Kind>(kind);
+  drag_.from = drag_.to = cell;
+  drag_.entry = entry;
+}
+
 void BoardPane::tool_press(QMouseEvent* event) {
   const Qt::MouseButton button = event->button();
   if (button != Qt::LeftButton && button != Qt::RightButton) return;
@@ -206,7 +217,7 @@ void BoardPane::tool_press(QMouseEvent* event) {
     case Tool::Line:
     case Tool::Rectangle:
     case Tool::FilledRectangle:
-      drag_ = {Drag::Shape, cell, cell, entry};
+      start_drag(Drag::Shape, cell, entry);
       redraw_board();
       return;
     case Tool::Fill: {
@@ -221,16 +232,17 @@ void BoardPane::tool_press(QMouseEvent* event) {
     }
     case Tool::Select:
       if (floating_ && selection_->contains(cell)) {
-        drag_ = {Drag::MoveFloating, cell, cell, entry};
+        start_drag(Drag::MoveFloating, cell, entry);
         drag_.float_from = floating_->at;
         return;
       }
       drop_floating();
       if (selection_ && selection_->contains(cell)) {
-        drag_ = {Drag::MoveBlock, cell, cell, entry, bool(event->modifiers() & Qt::ControlModifier)};
+        start_drag(Drag::MoveBlock, cell, entry);
+        drag_.copy = event->modifiers() & Qt::ControlModifier;
         return;
       }
-      drag_ = {Drag::SelectArea, cell, cell, entry};
+      start_drag(Drag::SelectArea, cell, entry);
       set_selection(CellRect{cell.x, cell.y, 1, 1});
       return;
     default:

@@ -68,16 +68,27 @@ struct ToolsPaneTest : ::testing::Test {
   // The middle of a cell at 100%: cells are 16 by 8 pixels.
   static QPoint at(CellPos c) { return {c.x * 16 + 8, c.y * 8 + 4}; }
 
-  void move(CellPos c, Qt::MouseButtons held, Qt::KeyboardModifiers mods = {}) {
-    QMouseEvent e(QEvent::MouseMove, QPointF(at(c)), pane->mapToGlobal(QPointF(at(c))), Qt::NoButton, held, mods);
+  // Events made here rather than by QTest, whose idea of the buttons held
+  // outlives a test that pressed without releasing.
+  void send(QEvent::Type type, CellPos c, Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
+    QMouseEvent e(type, QPointF(at(c)), pane->mapToGlobal(QPointF(at(c))), button, held, mods);
     QCoreApplication::sendEvent(pane.get(), &e);
   }
-
-  void drag(CellPos from, CellPos to, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mousePress(pane.get(), button, mods, at(from));
-    move(to, button, mods);
-    QTest::mouseRelease(pane.get(), button, mods, at(to));
+  void press(CellPos c, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton) {
+    send(QEvent::MouseButtonPress, c, button, button, mods);
   }
+  void move(CellPos c, Qt::MouseButtons held, Qt::KeyboardModifiers mods = {}) {
+    send(QEvent::MouseMove, c, Qt::NoButton, held, mods);
+  }
+  void release(CellPos c, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton) {
+    send(QEvent::MouseButtonRelease, c, button, Qt::NoButton, mods);
+  }
+  void drag(CellPos from, CellPos to, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton) {
+    press(from, mods, button);
+    move(to, button, mods);
+    release(to, mods, button);
+  }
+  void click(CellPos c, Qt::MouseButton button, Qt::KeyboardModifiers mods = {}) { drag(c, c, mods, button); }
 
   // The cells that differ from the start board.
   std::set<std::pair<int, int>> changed() const {
@@ -167,14 +178,14 @@ TEST_F(ToolsPaneTest, EachToolPaintsItsCellsAndTheirMirrorImagesAsOneStep) {
 
 TEST_F(ToolsPaneTest, AShapeShowsWhileDraggedAndEscapeLeavesNothing) {
   selections.set_tool(Tool::FilledRectangle);
-  QTest::mousePress(pane.get(), Qt::LeftButton, {}, at({0, 0}));
+  press({0, 0});
   move({2, 2}, Qt::LeftButton);
   // Shown on the pane, not yet in the document.
   EXPECT_EQ(pane->shown_board()->cell(cell_number({1, 1})), left);
   EXPECT_EQ(code({1, 1}), empty_cell);
   EXPECT_FALSE(doc.modified());
   EXPECT_TRUE(pane->escape());
-  QTest::mouseRelease(pane.get(), Qt::LeftButton, {}, at({2, 2}));
+  release({2, 2});
   EXPECT_EQ(*doc.current_board(), start);
   EXPECT_EQ(*pane->shown_board(), start);
   EXPECT_EQ(doc.history().count(), 0);
@@ -270,12 +281,12 @@ TEST_F(ToolsPaneTest, PickTakesTheCellsBrickAndPaletteForThatButton) {
   b.cell(cell_number({5, 5})) = code_for_entry(4, 7);
   use_board(b);
   selections.set_tool(Tool::Pick);
-  QTest::mouseClick(pane.get(), Qt::RightButton, {}, at({5, 5}));
+  click({5, 5}, Qt::RightButton);
   EXPECT_EQ(selections.right_brick, 4);
   EXPECT_EQ(selections.current_palette, 7);
   // Alt+click picks with any tool; a colourless brick keeps the palette.
   selections.set_tool(Tool::Line);
-  QTest::mouseClick(pane.get(), Qt::LeftButton, Qt::AltModifier, at({3, 0}));
+  click({3, 0}, Qt::LeftButton, Qt::AltModifier);
   EXPECT_EQ(selections.left_brick, 9);
   EXPECT_EQ(selections.current_palette, 7);
   EXPECT_EQ(doc.history().count(), 0);
