@@ -1,4 +1,4 @@
-zelm_add_test(shell_tests GUI SOURCES shell_main_window_test.cpp shell_edit_test.cpp shell_file_watch_test.cpp qt_platform_test.cpp start_arguments_test.cpp LIBS zelm_shell)
+zelm_add_test(shell_tests GUI SOURCES shell_main_window_test.cpp shell_edit_test.cpp shell_tools_test.cpp shell_file_watch_test.cpp qt_platform_test.cpp start_arguments_test.cpp LIBS zelm_shell)
 # The history of edits and the board clipboard on their own.
 zelm_add_test(edits_tests GUI SOURCES edits_test.cpp LIBS zelm_document Qt6::Widgets)
 # The clipboard on a real X server (Xvfb), with programs of the test's own

@@ -1,0 +1,304 @@
+// The drawing tools on the real main window: the Tools menu and its keys,
+// each tool driven once with real mouse events and keys, the selected cells
+// through the clipboard onto another board, the Board menu's whole-board
+// changes, Replace Bricks, and the tool remembered across a restart.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/main_window_fixture.h"
+#include "tests/modal_support.h"
+
+#include "board/board_tools.h"
+#include "edits/cells_clipboard.h"
+#include "shell/commands.h"
+#include "shell/replace_bricks_dialog.h"
+#include "shell/settings.h"
+
+namespace {
+
+class ToolsWindowTest : public MainWindowFixture {
+ protected:
+  void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    // Through the window's platform window, as the desktop delivers keys,
+    // so that the items' shortcuts come first.
+    QTest::keyClick(w->windowHandle(), k, mods);
+    QCoreApplication::processEvents();
+  }
+  // Mouse events made here: QTest's idea of the buttons held outlives a test
+  // that pressed without releasing. Cells at 100% are 16 by 8 pixels.
+  void send(QEvent::Type type, CellPos c, Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
+    const QPointF at(c.x * 16 + 8, c.y * 8 + 4);
+    QMouseEvent e(type, at, w->board_pane->mapToGlobal(at), button, held, mods);
+    QCoreApplication::sendEvent(w->board_pane, &e);
+  }
+  void press(CellPos c, Qt::KeyboardModifiers mods = {}) {
+    send(QEvent::MouseButtonPress, c, Qt::LeftButton, Qt::LeftButton, mods);
+  }
+  void move(CellPos c) { send(QEvent::MouseMove, c, Qt::NoButton, Qt::LeftButton, {}); }
+  void release(CellPos c, Qt::KeyboardModifiers mods = {}) {
+    send(QEvent::MouseButtonRelease, c, Qt::LeftButton, Qt::NoButton, mods);
+  }
+  void drag(CellPos from, CellPos to, Qt::KeyboardModifiers mods = {}) {
+    press(from, mods);
+    move(to);
+    release(to, mods);
+  }
+  // Blank boards with their first cell numbered, the first one current, as loaded.
+  void load(int n) {
+    std::vector<Board> boards(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      std::memset(&boards[static_cast<std::size_t>(k)], 0xFF, sizeof(Board));
+      boards[static_cast<std::size_t>(k)].cell(107) = static_cast<std::uint8_t>(k);
+    }
+    doc().replace(boards);
+    doc().go_to(0);
+    doc().history().clear();
+  }
+  CellCode code(CellPos c) { return current()->cell(cell_number(c)); }
+  QString tool_text() { return w->status_tool->isVisible() ? w->status_tool->text() : QString(); }
+};
+
+}  // namespace
+
+TEST_F(ToolsWindowTest, TheToolsMenuSitsBeforeHelpAndItsKeysChooseTheTool) {
+  const QList<QAction*> bar = w->menuBar()->actions();
+  ASSERT_EQ(bar.size(), 6);
+  EXPECT_EQ(bar[3]->menu(), w->zoom_menu);
+  EXPECT_EQ(bar[4]->menu(), w->tools_menu);
+  EXPECT_EQ(bar[5]->menu(), w->help_menu);
+  const struct {
+    int id;
+    const char* text;
+    const char* keys;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    Tool tool;
+    const char* shown;
+  } tools[] = {
+      {IDM_TOOL_LINE, "&Line", "L", Qt::Key_L, {}, Tool::Line, "Line"},
+      {IDM_TOOL_RECTANGLE, "&Rectangle", "R", Qt::Key_R, {}, Tool::Rectangle, "Rectangle"},
+      {IDM_TOOL_FILLED_RECTANGLE, "Filled Rec&tangle", "Shift+R", Qt::Key_R, Qt::ShiftModifier,
+       Tool::FilledRectangle, "Filled Rectangle"},
+      {IDM_TOOL_FILL, "&Fill", "F", Qt::Key_F, {}, Tool::Fill, "Fill"},
+      {IDM_TOOL_SELECT, "&Select", "S", Qt::Key_S, {}, Tool::Select, "Select"},
+      {IDM_TOOL_PICK, "&Pick", "I", Qt::Key_I, {}, Tool::Pick, "Pick"},
+      {IDM_TOOL_BRUSH, "&Brush", "B", Qt::Key_B, {}, Tool::Brush, ""},
+  };
+  const QList<QAction*> items = w->tools_menu->actions();
+  // The brush is the first item and the tool every start begins with; the
+  // status bar is then its original two parts.
+  EXPECT_EQ(items[0]->data().toInt(), IDM_TOOL_BRUSH);
+  EXPECT_TRUE(items[0]->isChecked());
+  EXPECT_EQ(w->selections().tool, Tool::Brush);
+  EXPECT_EQ(tool_text(), "");
+  for (const auto& t : tools) {
+    SCOPED_TRACE(t.text);
+    QAction* a = w->action(t.id);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->text(), t.text);
+    EXPECT_EQ(a->shortcut().toString(), t.keys);
+    key(t.key, t.mods);
+    EXPECT_EQ(w->selections().tool, t.tool);
+    EXPECT_TRUE(a->isChecked());
+    EXPECT_EQ(tool_text(), t.shown);
+  }
+  // M goes round the mirrors; the brush with a mirror shows it too.
+  QMenu* mirror = items[8]->menu();
+  ASSERT_TRUE(mirror);
+  EXPECT_EQ(items[8]->text(), "&Mirror");
+  EXPECT_EQ(items[9]->data().toInt(), IDM_MAKE_SYMMETRIC);
+  const char* const shown[] = {"Brush, Mirror Left/Right", "Brush, Mirror Top/Bottom", "Brush, Mirror Both", ""};
+  for (int i = 1; i <= 4; ++i) {
+    key(Qt::Key_M);
+    EXPECT_EQ(static_cast<int>(w->selections().mirror), i % 4);
+    EXPECT_TRUE(mirror->actions().at(i % 4)->isChecked());
+    EXPECT_EQ(tool_text(), shown[i - 1]);
+  }
+}
+
+TEST_F(ToolsWindowTest, EachToolWorksThroughTheWindowAndUndoesToTheLoadedBytes) {
+  load(2);
+  const std::string loaded = saved_bytes();
+  w->selections().set_left_brick(2);
+
+  key(Qt::Key_L);
+  drag({0, 0}, {8, 0});
+  for (int x = 0; x < 9; ++x) EXPECT_EQ(code({x, 0}), 0x11) << x;
+
+  // Escape during a drag: nothing changes.
+  key(Qt::Key_R);
+  press({0, 2});
+  move({5, 5});
+  EXPECT_EQ(w->board_pane->shown_board()->cell(cell_number({5, 5})), 0x11);
+  key(Qt::Key_Escape);
+  release({5, 5});
+  EXPECT_EQ(code({5, 5}), empty_cell);
+  EXPECT_EQ(doc().history().count(), 1);
+
+  // Fill from below the line covers every empty cell but the numbered corner.
+  w->selections().set_left_brick(9);
+  key(Qt::Key_F);
+  drag({4, 6}, {4, 6});
+  EXPECT_EQ(code({4, 6}), 0x04);
+  EXPECT_EQ(code({8, 11}), 0x00);
+  EXPECT_EQ(code({0, 0}), 0x11);
+
+  // Alt+click picks with the fill tool; the mirrored brush paints two cells.
+  press({0, 0}, Qt::AltModifier);
+  release({0, 0}, Qt::AltModifier);
+  EXPECT_EQ(w->selections().left_brick, 2);
+  key(Qt::Key_B);
+  key(Qt::Key_M);
+  w->selections().set_left_brick(0);
+  drag({1, 3}, {1, 3});
+  EXPECT_EQ(code({1, 3}), empty_cell);
+  EXPECT_EQ(code({7, 3}), empty_cell);
+  EXPECT_EQ(doc().history().count(), 3);
+
+  while (doc().undo()) {
+  }
+  EXPECT_EQ(saved_bytes(), loaded);
+  EXPECT_FALSE(doc().modified());
+}
+
+TEST_F(ToolsWindowTest, SelectedCellsCopyOntoAnotherBoardAndTheEditMenuSaysWhich) {
+  load(2);
+  current()->cell(cell_number({2, 2})) = 0x12;
+  current()->cell(cell_number({3, 2})) = 0x13;
+  key(Qt::Key_S);
+  EXPECT_EQ(w->copy_item->text(), "&Copy Board \tCtrl+C");
+  drag({2, 2}, {3, 3});
+  EXPECT_EQ(w->copy_item->text(), "&Copy Cells \tCtrl+C");
+  EXPECT_EQ(w->cut_item->text(), "Cu&t Cells \tCtrl+X");
+  key(Qt::Key_C, Qt::ControlModifier);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(data->hasFormat(cells_mime_type));
+  EXPECT_TRUE(data->text().startsWith("zelmor-cells 2 2\n"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->paste_item->text(), "&Paste Cells \tCtrl+V");
+
+  // The arrow without Shift still goes to the next board; the selection stays.
+  key(Qt::Key_Right);
+  ASSERT_EQ(doc().board_index(), 1);
+  key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(w->board_pane->floating());
+  EXPECT_EQ(doc().history().count(), 0);
+  // Moved one cell before it is dropped, then dropped with Enter: one step.
+  key(Qt::Key_Down, Qt::ShiftModifier);
+  key(Qt::Key_Return);
+  EXPECT_FALSE(w->board_pane->floating());
+  EXPECT_EQ(doc().board_index(), 1);
+  EXPECT_EQ(code({2, 3}), 0x12);
+  EXPECT_EQ(code({3, 3}), 0x13);
+  EXPECT_EQ(code({2, 2}), empty_cell);
+  EXPECT_EQ(doc().history().count(), 1);
+
+  // Shift+arrow moves the cells on the board; Delete empties them.
+  key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(code({3, 3}), 0x12);
+  EXPECT_EQ(code({2, 3}), empty_cell);
+  key(Qt::Key_Delete);
+  EXPECT_EQ(code({3, 3}), empty_cell);
+  EXPECT_EQ(doc().history().count(), 3);
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(w->board_pane->selection());
+  EXPECT_EQ(w->copy_item->text(), "&Copy Board \tCtrl+C");
+  // Without a selection Ctrl+C copies the whole board again.
+  key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("application/x-zelmor-board"));
+}
+
+TEST_F(ToolsWindowTest, FlipShiftAndMakeSymmetricAreOneStepEachOnTheBoardOrTheSelection) {
+  load(1);
+  current()->cell(cell_number({0, 0})) = 0x10;
+  const Board start = *current();
+  w->action(IDM_FLIP_HORIZONTALLY)->trigger();
+  EXPECT_EQ(code({8, 0}), 0x10);
+  w->action(IDM_FLIP_VERTICALLY)->trigger();
+  EXPECT_EQ(code({8, 11}), 0x10);
+  // The cell that falls off comes back on the other side.
+  w->action(IDM_SHIFT_RIGHT)->trigger();
+  EXPECT_EQ(code({0, 11}), 0x10);
+  w->action(IDM_SHIFT_DOWN)->trigger();
+  EXPECT_EQ(code({0, 0}), 0x10);
+  w->action(IDM_MAKE_SYMMETRIC)->trigger();
+  EXPECT_EQ(code({8, 0}), 0x10);
+  EXPECT_EQ(doc().history().count(), 5);
+  EXPECT_EQ(doc().history().undoText(), "Make Symmetric");
+  // With cells selected, only they shift, wrapping inside the selection.
+  key(Qt::Key_S);
+  drag({0, 0}, {1, 0});
+  w->action(IDM_SHIFT_LEFT)->trigger();
+  EXPECT_EQ(code({1, 0}), 0x10);
+  EXPECT_EQ(code({0, 0}), empty_cell);
+  EXPECT_EQ(code({8, 0}), 0x10);
+  while (doc().undo()) {
+  }
+  EXPECT_EQ(*current(), start);
+}
+
+TEST_F(ToolsWindowTest, ReplaceBricksOnEveryBoardIsOneStepAndSaysHowManyCells) {
+  load(3);
+  for (int i = 0; i < 3; ++i) {
+    doc().go_to(i);
+    current()->cell(0) = code_for_entry(1, i);
+  }
+  doc().history().clear();
+  const std::string loaded = saved_bytes();
+  when_modal([](QWidget* modal) {
+    auto* dialog = qobject_cast<ReplaceBricksDialog*>(modal);
+    ASSERT_TRUE(dialog);
+    dialog->find_brick->setCurrentIndex(1);
+    dialog->find_palette->setCurrentIndex(0);  // any palette
+    dialog->with_brick->setCurrentIndex(9);    // a colourless brick
+    dialog->every_board->click();
+    dialog->accept();
+  });
+  w->action(IDM_REPLACE_BRICKS)->trigger();
+  for (const Board& b : doc().boards()) EXPECT_EQ(b.cell(0), 0x04);
+  EXPECT_EQ(doc().history().count(), 1);
+  EXPECT_EQ(w->statusBar()->currentMessage(), "3 cells changed.");
+  w->undo_item->trigger();
+  EXPECT_EQ(saved_bytes(), loaded);
+}
+
+TEST_F(ToolsWindowTest, TheToolAndMirrorAreRememberedAndOnlyOnceChosen) {
+  const std::string ini = dir.path().toStdString() + "/zelm-ed.ini";
+  // The brush without a mirror writes nothing new.
+  w->close();
+  EXPECT_EQ(file_bytes(ini).find("tool="), std::string::npos);
+  stop();
+  start();
+  key(Qt::Key_F);
+  key(Qt::Key_M);
+  key(Qt::Key_M);
+  w->close();
+  stop();
+  start();
+  EXPECT_EQ(w->selections().tool, Tool::Fill);
+  EXPECT_EQ(w->selections().mirror, Mirror::TopBottom);
+  EXPECT_TRUE(w->action(IDM_TOOL_FILL)->isChecked());
+  EXPECT_EQ(tool_text(), "Fill, Mirror Top/Bottom");
+  // Garbage reads as the brush and no mirror.
+  w->close();
+  stop();
+  put_file(ini, "[general]\ntool=77\nmirror=x\n");
+  start();
+  EXPECT_EQ(w->selections().tool, Tool::Brush);
+  EXPECT_EQ(w->selections().mirror, Mirror::Off);
+}
