@@ -5,6 +5,7 @@
 #include <QMimeData>
 
 #include "edits/board_clipboard.h"
+#include "edits/cells_clipboard.h"
 
 #ifdef ZELM_X11_CLIPBOARD
 #include <QFutureWatcher>
@@ -26,17 +27,27 @@ bool read_on_our_own() {
 ClipboardWatch::Taken read_from_owner(std::chrono::steady_clock::time_point deadline) {
   ClipboardWatch::Taken taken;
   QMimeData data;
-  const X11ClipboardRead own = read_x11_clipboard({board_mime_type}, deadline);
-  if (own.target) data.setData(QString::fromLatin1(board_mime_type), QByteArray::fromStdString(own.bytes));
-  // The text form, unless the private form was whole.
-  if (!own.timed_out && (!own.target || own.bytes.size() != board_block_bytes)) {
+  // The owner is asked for cells first, then for a board: the first private
+  // form it gives is the one kept.
+  const X11ClipboardRead own = read_x11_clipboard({cells_mime_type, board_mime_type}, deadline);
+  if (own.target) data.setData(QString::fromStdString(*own.target), QByteArray::fromStdString(own.bytes));
+  bool own_whole = false;
+  if (own.target == cells_mime_type)
+    own_whole = cells_from_mime(&data).has_value();
+  else if (own.target)
+    own_whole = own.bytes.size() == board_block_bytes;
+  // The text form, unless the private form was whole; it may be cells or a board.
+  if (!own.timed_out && !own_whole) {
     const X11ClipboardRead text = read_x11_clipboard({"UTF8_STRING", "text/plain;charset=utf-8", "STRING"}, deadline);
     if (text.target) data.setText(QString::fromUtf8(text.bytes.data(), static_cast<qsizetype>(text.bytes.size())));
     taken.no_answer = text.timed_out;
   } else {
     taken.no_answer = own.timed_out;
   }
-  if (!taken.no_answer) taken.block = board_from_mime(&data);
+  if (!taken.no_answer) {
+    taken.block = board_from_mime(&data);
+    taken.cells = cells_from_mime(&data);
+  }
   return taken;
 }
 #endif
@@ -52,13 +63,15 @@ void ClipboardWatch::look() {
   const unsigned look_number = ++looks_;
 #ifdef ZELM_X11_CLIPBOARD
   if (read_on_our_own()) {
-    holds_board_ = false;
+    holds_board_ = holds_cells_ = false;
     emit changed();
     auto* watcher = new QFutureWatcher<Taken>(this);
     connect(watcher, &QFutureWatcher<Taken>::finished, this, [this, watcher, look_number] {
       watcher->deleteLater();
       if (look_number != looks_) return;
-      holds_board_ = watcher->result().block.has_value();
+      const Taken found = watcher->result();
+      holds_board_ = found.block.has_value();
+      holds_cells_ = found.cells.has_value();
       emit changed();
     });
     // The wait starts when the look does, not when it was asked for: a look
@@ -69,7 +82,9 @@ void ClipboardWatch::look() {
   }
 #endif
   (void)look_number;
-  holds_board_ = board_on_clipboard().has_value();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  holds_board_ = board_from_mime(data).has_value();
+  holds_cells_ = cells_from_mime(data).has_value();
   emit changed();
 }
 
@@ -77,5 +92,9 @@ ClipboardWatch::Taken ClipboardWatch::take() const {
 #ifdef ZELM_X11_CLIPBOARD
   if (read_on_our_own()) return read_from_owner(std::chrono::steady_clock::now() + paste_wait);
 #endif
-  return {board_on_clipboard(), false};
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  Taken taken;
+  taken.block = board_from_mime(data);
+  taken.cells = cells_from_mime(data);
+  return taken;
 }

@@ -1,6 +1,7 @@
-zelm_add_test(shell_tests GUI SOURCES shell_main_window_test.cpp shell_edit_test.cpp shell_tools_test.cpp shell_file_watch_test.cpp qt_platform_test.cpp start_arguments_test.cpp LIBS zelm_shell)
+zelm_add_test(shell_tests GUI SOURCES shell_main_window_test.cpp shell_edit_test.cpp shell_tools_test.cpp clipboard_watch_test.cpp
+  shell_file_watch_test.cpp qt_platform_test.cpp start_arguments_test.cpp LIBS zelm_shell)
 # The history of edits and the board clipboard on their own.
-zelm_add_test(edits_tests GUI SOURCES edits_test.cpp LIBS zelm_document Qt6::Widgets)
+zelm_add_test(edits_tests GUI SOURCES edits_test.cpp cells_clipboard_test.cpp LIBS zelm_document Qt6::Widgets)
 # The clipboard on a real X server (Xvfb), with programs of the test's own
 # holding it; a main of its own starts the server.
 if(NOT WIN32)

@@ -26,6 +26,7 @@
 #include "board/board_set.h"
 #include "document/board_document.h"
 #include "edits/board_clipboard.h"
+#include "edits/cells_clipboard.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
 #include "shell/clipboard_watch.h"
@@ -149,6 +150,33 @@ TEST_F(X11Clipboard, TheReaderTakesWhatAnOwnerGivesAndGivesUpOnOneThatIsSilent) 
     EXPECT_EQ(read.target, c.target);
     EXPECT_EQ(read.bytes, c.bytes);
     EXPECT_EQ(read.timed_out, c.timed_out);
+  }
+}
+
+TEST_F(X11Clipboard, AnotherProgramsCellsAreTakenWithTheirOriginFromThePrivateFormOnly) {
+  const CellBlock cells{3, 2, {0x01, 0x02, 0xFF, 0x04, 0x05, 0x06}};
+  const std::string private_form = std::string("\x05\x0A\x03\x02", 4) + std::string(cells.codes.begin(), cells.codes.end());
+  struct Case {
+    const char* name;
+    std::string target, bytes;
+    std::optional<CellPos> origin;
+  };
+  const Case cases[] = {
+      {"the private form", cells_mime_type, private_form, CellPos{5, 10}},
+      {"text only", "UTF8_STRING", cells_text(cells).toStdString(), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto owner = std::make_unique<Owner>(c.target, c.bytes);
+    ClipboardWatch watch;
+    const auto end = Clock::now() + std::chrono::seconds(3);
+    while (!watch.holds_cells() && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(watch.holds_cells());
+    EXPECT_FALSE(watch.holds_board());
+    const ClipboardWatch::Taken taken = watch.take();
+    EXPECT_FALSE(taken.no_answer);
+    EXPECT_EQ(taken.cells, (ClipCells{cells, c.origin}));
+    EXPECT_EQ(taken.block, std::nullopt);
   }
 }
 
