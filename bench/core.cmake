@@ -2,6 +2,3 @@
 add_executable(core_load_save core_load_save.cpp)
 target_link_libraries(core_load_save PRIVATE zelm_core benchmark::benchmark)
 
-# Replacing one brick with another over the largest board set.
-add_executable(core_replace core_replace.cpp)
-target_link_libraries(core_replace PRIVATE zelm_core benchmark::benchmark)

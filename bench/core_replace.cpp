@@ -1,8 +1,8 @@
-// Replacing one brick with another on every board of the largest set a file
-// can hold (65535 boards of random codes, from a fixed seed): the table is
-// made once, then every board is put through it.
-// Target: at most 50 ms for the whole set (measured: about 6 ms wall, 4.3 ms
-// CPU, on a shared 2-core machine).
+// Replace Bricks on every board of the largest set a file can hold (65535
+// boards of random codes, from a fixed seed), as the editor does it: the
+// document puts every board through the table and keeps the changed cells
+// as one step of its history; and that step undone.
+// Target: at most 50 ms for the whole set.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 
 #include "board/board_set.h"
 #include "board/board_tools.h"
+#include "document/board_document.h"
 
 namespace {
 
@@ -31,22 +32,38 @@ const std::vector<Board> fixture = make_boards();
 double best_ms = std::numeric_limits<double>::max();
 
 void BM_ReplaceOverTheSet(benchmark::State& state) {
-  std::vector<Board> boards;
   long changed = 0;
+  // Any palette of one brick becomes another brick, keeping its palette.
+  const std::array<CellCode, 256> table = replace_table({1, std::nullopt}, {6, std::nullopt});
   for (auto _ : state) {
-    // Each run starts from the same boards; the copy is not timed.
+    // Each run starts from the same boards and an empty history; that is not timed.
     state.PauseTiming();
-    boards = fixture;
+    Document doc;
+    doc.replace(fixture);
     state.ResumeTiming();
-    // Any palette of one brick becomes another brick, keeping its palette.
-    const std::array<CellCode, 256> table = replace_table({1, std::nullopt}, {6, std::nullopt});
-    changed = 0;
-    for (Board& b : boards) changed += replace_codes(b, table);
-    benchmark::DoNotOptimize(boards.data());
+    changed = doc.change_codes(table, true, "Replace Bricks");
+    benchmark::DoNotOptimize(doc.boards().data());
+    state.PauseTiming();
+    doc.history().clear();
+    state.ResumeTiming();
   }
   state.counters["cells_changed"] = static_cast<double>(changed);
 }
 BENCHMARK(BM_ReplaceOverTheSet)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+void BM_UndoTheReplace(benchmark::State& state) {
+  const std::array<CellCode, 256> table = replace_table({1, std::nullopt}, {6, std::nullopt});
+  Document doc;
+  doc.replace(fixture);
+  doc.change_codes(table, true, "Replace Bricks");
+  for (auto _ : state) {
+    doc.undo();
+    state.PauseTiming();
+    doc.redo();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UndoTheReplace)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps the fastest repetition, to print it beside the target.
 class BestReporter : public benchmark::ConsoleReporter {
@@ -54,7 +71,8 @@ class BestReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) best_ms = std::min(best_ms, r.GetAdjustedRealTime());
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.run_name.function_name == "BM_ReplaceOverTheSet")
+        best_ms = std::min(best_ms, r.GetAdjustedRealTime());
   }
 };
 

@@ -113,10 +113,11 @@ MainWindow::~MainWindow() {
 // alone and redrawn in the overview; any other change refreshes the window.
 void MainWindow::follow_document() {
   for (auto signal : {&Document::boardInserted, &Document::boardRemoved, &Document::currentChanged,
-                      &Document::boardChanged, &Document::boardsChanged})
+                      &Document::boardChanged})
     connect(&doc_, signal, this, [this] { refresh(); });
   connect(&doc_, &Document::boardMoved, this, [this] { refresh(); });
   connect(&doc_, &Document::setReplaced, this, [this] { refresh(); });
+  connect(&doc_, &Document::boardsChanged, this, [this] { refresh(); });
   connect(&doc_, &Document::cellChanged, this, [this](int index) {
     if (overview_window) overview_window->board_changed(index);
   });
@@ -171,6 +172,8 @@ void MainWindow::create_menus() {
         connect(a, &QAction::triggered, this, [this, id = item.id] { run_command(id); });
       }
       a->setData(item.id);
+      // Keys reach an item also while its menu is closed, a submenu's too.
+      if (!a->shortcuts().isEmpty()) addAction(a);
       actions_[item.id] = a;
     }
   }

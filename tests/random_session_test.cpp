@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QClipboard>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -45,6 +47,7 @@
 
 #include "board/board_set.h"
 #include "board/cell_codes.h"
+#include "board/board_tools.h"
 #include "files/board_blocks.h"
 #include "files/board_set_file.h"
 #include "files/pdb_import.h"
@@ -57,6 +60,8 @@
 #include "tests/file_support.h"
 #include "shell/file_watch.h"
 #include "shell/commands.h"
+#include "shell/clipboard_watch.h"
+#include "shell/replace_bricks_dialog.h"
 #include "shell/dialogs.h"
 #include "document/board_document.h"
 #include "document/document.h"
@@ -711,8 +716,10 @@ class Session {
     const std::string answers = answers_text(model_.answers);
 
     const int r = pick(1000);
-    if (r < 280)
+    if (r < 220)
       board_drag();
+    else if (r < 290)
+      tool_use();
     else if (r < 370)
       brick_picker_press();
     else if (r < 440)
@@ -825,6 +832,154 @@ class Session {
     note(text);
   }
 
+  // --- the drawing tools ---------------------------------------------------
+  // One tool chosen by its key, a mirror by M, and a few uses of it; each use
+  // is one step when it changed the set and none when it did not. The action
+  // ends back on the brush without a mirror, with no selection and no cells
+  // on the clipboard, where the other actions expect the editor.
+
+  // The key as the desktop delivers it: the items' shortcuts come first.
+  void tool_key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(w_->windowHandle(), k, mods);
+    QCoreApplication::processEvents();
+  }
+  void pane_event(QEvent::Type type, CellPos c, Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
+    const QPointF at(c.x * 4 * zoom() + 1, c.y * 2 * zoom() + 1);
+    QMouseEvent e(type, at, w_->board_pane->mapToGlobal(at), b, held, mods);
+    QApplication::sendEvent(w_->board_pane, &e);
+  }
+  CellPos random_cell() { return {pick(board_columns), pick(board_rows)}; }
+  std::string cell_text(CellPos c) { return "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")"; }
+  // A press, a few moves and a release; Escape on the way now and then.
+  void tool_drag(std::string& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const Qt::MouseButton b = chance(70) ? Qt::LeftButton : Qt::RightButton;
+    CellPos c = random_cell();
+    pane_event(QEvent::MouseButtonPress, c, b, b, mods);
+    text += " press " + button_name(b) + cell_text(c);
+    for (int i = pick(4); i > 0; --i) {
+      c = random_cell();
+      pane_event(QEvent::MouseMove, c, Qt::NoButton, b, mods);
+      text += " move" + cell_text(c);
+    }
+    if (chance(10)) {
+      tool_key(Qt::Key_Escape);
+      text += " Escape";
+    }
+    pane_event(QEvent::MouseButtonRelease, c, b, Qt::NoButton, mods);
+  }
+  // A step for a change of the set since the last look.
+  void settle(std::string& before) {
+    const std::string now = set_bytes(doc().boards());
+    if (now == before) return;
+    model_.push(model_.count, model_.position);
+    before = now;
+  }
+
+  void tool_use() {
+    struct ToolKey {
+      Qt::Key key;
+      Qt::KeyboardModifiers mods;
+      Tool tool;
+      const char* name;
+    };
+    static const ToolKey tools[] = {
+        {Qt::Key_L, Qt::NoModifier, Tool::Line, "Line"},         {Qt::Key_R, Qt::NoModifier, Tool::Rectangle, "Rectangle"},
+        {Qt::Key_R, Qt::ShiftModifier, Tool::FilledRectangle, "Filled"}, {Qt::Key_F, Qt::NoModifier, Tool::Fill, "Fill"},
+        {Qt::Key_S, Qt::NoModifier, Tool::Select, "Select"},     {Qt::Key_I, Qt::NoModifier, Tool::Pick, "Pick"},
+        {Qt::Key_B, Qt::NoModifier, Tool::Brush, "Brush"},
+    };
+    const ToolKey& t = tools[pick(static_cast<int>(std::size(tools)))];
+    const int mirror = pick(mirror_count);
+    std::string text = std::string("tool ") + t.name + " mirror " + std::to_string(mirror);
+    tool_key(t.key, t.mods);
+    for (int i = 0; i < mirror; ++i) tool_key(Qt::Key_M);
+    if (w_->selections().tool != t.tool || static_cast<int>(w_->selections().mirror) != mirror)
+      fail("the tool keys did not choose the tool and the mirror");
+    std::string before = set_bytes(doc().boards());
+    for (int use = 1 + pick(3); use > 0 && current_board(); --use) {
+      const int r = pick(100);
+      if (r < 8) {
+        text += " | make symmetric";
+        w_->action(IDM_MAKE_SYMMETRIC)->trigger();
+      } else if (r < 16) {
+        const CellPos c = random_cell();
+        text += " | alt+click" + cell_text(c);
+        pane_event(QEvent::MouseButtonPress, c, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
+        pane_event(QEvent::MouseButtonRelease, c, Qt::LeftButton, Qt::NoButton, Qt::AltModifier);
+      } else if (t.tool == Tool::Select && w_->board_pane->selection()) {
+        text += " |";
+        selection_use(text, before);
+      } else {
+        text += " |";
+        tool_drag(text, t.tool == Tool::Fill && chance(30) ? Qt::ShiftModifier : Qt::NoModifier);
+      }
+      settle(before);
+    }
+    // Back to where the other actions expect the editor.
+    tool_key(Qt::Key_Escape);
+    tool_key(Qt::Key_Escape);
+    settle(before);
+    tool_key(Qt::Key_B);
+    while (w_->selections().mirror != Mirror::Off) tool_key(Qt::Key_M);
+    if (w_->board_pane->selection() || w_->board_pane->floating()) fail("Escape left cells selected");
+    if (w_->clipboard_watch->holds_cells()) {
+      QGuiApplication::clipboard()->clear();
+      model_.clipboard_board = false;
+    }
+    // Pick chose the bricks and the palette.
+    model_.left = w_->selections().left_brick;
+    model_.right = w_->selections().right_brick;
+    model_.palette = w_->selections().current_palette;
+    note(text);
+  }
+
+  // One use of the selected cells.
+  void selection_use(std::string& text, std::string& before) {
+    const int r = pick(100);
+    if (r < 25) {
+      text += " drag inside";
+      const CellRect area = *w_->board_pane->selection();
+      const CellPos from{area.x + pick(area.w), area.y + pick(area.h)};
+      const bool copy = chance(30);
+      const CellPos to = random_cell();
+      const Qt::KeyboardModifiers mods = copy ? Qt::ControlModifier : Qt::NoModifier;
+      pane_event(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, mods);
+      pane_event(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, mods);
+      pane_event(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, mods);
+      text += cell_text(from) + "->" + cell_text(to) + (copy ? " copy" : "");
+    } else if (r < 45) {
+      static const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+      const Qt::Key k = arrows[pick(4)];
+      text += " shift+arrow " + std::to_string(k - Qt::Key_Left);
+      tool_key(k, Qt::ShiftModifier);
+    } else if (r < 55) {
+      text += " Delete";
+      tool_key(Qt::Key_Delete);
+    } else if (r < 65) {
+      text += " Ctrl+C";
+      tool_key(Qt::Key_C, Qt::ControlModifier);
+      model_.clipboard_board = false;
+    } else if (r < 72) {
+      text += " Ctrl+X";
+      tool_key(Qt::Key_X, Qt::ControlModifier);
+      model_.clipboard_board = false;
+    } else if (r < 82 && w_->clipboard_watch->holds_cells()) {
+      text += " Ctrl+V";
+      tool_key(Qt::Key_V, Qt::ControlModifier);
+      if (!w_->board_pane->floating()) fail("pasted cells do not float");
+      if (set_bytes(doc().boards()) != before) fail("floating cells changed the set before they were dropped");
+    } else if (r < 92) {
+      static const int whole[] = {IDM_FLIP_HORIZONTALLY, IDM_FLIP_VERTICALLY, IDM_SHIFT_UP,
+                                  IDM_SHIFT_DOWN,        IDM_SHIFT_LEFT,      IDM_SHIFT_RIGHT};
+      const int id = whole[pick(6)];
+      text += " " + w_->action(id)->text().toStdString();
+      w_->action(id)->trigger();
+    } else {
+      text += " Enter";
+      tool_key(Qt::Key_Return);
+    }
+  }
+
   void keep_cells() {
     if (!current_board()) return;
     expected_cells_ = current_board()->cells_by_column();
@@ -885,12 +1040,47 @@ class Session {
          (by_trigger ? " (trigger)" : " (dispatch)"));
     // A grayed item does nothing when chosen.
     const int command = a->isSeparator() || (by_trigger && !a->isEnabled()) ? 0 : id;
-    before_command(command);
+    // The whole-board changes and Replace Bricks: a step when the set changed.
+    const bool cells_only = (id >= IDM_FLIP_HORIZONTALLY && id <= IDM_SHIFT_RIGHT) || id == IDM_REPLACE_BRICKS;
+    std::string before = set_bytes(doc().boards());
+    if (id == IDM_REPLACE_BRICKS) replace_answer();
+    if (!cells_only) before_command(command);
     if (by_trigger)
       a->trigger();
     else
       w_->dispatch(id);
-    after_command(command);
+    if (cells_only)
+      settle(before);
+    else
+      after_command(command);
+  }
+
+  // Answers the Replace Bricks dialog about to run: random bricks, palettes
+  // and scope, then OK, or Escape.
+  void replace_answer() {
+    const int find = pick(picker_entries), with = pick(picker_entries);
+    const int find_palette = pick(palette_count + 1), with_palette = pick(palette_count + 1);
+    const bool every = chance(50), ok = chance(80);
+    history_.back() += " -> find " + std::to_string(find) + "/" + std::to_string(find_palette) + " with " +
+                       std::to_string(with) + "/" + std::to_string(with_palette) + (every ? " every board" : "") +
+                       (ok ? " OK" : " Escape");
+    QTimer::singleShot(0, [=, this] {
+      auto* dialog = qobject_cast<ReplaceBricksDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        fail("no Replace Bricks dialog");
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        return;
+      }
+      dialog->find_brick->setCurrentIndex(find);
+      dialog->with_brick->setCurrentIndex(with);
+      if (dialog->find_palette->isEnabled()) dialog->find_palette->setCurrentIndex(find_palette);
+      if (dialog->with_palette->isEnabled()) dialog->with_palette->setCurrentIndex(with_palette);
+      if (every) dialog->every_board->click();
+      if (ok)
+        dialog->accept();
+      else
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
   }
 
   void before_command(int id) {

@@ -33,6 +33,16 @@ namespace {
 
 class ToolsWindowTest : public MainWindowFixture {
  protected:
+  // Keys reach the items' shortcuts in the active window only.
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  }
+  void restart() {
+    stop();
+    start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  }
   void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     // Through the window's platform window, as the desktop delivers keys,
     // so that the items' shortcuts come first.
@@ -137,6 +147,7 @@ TEST_F(ToolsWindowTest, EachToolWorksThroughTheWindowAndUndoesToTheLoadedBytes) 
   w->selections().set_left_brick(2);
 
   key(Qt::Key_L);
+  ASSERT_EQ(w->selections().tool, Tool::Line);
   drag({0, 0}, {8, 0});
   for (int x = 0; x < 9; ++x) EXPECT_EQ(code({x, 0}), 0x11) << x;
 
@@ -281,24 +292,22 @@ TEST_F(ToolsWindowTest, TheToolAndMirrorAreRememberedAndOnlyOnceChosen) {
   const std::string ini = dir.path().toStdString() + "/zelm-ed.ini";
   // The brush without a mirror writes nothing new.
   w->close();
-  EXPECT_EQ(file_bytes(ini).find("tool="), std::string::npos);
-  stop();
-  start();
+  ASSERT_TRUE(file_bytes(ini));
+  EXPECT_EQ(file_bytes(ini)->find("tool="), std::string::npos);
+  restart();
   key(Qt::Key_F);
   key(Qt::Key_M);
   key(Qt::Key_M);
   w->close();
-  stop();
-  start();
+  restart();
   EXPECT_EQ(w->selections().tool, Tool::Fill);
   EXPECT_EQ(w->selections().mirror, Mirror::TopBottom);
   EXPECT_TRUE(w->action(IDM_TOOL_FILL)->isChecked());
   EXPECT_EQ(tool_text(), "Fill, Mirror Top/Bottom");
   // Garbage reads as the brush and no mirror.
   w->close();
-  stop();
   put_file(ini, "[general]\ntool=77\nmirror=x\n");
-  start();
+  restart();
   EXPECT_EQ(w->selections().tool, Tool::Brush);
   EXPECT_EQ(w->selections().mirror, Mirror::Off);
 }
