@@ -30,6 +30,7 @@
 #include "shell/commands.h"
 #include "shell/menu_table.h"
 #include "shell/dialogs.h"
+#include "shell/elided_label.h"
 #include "shell/document_commands.h"
 #include "shell/file_watch.h"
 #include "shell/overview.h"
@@ -249,8 +250,9 @@ void MainWindow::create_panes() {
   statusBar()->setSizeGripEnabled(false);
   statusBar()->addWidget(status_part0);
   statusBar()->addWidget(status_part1, 1);
-  status_tool = new QLabel(this);
-  statusBar()->addPermanentWidget(status_tool);
+  status_tool = new ElidedLabel(this);
+  status_tool->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusBar()->addPermanentWidget(status_tool, 1);
   status_tool->hide();
   // Part 0 shows every board number whole: 60 pixels, or more when the font
   // needs it for the widest text.

@@ -154,6 +154,7 @@ void MainWindow::update_tool_items() {
   QString text = QString::fromLatin1(tool_names[tool]);
   if (mirror) text += QStringLiteral(", Mirror ") + QString::fromLatin1(mirror_names[mirror]);
   status_tool->setText(text);
+  status_tool->setToolTip(text);
   // The brush without a mirror is the editor as it always was.
   status_tool->setVisible(tool != 0 || mirror != 0);
 }

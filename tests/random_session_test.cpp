@@ -838,9 +838,11 @@ class Session {
   // ends back on the brush without a mirror, with no selection and no cells
   // on the clipboard, where the other actions expect the editor.
 
-  // The key as the desktop delivers it: the items' shortcuts come first.
+  // Keys the window's key handler takes (the tools' own letters are tested
+  // on the window; here the tools are chosen through their commands, since
+  // the Bonus Flags dialog may be the active window).
   void tool_key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(w_->windowHandle(), k, mods);
+    QTest::keyClick(w_.get(), k, mods);
     QCoreApplication::processEvents();
   }
   void pane_event(QEvent::Type type, CellPos c, Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
@@ -876,25 +878,18 @@ class Session {
   }
 
   void tool_use() {
-    struct ToolKey {
-      Qt::Key key;
-      Qt::KeyboardModifiers mods;
-      Tool tool;
-      const char* name;
+    static const std::pair<Tool, const char*> tools[] = {
+        {Tool::Line, "Line"}, {Tool::Rectangle, "Rectangle"}, {Tool::FilledRectangle, "Filled"},
+        {Tool::Fill, "Fill"}, {Tool::Select, "Select"},       {Tool::Pick, "Pick"},
+        {Tool::Brush, "Brush"},
     };
-    static const ToolKey tools[] = {
-        {Qt::Key_L, Qt::NoModifier, Tool::Line, "Line"},         {Qt::Key_R, Qt::NoModifier, Tool::Rectangle, "Rectangle"},
-        {Qt::Key_R, Qt::ShiftModifier, Tool::FilledRectangle, "Filled"}, {Qt::Key_F, Qt::NoModifier, Tool::Fill, "Fill"},
-        {Qt::Key_S, Qt::NoModifier, Tool::Select, "Select"},     {Qt::Key_I, Qt::NoModifier, Tool::Pick, "Pick"},
-        {Qt::Key_B, Qt::NoModifier, Tool::Brush, "Brush"},
-    };
-    const ToolKey& t = tools[pick(static_cast<int>(std::size(tools)))];
+    const auto& [tool, name] = tools[pick(static_cast<int>(std::size(tools)))];
     const int mirror = pick(mirror_count);
-    std::string text = std::string("tool ") + t.name + " mirror " + std::to_string(mirror);
-    tool_key(t.key, t.mods);
-    for (int i = 0; i < mirror; ++i) tool_key(Qt::Key_M);
-    if (w_->selections().tool != t.tool || static_cast<int>(w_->selections().mirror) != mirror)
-      fail("the tool keys did not choose the tool and the mirror");
+    std::string text = std::string("tool ") + name + " mirror " + std::to_string(mirror);
+    w_->dispatch(IDM_TOOL_BRUSH + static_cast<int>(tool));
+    for (int i = 0; i < mirror; ++i) w_->dispatch(IDM_MIRROR_NEXT);
+    if (w_->selections().tool != tool || static_cast<int>(w_->selections().mirror) != mirror)
+      fail("the tool commands did not choose the tool and the mirror");
     std::string before = set_bytes(doc().boards());
     for (int use = 1 + pick(3); use > 0 && current_board(); --use) {
       const int r = pick(100);
@@ -906,12 +901,12 @@ class Session {
         text += " | alt+click" + cell_text(c);
         pane_event(QEvent::MouseButtonPress, c, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
         pane_event(QEvent::MouseButtonRelease, c, Qt::LeftButton, Qt::NoButton, Qt::AltModifier);
-      } else if (t.tool == Tool::Select && w_->board_pane->selection()) {
+      } else if (tool == Tool::Select && w_->board_pane->selection()) {
         text += " |";
         selection_use(text, before);
       } else {
         text += " |";
-        tool_drag(text, t.tool == Tool::Fill && chance(30) ? Qt::ShiftModifier : Qt::NoModifier);
+        tool_drag(text, tool == Tool::Fill && chance(30) ? Qt::ShiftModifier : Qt::NoModifier);
       }
       settle(before);
     }
@@ -919,8 +914,8 @@ class Session {
     tool_key(Qt::Key_Escape);
     tool_key(Qt::Key_Escape);
     settle(before);
-    tool_key(Qt::Key_B);
-    while (w_->selections().mirror != Mirror::Off) tool_key(Qt::Key_M);
+    w_->dispatch(IDM_TOOL_BRUSH);
+    w_->dispatch(IDM_MIRROR_OFF);
     if (w_->board_pane->selection() || w_->board_pane->floating()) fail("Escape left cells selected");
     if (w_->clipboard_watch->holds_cells()) {
       QGuiApplication::clipboard()->clear();
