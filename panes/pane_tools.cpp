@@ -231,7 +231,7 @@ void BoardPane::tool_press(QMouseEvent* event) {
       return;
     }
     case Tool::Select:
-      if (floating_ && selection_->contains(cell)) {
+      if (floating_ && selection_ && selection_->contains(cell)) {
         start_drag(Drag::MoveFloating, cell, entry);
         drag_.float_from = floating_->at;
         return;

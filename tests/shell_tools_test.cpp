@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
 #include <vector>
 
@@ -232,6 +233,44 @@ TEST_F(ToolsWindowTest, SelectedCellsCopyOntoAnotherBoardAndTheEditMenuSaysWhich
   // Without a selection Ctrl+C copies the whole board again.
   key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("application/x-zelmor-board"));
+}
+
+TEST_F(ToolsWindowTest, CopiedCellsPasteInPlaceInAnotherEditor) {
+  load(1);
+  current()->cell(cell_number({6, 9})) = 0x15;
+  key(Qt::Key_S);
+  drag({6, 9}, {7, 10});
+  key(Qt::Key_C, Qt::ControlModifier);
+
+  // The second editor: a new window with a document of its own, on the brush.
+  w->close();
+  restart();
+  w->dispatch(IDM_TOOL_BRUSH);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->paste_item->text(), "&Paste Cells \tCtrl+V");
+  EXPECT_TRUE(w->paste_item->isEnabled());
+  key(Qt::Key_V, Qt::ControlModifier);
+  // Pasted where it was copied from, floating, with the Select tool.
+  EXPECT_EQ(w->selections().tool, Tool::Select);
+  EXPECT_EQ(w->board_pane->selection(), (CellRect{6, 9, 2, 2}));
+  EXPECT_EQ(doc().count(), 1);
+  EXPECT_FALSE(doc().modified());
+  // Any command drops it first: here Next, which finds no next board.
+  key(Qt::Key_Right);
+  EXPECT_EQ(code({6, 9}), 0x15);
+  EXPECT_EQ(doc().history().count(), 1);
+  EXPECT_TRUE(doc().modified());
+}
+
+TEST_F(ToolsWindowTest, AltTOpensTheToolsMenu) {
+  bool shown = false;
+  QObject::connect(w->tools_menu, &QMenu::aboutToShow, [&shown] { shown = true; });
+  QTimer::singleShot(0, [] {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  key(Qt::Key_T, Qt::AltModifier);
+  EXPECT_TRUE(shown);
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
 TEST_F(ToolsWindowTest, FlipShiftAndMakeSymmetricAreOneStepEachOnTheBoardOrTheSelection) {
