@@ -24,6 +24,7 @@ class PaintCells : public QUndoCommand {
   void undo() override;
 
  private:
+  void put(bool after);
   Document& doc_;
   int position_;
   std::vector<CellChange> changes_;

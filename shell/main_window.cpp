@@ -284,6 +284,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // Pasted cells not yet dropped are part of the set to save.
+  if (!shut_down) board_pane->finish_pending();
   if (!shut_down && ask_save(doc_) == platform::Answer::Cancel) {
     event->ignore();
     return;

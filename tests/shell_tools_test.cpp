@@ -255,11 +255,14 @@ TEST_F(ToolsWindowTest, CopiedCellsPasteInPlaceInAnotherEditor) {
   EXPECT_EQ(w->board_pane->selection(), (CellRect{6, 9, 2, 2}));
   EXPECT_EQ(doc().count(), 1);
   EXPECT_FALSE(doc().modified());
-  // Any command drops it first: here Next, which finds no next board.
-  key(Qt::Key_Right);
+  // Closing the window drops it first, so the save question covers it.
+  script.prompt_answers = {platform::Answer::Cancel};
+  w->close();
+  EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(code({6, 9}), 0x15);
   EXPECT_EQ(doc().history().count(), 1);
   EXPECT_TRUE(doc().modified());
+  EXPECT_TRUE(script.prompt_answers.empty());
 }
 
 TEST_F(ToolsWindowTest, AltTOpensTheToolsMenu) {
