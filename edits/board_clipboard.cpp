@@ -7,30 +7,19 @@
 #include <QStringList>
 
 #include "board/board_set.h"
+#include "edits/hex_word.h"
 
 QString board_text(const BoardBlock& block) {
-  auto hex = [](std::uint8_t b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); };
-  QString text = QString::fromLatin1(board_text_tag) + ' ' + hex(block[0]) + ' ' + hex(block[1]) + '\n';
+  QString text = QString::fromLatin1(board_text_tag) + ' ' + hex_word(block[0]) + ' ' + hex_word(block[1]) + '\n';
   for (int y = 0; y < board_rows; ++y) {
     for (int x = 0; x < board_columns; ++x) {
       if (x) text += ' ';
-      text += hex(block[static_cast<std::size_t>(2 + board_columns * y + x)]);
+      text += hex_word(block[static_cast<std::size_t>(2 + board_columns * y + x)]);
     }
     text += '\n';
   }
   return text;
 }
-
-namespace {
-// The value of one hex digit, or -1 for any other character.
-int hex_digit(QChar c) {
-  const char16_t u = c.unicode();
-  if (u >= '0' && u <= '9') return u - '0';
-  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-  return -1;
-}
-}  // namespace
 
 std::optional<BoardBlock> board_from_text(const QString& text) {
   const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
@@ -39,12 +28,9 @@ std::optional<BoardBlock> board_from_text(const QString& text) {
     return std::nullopt;
   BoardBlock block{};
   for (int i = 0; i < board_block_bytes; ++i) {
-    // Exactly two hex digits make a byte: no sign, no 0x, no single digit.
-    const QString& w = words[i + 1];
-    const int high = hex_digit(w.size() == 2 ? w[0] : QChar());
-    const int low = hex_digit(w.size() == 2 ? w[1] : QChar());
-    if (high < 0 || low < 0) return std::nullopt;
-    block[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(high * 16 + low);
+    const std::optional<std::uint8_t> byte = byte_of_hex_word(words[i + 1]);
+    if (!byte) return std::nullopt;
+    block[static_cast<std::size_t>(i)] = *byte;
   }
   return block;
 }

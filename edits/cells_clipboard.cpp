@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "edits/hex_word.h"
+
 namespace {
 
 // The private form: x, y, w and h one byte each, then the codes row by row.
@@ -15,15 +17,6 @@ bool fits_on_board(int w, int h) { return w >= 1 && w <= board_columns && h >= 1
 
 bool whole(const CellBlock& block) {
   return fits_on_board(block.w, block.h) && block.codes.size() == static_cast<std::size_t>(block.w * block.h);
-}
-
-// The value of one hex digit, or -1 for any other character.
-int hex_digit(QChar c) {
-  const char16_t u = c.unicode();
-  if (u >= '0' && u <= '9') return u - '0';
-  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-  return -1;
 }
 
 // A size word of the text form: decimal digits only, no sign.
@@ -52,12 +45,11 @@ std::optional<ClipCells> from_private_form(const QByteArray& bytes) {
 }  // namespace
 
 QString cells_text(const CellBlock& block) {
-  auto hex = [](CellCode b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); };
   QString text = QStringLiteral("%1 %2 %3\n").arg(QLatin1String(cells_text_tag)).arg(block.w).arg(block.h);
   for (int y = 0; y < block.h; ++y) {
     for (int x = 0; x < block.w; ++x) {
       if (x) text += ' ';
-      text += hex(block.at(x, y));
+      text += hex_word(block.at(x, y));
     }
     text += '\n';
   }
@@ -74,12 +66,9 @@ std::optional<CellBlock> cells_from_text(const QString& text) {
   CellBlock block{*w, *h, {}};
   block.codes.reserve(static_cast<std::size_t>(*w * *h));
   for (qsizetype i = 3; i < words.size(); ++i) {
-    // Exactly two hex digits make a code: no sign, no 0x, no single digit.
-    const QString& word = words[i];
-    const int high = hex_digit(word.size() == 2 ? word[0] : QChar());
-    const int low = hex_digit(word.size() == 2 ? word[1] : QChar());
-    if (high < 0 || low < 0) return std::nullopt;
-    block.codes.push_back(static_cast<CellCode>(high * 16 + low));
+    const std::optional<std::uint8_t> byte = byte_of_hex_word(words[i]);
+    if (!byte) return std::nullopt;
+    block.codes.push_back(*byte);
   }
   return block;
 }
