@@ -29,3 +29,6 @@ echo "== Start-up, commands, undo and redo, and the overview on 65535 boards"
 echo
 echo "== Recovery copy: the snapshot and its hand-over, on the window's thread"
 "$build/bench/recovery_bench" 2>&1 | summary
+echo
+echo "== Replace Bricks on every board of 65535, one step of the history"
+"$build/bench/core_replace" 2>&1 | summary
