@@ -94,6 +94,7 @@ MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::
   selections_.set_mirror(static_cast<Mirror>(tools.mirror));
   update_tool_items();
   connect(&selections_, &Selections::toolChanged, this, &MainWindow::update_tool_items);
+  connect(statusBar(), &QStatusBar::messageChanged, this, &MainWindow::update_tool_items);
   connect(board_pane, &BoardPane::selectionChanged, this, &MainWindow::update_edit_texts);
   // The load above is where the history starts.
   doc_.history().clear();

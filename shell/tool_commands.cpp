@@ -155,6 +155,7 @@ void MainWindow::update_tool_items() {
   if (mirror) text += QStringLiteral(", Mirror ") + QString::fromLatin1(mirror_names[mirror]);
   status_tool->setText(text);
   status_tool->setToolTip(text);
-  // The brush without a mirror is the editor as it always was.
-  status_tool->setVisible(tool != 0 || mirror != 0);
+  // The brush without a mirror is the editor as it always was; a message
+  // in the status bar (Replace Bricks' count) takes the whole bar for its time.
+  status_tool->setVisible((tool != 0 || mirror != 0) && statusBar()->currentMessage().isEmpty());
 }

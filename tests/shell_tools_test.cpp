@@ -326,6 +326,12 @@ TEST_F(ToolsWindowTest, ReplaceBricksOnEveryBoardIsOneStepAndSaysHowManyCells) {
   for (const Board& b : doc().boards()) EXPECT_EQ(b.cell(0), 0x04);
   EXPECT_EQ(doc().history().count(), 1);
   EXPECT_EQ(w->statusBar()->currentMessage(), "3 cells changed.");
+  // With a tool part shown, the message takes the whole bar for its time.
+  w->dispatch(IDM_TOOL_FILL);
+  w->statusBar()->showMessage("1 cell changed.");
+  EXPECT_FALSE(w->status_tool->isVisible());
+  w->statusBar()->clearMessage();
+  EXPECT_EQ(tool_text(), "Fill");
   w->undo_item->trigger();
   EXPECT_EQ(saved_bytes(), loaded);
 }
