@@ -1,9 +1,5 @@
 #include "shell/settings.h"
 
-#include <algorithm>
-
-#include "panes/selections.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +7,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +15,7 @@
 #include <utility>
 
 #include "board/board_set.h"
+#include "panes/selections.h"
 #include "document/board_document.h"
 #include "shell/document_commands.h"
 #include "document/ini_file.h"

@@ -31,7 +31,6 @@ void set_user_config_dir_for_tests(std::optional<std::string> dir);
 // line's), that file is opened as Open would instead of the remembered one,
 // and the editor starts with one blank board when it gives none.
 void load_settings(Document& doc, std::uint8_t& zoom, const std::optional<std::string>& start_file = std::nullopt);
-void save_settings(const Document& doc, std::uint8_t zoom, const struct ToolSettings* tools = nullptr);
 
 // The board pane's tool and mirror, keys "tool" and "mirror" (numbers, in
 // the order of the Tools menu; anything else reads as the brush and no
@@ -42,3 +41,6 @@ struct ToolSettings {
   int mirror = 0;
 };
 ToolSettings load_tool_settings();
+// Writes curfile, zoom and, when given, the tool and mirror.
+void save_settings(const Document& doc, std::uint8_t zoom, const ToolSettings* tools = nullptr);
+
