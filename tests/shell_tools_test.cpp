@@ -170,17 +170,31 @@ TEST_F(ToolsWindowTest, EachToolWorksThroughTheWindowAndUndoesToTheLoadedBytes) 
   EXPECT_EQ(code({8, 11}), 0x00);
   EXPECT_EQ(code({0, 0}), 0x11);
 
-  // Alt+click picks with the fill tool; the mirrored brush paints two cells.
+  // Pick takes the line's brick for the left button; Alt+click picks with
+  // the fill tool too.
+  key(Qt::Key_I);
+  drag({0, 0}, {0, 0});
+  EXPECT_EQ(w->selections().left_brick, 2);
+  key(Qt::Key_F);
+  w->selections().set_left_brick(9);
   press({0, 0}, Qt::AltModifier);
   release({0, 0}, Qt::AltModifier);
   EXPECT_EQ(w->selections().left_brick, 2);
+
+  // A filled rectangle over the fill.
+  key(Qt::Key_R, Qt::ShiftModifier);
+  drag({5, 5}, {6, 6});
+  for (const CellPos c : {CellPos{5, 5}, CellPos{6, 5}, CellPos{5, 6}, CellPos{6, 6}}) EXPECT_EQ(code(c), 0x11);
+  EXPECT_EQ(code({7, 7}), 0x04);
+
+  // The mirrored brush paints two cells.
   key(Qt::Key_B);
   key(Qt::Key_M);
   w->selections().set_left_brick(0);
   drag({1, 3}, {1, 3});
   EXPECT_EQ(code({1, 3}), empty_cell);
   EXPECT_EQ(code({7, 3}), empty_cell);
-  EXPECT_EQ(doc().history().count(), 3);
+  EXPECT_EQ(doc().history().count(), 4);
 
   while (doc().undo()) {
   }
