@@ -108,21 +108,13 @@ bool MainWindow::run_added(int id) {
       return false;
     // With cells selected, Cut and Copy take them; else the whole board.
     case IDM_COPY:
-      if (const auto cells = board_pane->selected_cells()) {
-        const CellRect area = *board_pane->selection();
-        copy_cells_to_clipboard(*cells, {area.x, area.y});
-      } else {
-        copy_board(doc_.current_board());
-      }
+      if (!copy_selected_cells()) copy_board(doc_.current_board());
       return false;
     case IDM_CUT:
-      if (const auto cells = board_pane->selected_cells()) {
-        const CellRect area = *board_pane->selection();
-        copy_cells_to_clipboard(*cells, {area.x, area.y});
+      if (copy_selected_cells())
         board_pane->empty_selection();
-      } else if (copy_board(doc_.current_board())) {
+      else if (copy_board(doc_.current_board()))
         doc_.cut_board();
-      }
       return false;
     case IDM_PASTE: {
       // Cells on the clipboard float over the board until dropped.

@@ -88,8 +88,8 @@ MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) check_file_later();
   });
-  load_settings(doc_, selections_.zoom, start_file);
-  const ToolSettings tools = load_tool_settings();
+  ToolSettings tools;
+  load_settings(doc_, selections_.zoom, start_file, &tools);
   selections_.set_tool(static_cast<Tool>(tools.tool));
   selections_.set_mirror(static_cast<Mirror>(tools.mirror));
   update_tool_items();

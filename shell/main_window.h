@@ -157,6 +157,8 @@ class MainWindow : public QMainWindow {
   // when the key is not theirs.
   bool tool_key(QKeyEvent* event);
   void replace_bricks();
+  // The selected cells on the clipboard; false when none are selected.
+  bool copy_selected_cells();
   // Cells on the clipboard pasted over the board, not yet dropped.
   void paste_cells(const struct ClipCells& cells);
   void open_dropped_file(const std::string& path);

@@ -105,7 +105,26 @@ std::string settings_path() {
 
 void set_user_config_dir_for_tests(std::optional<std::string> dir) { user_config_override = std::move(dir); }
 
-void load_settings(Document& doc, std::uint8_t& zoom, const std::optional<std::string>& start_file) {
+namespace {
+
+constexpr const char* key_tool = "tool";
+constexpr const char* key_mirror = "mirror";
+
+// A small number as the profile functions read one; -1 for anything else.
+int small_number(const std::optional<std::string>& value, int limit) {
+  if (!value) return -1;
+  std::string s = *value;
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(0, 1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  if (s.size() != 1 || s[0] < '0' || s[0] > '9') return -1;
+  const int n = s[0] - '0';
+  return n < limit ? n : -1;
+}
+
+}  // namespace
+
+void load_settings(Document& doc, std::uint8_t& zoom, const std::optional<std::string>& start_file,
+                   ToolSettings* tools) {
   const std::string path = settings_path();
   // Without the program's folder nothing is read and no board is made,
   // unless a file was named at start.
@@ -128,34 +147,10 @@ void load_settings(Document& doc, std::uint8_t& zoom, const std::optional<std::s
   }
 
   zoom = zoom_from_text(ini_get(text, section_general, key_zoom));
-}
-
-namespace {
-
-constexpr const char* key_tool = "tool";
-constexpr const char* key_mirror = "mirror";
-
-// A small number as the profile functions read one; -1 for anything else.
-int small_number(const std::optional<std::string>& value, int limit) {
-  if (!value) return -1;
-  std::string s = *value;
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(0, 1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-  if (s.size() != 1 || s[0] < '0' || s[0] > '9') return -1;
-  const int n = s[0] - '0';
-  return n < limit ? n : -1;
-}
-
-}  // namespace
-
-ToolSettings load_tool_settings() {
-  const std::string path = settings_path();
-  if (path.empty()) return {};
-  const std::string text = read_text(path).text;
-  ToolSettings tools;
-  tools.tool = std::max(0, small_number(ini_get(text, section_general, key_tool), tool_count));
-  tools.mirror = std::max(0, small_number(ini_get(text, section_general, key_mirror), mirror_count));
-  return tools;
+  if (tools) {
+    tools->tool = std::max(0, small_number(ini_get(text, section_general, key_tool), tool_count));
+    tools->mirror = std::max(0, small_number(ini_get(text, section_general, key_mirror), mirror_count));
+  }
 }
 
 void save_settings(const Document& doc, std::uint8_t zoom, const ToolSettings* tools) {

@@ -30,7 +30,6 @@ void set_user_config_dir_for_tests(std::optional<std::string> dir);
 // outside 4..12 or not a number gives 4). With a start file (the command
 // line's), that file is opened as Open would instead of the remembered one,
 // and the editor starts with one blank board when it gives none.
-void load_settings(Document& doc, std::uint8_t& zoom, const std::optional<std::string>& start_file = std::nullopt);
 
 // The board pane's tool and mirror, keys "tool" and "mirror" (numbers, in
 // the order of the Tools menu; anything else reads as the brush and no
@@ -40,7 +39,9 @@ struct ToolSettings {
   int tool = 0;
   int mirror = 0;
 };
-ToolSettings load_tool_settings();
+// With `tools`, also the tool and mirror, from the same read of the file.
+void load_settings(Document& doc, std::uint8_t& zoom, const std::optional<std::string>& start_file = std::nullopt,
+                   ToolSettings* tools = nullptr);
 // Writes curfile, zoom and, when given, the tool and mirror.
 void save_settings(const Document& doc, std::uint8_t zoom, const ToolSettings* tools = nullptr);
 

@@ -48,12 +48,10 @@ QString step_name(const QAction* a) { return a ? a->text().remove(QLatin1Char('&
 bool MainWindow::run_tool_command(int id) {
   if (id >= IDM_TOOL_BRUSH && id < IDM_TOOL_BRUSH + tool_count) {
     selections_.set_tool(static_cast<Tool>(id - IDM_TOOL_BRUSH));
-    update_tool_items();
     return true;
   }
   if (id >= IDM_MIRROR_OFF && id < IDM_MIRROR_OFF + mirror_count) {
     selections_.set_mirror(static_cast<Mirror>(id - IDM_MIRROR_OFF));
-    update_tool_items();
     return true;
   }
   const Board* board = doc_.current_board();
@@ -95,6 +93,14 @@ void MainWindow::replace_bricks() {
                                    request->every_board, QStringLiteral("Replace Bricks"));
   statusBar()->showMessage(n == 1 ? QStringLiteral("1 cell changed.") : QStringLiteral("%1 cells changed.").arg(n),
                            status_message_ms);
+}
+
+bool MainWindow::copy_selected_cells() {
+  const std::optional<CellBlock> cells = board_pane->selected_cells();
+  if (!cells) return false;
+  const CellRect area = *board_pane->selection();
+  copy_cells_to_clipboard(*cells, {area.x, area.y});
+  return true;
 }
 
 void MainWindow::paste_cells(const ClipCells& cells) {
