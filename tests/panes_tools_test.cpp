@@ -291,3 +291,24 @@ TEST_F(ToolsPaneTest, PickTakesTheCellsBrickAndPaletteForThatButton) {
   EXPECT_EQ(selections.current_palette, 7);
   EXPECT_EQ(doc.history().count(), 0);
 }
+
+TEST_F(ToolsPaneTest, AMirrorShowsItsAxesOverTheBoardAndOffShowsNone) {
+  // At 100% the board is 144 by 96 pixels: the vertical axis at x 72, the
+  // horizontal one at y 48.
+  const QRgb guide = qRgb(0, 200, 255);
+  const struct {
+    Mirror mirror;
+    bool vertical, horizontal;
+  } cases[] = {{Mirror::Off, false, false},
+               {Mirror::LeftRight, true, false},
+               {Mirror::TopBottom, false, true},
+               {Mirror::Both, true, true}};
+  for (const auto& c : cases) {
+    selections.set_mirror(c.mirror);
+    const QImage shown = pane->grab().toImage();
+    EXPECT_EQ(shown.pixel(72, 20) == guide, c.vertical) << static_cast<int>(c.mirror);
+    EXPECT_EQ(shown.pixel(20, 48) == guide, c.horizontal) << static_cast<int>(c.mirror);
+    // The board's own image never holds the guide.
+    EXPECT_NE(pane->board_image().pixel(72, 20), guide);
+  }
+}
