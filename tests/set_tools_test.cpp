@@ -645,46 +645,129 @@ TEST(SetStats, CountsKindsPalettesCopiesAndNearCopies) {
   EXPECT_EQ(st.empty_boards, 2);
   EXPECT_EQ(st.copies, 2);
   EXPECT_EQ(st.kinds[1], 1 + 1 + 3 + 5 + 1);
-  ASSERT_EQ(st.near_copies.size(), 4u);  // a~near, a~flags_only, near~far, near~flags_only
+  // a begins a group that near (2 cells apart) and flags_only (its cells
+  // the same) join; far is 4 cells from a, the empty board 4 from a too.
+  ASSERT_EQ(st.near_copies.size(), 2u);
   EXPECT_EQ(st.near_copies[0].a, 0);
   EXPECT_EQ(st.near_copies[0].b, 3);
   EXPECT_EQ(st.near_copies[0].cells, 2);
+  EXPECT_EQ(st.near_copies[1].a, 0);
   EXPECT_EQ(st.near_copies[1].b, 6);
   EXPECT_EQ(st.near_copies[1].cells, 0);
+  EXPECT_EQ(st.near_copy_groups, 1);
+  EXPECT_EQ(st.boards[6].near_copy_of, 0);
+  EXPECT_EQ(st.boards[4].near_copy_of, -1);
   const std::string json = stats_json({a, empty}, set_stats({a, empty}));
   EXPECT_NE(json.find("\"bonus\":[\"50 Points\",\"Extra Life\"]"), std::string::npos) << json;
 }
 
-TEST(SetStats, NearCopiesAreExactlyThePairsAtMostThreeCellsApart) {
+// The groups as their rule says, in plain loops over every pair: in set
+// order, a board that is not an exact copy joins the first board that began
+// a group and is at most 3 cells away; else it begins one.
+std::vector<int> reference_groups(const BoardBlocks& set, std::size_t up_to) {
+  std::vector<int> near_copy_of(set.size(), -1), began;
+  for (std::size_t i = 0; i < up_to; ++i) {
+    bool copy = false;
+    for (std::size_t j = 0; j < i && !copy; ++j) copy = set[j] == set[i];
+    if (copy) continue;
+    for (int l : began) {
+      int cells = 0;
+      for (std::size_t k = 2; k < 110; ++k) cells += set[static_cast<std::size_t>(l)][k] != set[i][k];
+      if (cells <= 3) {
+        near_copy_of[i] = l;
+        break;
+      }
+    }
+    if (near_copy_of[i] < 0) began.push_back(static_cast<int>(i));
+  }
+  return near_copy_of;
+}
+
+// Packs of sparse boards, their near copies (1 to 5 cells changed, or only
+// the flags) and exact copies; and boards whose cells are all equal.
+TEST(SetStats, NearCopiesGroupAsTheirRuleSaysOnAnyPack) {
   std::mt19937 rng(11);
-  BoardBlocks set;
-  // Sparse boards, and copies of them with 1 to 5 cells changed.
-  for (int i = 0; i < 150; ++i) {
-    BoardBlock b;
-    b.fill(0xFF);
-    for (int k = 0; k < 6; ++k) b[2 + rng() % 108] = static_cast<std::uint8_t>(0x10 + rng() % 4);
-    set.push_back(b);
-    if (i % 3 == 0) {
-      const int changes = 1 + static_cast<int>(rng() % 5);
-      for (int k = 0; k < changes; ++k) b[2 + rng() % 108] = static_cast<std::uint8_t>(rng() % 3);
+  for (int round = 0; round < 40; ++round) {
+    BoardBlocks set;
+    for (int i = 0; i < 150; ++i) {
+      BoardBlock b;
+      b.fill(0xFF);
+      for (int k = static_cast<int>(rng() % 7); k > 0; --k) b[2 + rng() % 108] = static_cast<std::uint8_t>(0x10 + rng() % 4);
       set.push_back(b);
+      if (rng() % 3 == 0) {
+        if (rng() % 4 == 0) b[1] = static_cast<std::uint8_t>(rng());
+        for (int changes = static_cast<int>(rng() % 6); changes > 0; --changes)
+          b[2 + rng() % 108] = static_cast<std::uint8_t>(rng() % 3);
+        set.push_back(b);
+      }
+      if (rng() % 10 == 0) set.push_back(set[rng() % set.size()]);
+    }
+    const SetStats st = set_stats(set);
+    const std::vector<int> want = reference_groups(set, set.size());
+    std::vector<int> got;
+    for (const BoardStats& b : st.boards) got.push_back(b.near_copy_of);
+    ASSERT_EQ(got, want) << "round " << round;
+    EXPECT_EQ(st.near_copies_stopped_at, -1);
+    for (const NearCopy& n : st.near_copies) {
+      int cells = 0;
+      for (std::size_t k = 2; k < 110; ++k) cells += set[static_cast<std::size_t>(n.a)][k] != set[static_cast<std::size_t>(n.b)][k];
+      EXPECT_EQ(n.cells, cells);
     }
   }
-  const SetStats st = set_stats(set);
-  std::vector<std::pair<int, int>> brute;
-  for (std::size_t i = 0; i < set.size(); ++i) {
-    if (st.boards[i].copy_of >= 0) continue;
-    for (std::size_t j = i + 1; j < set.size(); ++j) {
-      if (st.boards[j].copy_of >= 0 || set[i] == set[j]) continue;
-      int d = 0;
-      for (std::size_t k = 2; k < 110; ++k) d += set[i][k] != set[j][k];
-      if (d <= 3) brute.emplace_back(static_cast<int>(i), static_cast<int>(j));
-    }
+}
+
+// Thousands of boards that differ only in their flags, or in one brick:
+// one group, a line per board, whatever the number of pairs.
+TEST(SetStats, APackOfNearCopiesIsOneGroup) {
+  BoardBlocks flags_only(65535);
+  for (std::size_t i = 0; i < flags_only.size(); ++i) {
+    flags_only[i].fill(0xFF);
+    flags_only[i][0] = static_cast<std::uint8_t>(i >> 8);
+    flags_only[i][1] = static_cast<std::uint8_t>(i);
   }
-  std::vector<std::pair<int, int>> found;
-  for (const NearCopy& n : st.near_copies) found.emplace_back(n.a, n.b);
-  EXPECT_EQ(found, brute);
-  EXPECT_GT(brute.size(), 10u);
+  SetStats st = set_stats(flags_only);
+  EXPECT_EQ(st.near_copy_groups, 1);
+  EXPECT_EQ(st.near_copies.size(), 65534u);
+  EXPECT_EQ(st.boards[65534].near_copy_of, 0);
+
+  BoardBlocks one_brick(2000);
+  for (std::size_t i = 0; i < one_brick.size(); ++i) {
+    one_brick[i].fill(0xFF);
+    one_brick[i][2 + i % 108] = static_cast<std::uint8_t>(0x10 + i / 108);
+  }
+  st = set_stats(one_brick);
+  EXPECT_EQ(st.near_copy_groups, 1);
+  EXPECT_EQ(st.near_copies.size(), 1999u);
+  const std::string text = stats_text(one_brick, st);
+  EXPECT_NE(text.find("pack: 2000 boards, 0 empty, 0 exact copies, 1999 near copies in 1 group (at most 3 cells from"),
+            std::string::npos);
+  EXPECT_NE(text.find("\nboard 5  flags FF (50 Points, Decelerate, Clone, Permeate, Enlarge Paddle, Extra Life, Extra "
+                      "Points, Detonate)  bricks 1  empty 107  kinds 1:1  palettes 0:1  near copy of 0\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\nnear copy: board 0 and board 1999, 2 cells apart\n"), std::string::npos);
+}
+
+// The search stops when it has made its comparisons and says where: the
+// boards before that are grouped as without a limit, the rest not at all.
+TEST(SetStats, TheSearchForNearCopiesStopsAtItsBudgetAndSaysWhere) {
+  // Boards far apart from each other that share most of their cells, so
+  // that every board is compared with every earlier one.
+  std::mt19937 rng(4);
+  BoardBlocks set(400);
+  for (BoardBlock& b : set) {
+    b.fill(0xFF);
+    for (int k = 0; k < 108; k += 6) b[2 + k] = static_cast<std::uint8_t>(rng() % 16);
+  }
+  const SetStats st = set_stats(set, 5000);
+  ASSERT_GT(st.near_copies_stopped_at, 0);
+  ASSERT_LT(st.near_copies_stopped_at, 400);
+  const std::vector<int> want = reference_groups(set, static_cast<std::size_t>(st.near_copies_stopped_at));
+  for (std::size_t i = 0; i < set.size(); ++i) EXPECT_EQ(st.boards[i].near_copy_of, want[i]) << i;
+  EXPECT_NE(stats_text(set, st).find("pack near copies looked for up to board " + std::to_string(st.near_copies_stopped_at) +
+                                     " only"),
+            std::string::npos);
+  EXPECT_NE(stats_json(set, st).find("\"near_copies_stopped_at\":" + std::to_string(st.near_copies_stopped_at)),
+            std::string::npos);
 }
 
 }  // namespace

@@ -721,7 +721,7 @@ TEST_F(ZelmToolTest, StatsCountsThePackAsTextAndJson) {
   EXPECT_NE(r.out.find("pack: 3 boards, 1 empty, 0 exact copies, 0 near copies"), std::string::npos) << r.out;
   r = run({"stats", "--json", in});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("{\"format\":\"zelm-stats\",\"version\":1,\"board_count\":3,", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("{\"format\":\"zelm-stats\",\"version\":2,\"board_count\":3,", 0), 0u) << r.out;
 }
 
 #ifndef _WIN32

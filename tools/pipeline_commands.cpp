@@ -204,6 +204,7 @@ int run_stats(const std::vector<std::string>& args) {
   int failed = exit_failure;
   if (!load(a.operands[0], boards, exit_failure, failed)) return failed;
   const SetStats st = set_stats(boards);
-  put(a.given("--json") ? stats_json(boards, st) : stats_text(boards, st));
+  if (a.given("--json")) put_stats_json(boards, st, put);
+  else put_stats_text(boards, st, put);
   return finish_output();
 }
