@@ -48,17 +48,87 @@ BoardBlocks random_set(std::mt19937& rng, std::size_t count) {
 
 // --- Text form -----------------------------------------------------------
 
-TEST(BoardText, EverySetComesBackByteForByte) {
+TEST(BoardText, EverySetComesBackByteForByteInEitherForm) {
   std::mt19937 rng(7);
-  for (std::size_t count : {0u, 1u, 2u, 17u, 300u}) {
-    const BoardBlocks set = random_set(rng, count);
-    std::string text;
-    append_board_set_text(set, text);
-    BoardBlocks back;
-    std::string why;
-    ASSERT_TRUE(parse_board_set_text(text, back, why)) << why;
-    EXPECT_EQ(board_set_bytes(back), board_set_bytes(set));
+  for (TextForm form : {TextForm::boards, TextForm::one_line})
+    for (std::size_t count : {0u, 1u, 2u, 17u, 300u}) {
+      const BoardBlocks set = random_set(rng, count);
+      std::string text;
+      append_board_set_text(set, text, form);
+      BoardBlocks back;
+      std::string why;
+      ASSERT_TRUE(parse_board_set_text(text, back, why)) << why;
+      EXPECT_EQ(board_set_bytes(back), board_set_bytes(set));
+    }
+}
+
+// The one-line form gives each board one line without its number, so that a
+// board inserted at the front changes one line of the text and the count.
+TEST(BoardText, TheOneLineFormChangesOnlyTheLinesOfChangedBoards) {
+  BoardBlock b = board(3);
+  b[0] = 0x12;
+  b[1] = 0x80;
+  std::string text;
+  append_board_set_text({b}, text, TextForm::one_line);
+  EXPECT_EQ(text.substr(0, 67), "zelmor-boards 1\nflags 80  reserved 12  03 00 FF FF FF FF FF FF FF  ");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+
+  std::mt19937 rng(9);
+  const BoardBlocks set = random_set(rng, 50);
+  BoardBlocks inserted = set;
+  inserted.insert(inserted.begin(), board(1));
+  std::string before, after;
+  append_board_set_text(set, before, TextForm::one_line);
+  append_board_set_text(inserted, after, TextForm::one_line);
+  const std::string first_line = after.substr(after.find('\n') + 1, after.find('\n', after.find('\n') + 1) - after.find('\n'));
+  EXPECT_EQ(after, "zelmor-boards 51\n" + first_line + before.substr(before.find('\n') + 1));
+}
+
+// A file that counts no boards is one blank board to the editor; its text
+// is that count, which says so, and builds back to the same two bytes.
+TEST(BoardText, ACountOfZeroSaysWhatTheEditorOpens) {
+  std::string text;
+  append_board_set_text({}, text);
+  EXPECT_EQ(text,
+            "zelmor-boards 0\n# A count of 0: the editor opens this file as one blank board (flags FF, reserved FF, "
+            "every cell FF).\n");
+  BoardBlocks back = {board(1)};
+  std::string why;
+  ASSERT_TRUE(parse_board_set_text(text, back, why)) << why;
+  EXPECT_EQ(board_set_bytes(back), std::string(2, '\0'));
+}
+
+// Read in pieces of any size, a text reads as it does whole; a byte-order
+// mark before it, and any spacing, are taken; a line longer than any line a
+// text can have is refused as soon as it is seen, so that endless input
+// costs no memory.
+TEST(BoardText, ReadsInPiecesAndRefusesALineLongerThanAnyAtOnce) {
+  std::mt19937 rng(4);
+  const BoardBlocks set = random_set(rng, 3);
+  std::string text;
+  append_board_set_text(set, text);
+  const std::string spaced = "\xEF\xBB\xBF# made on Windows\r\n" + std::string(3000, ' ') + text.substr(0, 30) +
+                             std::string(100000, '\t') + text.substr(30);
+  for (std::size_t piece : {1u, 2u, 7u, 4096u, 1000000u}) {
+    SCOPED_TRACE(piece);
+    BoardTextReader reader;
+    for (std::size_t at = 0; at < spaced.size(); at += piece)
+      ASSERT_TRUE(reader.add_text(std::string_view(spaced).substr(at, piece))) << reader.error();
+    ASSERT_TRUE(reader.finish()) << reader.error();
+    EXPECT_TRUE(reader.boards() == set);
   }
+
+  BoardTextReader reader;
+  ASSERT_TRUE(reader.add_text("zelmor-boards 1\n"));
+  const std::string zeros(64 * 1024, '\0');
+  std::size_t fed = 0;
+  while (fed < (1u << 24) && reader.add_text(zeros)) fed += zeros.size();
+  EXPECT_LT(fed, 2 * zeros.size());
+  EXPECT_EQ(reader.error().substr(0, 45), "line 2: longer than any line of a board set t");
+  // A comment runs on as long as it likes.
+  BoardTextReader comment;
+  ASSERT_TRUE(comment.add_text("# " + std::string(1 << 20, 'c') + "\n" + text));
+  EXPECT_TRUE(comment.finish()) << comment.error();
 }
 
 TEST(BoardText, ShowsEachBoardWithItsLineAndClipboardForm) {
@@ -109,6 +179,14 @@ TEST(BoardText, ReadsHandEditedTextAndNamesTheLineItCannotRead) {
       {"fewer boards", "zelmor-boards 2\nboard 0  flags 80  reserved 12\nzelmor-board 12 80\n" + rows,
        "line 16: the text ends after 1 of the 2 boards"},
       {"more boards", head + rows + "board 1  flags 80  reserved 12\n", "line 16: more than the 1 boards"},
+      {"one line without reserved", "zelmor-boards 1\nflags 80 12\n", "line 2: expected \"flags XX  reserved XX\" and the 108 cells of board 0"},
+      {"one line short", "zelmor-boards 1\nflags 80 reserved 12 FF FF\n", "line 2: board 0 must hold 108 cells, not 2"},
+      {"one line, bad cell", "zelmor-boards 1\nflags 80 reserved 12" + [] {
+         std::string r;
+         for (int k = 0; k < 108; ++k) r += k == 10 ? " GG" : " FF";
+         return r + "\n";
+       }(),
+       "line 2: cell 1,1 of board 0 must be two hex digits, not \"GG\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
