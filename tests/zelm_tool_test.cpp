@@ -265,6 +265,32 @@ TEST_F(ZelmToolTest, ExportToBinWritesTheFileItsOwnBytes) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(same), three_boards);
   EXPECT_EQ(listing(), (std::vector<std::string>{"copy.bin", "same.BIN", "three.zbd"}));
+
+  // What the editor's Save writes after its Open, whatever IN holds: a
+  // count of 0 is its one blank board, bytes after the last board are not
+  // part of the set, and IN that is a second name of OUT gives them too.
+  const Bytes tail = three_boards + "bytes after the boards";
+  const struct {
+    const char* name;
+    Bytes in, out;
+    bool linked;
+  } cases[] = {
+      {"count 0", count(0) + "zz", count(1) + block(0xFF, 0xFF, 0), false},
+      {"bytes after the boards", tail, three_boards, false},
+      {"OUT a second name of IN", tail, three_boards, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path source = file("source.zbd", c.in), target = dir / "target.bin";
+    fs::remove(target);
+    if (c.linked) fs::create_hard_link(source, target);
+    r = run({"export", source.string(), target.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(target), c.out);
+    if (c.linked) {
+      EXPECT_EQ(read_file(source), c.out);
+    }
+  }
 }
 
 TEST_F(ZelmToolTest, ExportToPdbTakesItsNameAndDateFromOptionsOrEnvironment) {
