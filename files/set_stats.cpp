@@ -1,6 +1,8 @@
 #include "files/set_stats.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <cstdio>
 #include <string_view>
 #include <unordered_map>
@@ -89,10 +91,8 @@ void sort_by_key(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& s
 // Per board of `boards` (listed by their positions in the set) and per way
 // of choosing 3 parts, the number of its bucket: the boards that agree on
 // those parts share it. A board alone in its bucket gets -1.
-std::vector<std::int32_t> buckets_of(const BoardBlocks& set, const std::vector<int>& boards) {
-  const std::size_t n = boards.size();
-  std::vector<std::array<std::uint64_t, parts>> hashes(n);
-  for (std::size_t u = 0; u < n; ++u) hashes[u] = part_hashes(set[static_cast<std::size_t>(boards[u])]);
+std::vector<std::int32_t> buckets_of(const std::vector<std::array<std::uint64_t, parts>>& hashes) {
+  const std::size_t n = hashes.size();
   std::vector<std::int32_t> bucket(choices * n, -1);
   // Per board the key in the high 48 bits and the board's place in `boards`
   // (below 65536) in the low 16: one number sorts faster than a pair.
@@ -121,28 +121,58 @@ std::vector<std::int32_t> buckets_of(const BoardBlocks& set, const std::vector<i
   return bucket;
 }
 
+bool same_cells(const BoardBlock& x, const BoardBlock& y) { return std::memcmp(x.data() + 2, y.data() + 2, board_cells) == 0; }
+
 // Puts the boards that are not exact copies (`unique`, in set order) into
 // groups of near copies, within `budget` comparisons.
 void group_near_copies(const BoardBlocks& set, const std::vector<int>& unique, long long budget, SetStats& st) {
   // Boards whose cells equal those of an earlier board (their header bytes
   // differ) are in that board's group, without a search: what is near one
-  // is near the other.
-  std::unordered_map<std::string_view, int> by_cells;
-  by_cells.reserve(unique.size());
-  std::vector<int> same_cells(set.size(), -1), searched;
-  for (int b : unique) {
-    const auto [it, fresh] = by_cells.try_emplace(
-        std::string_view(reinterpret_cast<const char*>(set[static_cast<std::size_t>(b)].data()) + 2, board_cells), b);
-    if (fresh) searched.push_back(b);
-    else same_cells[static_cast<std::size_t>(b)] = it->second;
+  // is near the other. They are found by sorting on a hash of all 6 parts,
+  // which keeps boards of one hash in set order.
+  std::vector<std::array<std::uint64_t, parts>> all_hashes(unique.size());
+  std::vector<std::uint64_t> keyed(unique.size()), scratch(unique.size());
+  constexpr std::uint64_t low = 0xFFFF;
+  for (std::size_t u = 0; u < unique.size(); ++u) {
+    all_hashes[u] = part_hashes(set[static_cast<std::size_t>(unique[u])]);
+    std::uint64_t h = 0;
+    for (std::uint64_t part : all_hashes[u]) h = mix(h ^ part);
+    keyed[u] = (h & ~low) | u;
   }
-  by_cells = {};
+  sort_by_key(keyed, scratch);
+  std::vector<int> twin_of(set.size(), -1);
+  std::vector<int> firsts;  // of one run of equal hashes: the boards with cells unlike those before
+  for (std::size_t g = 0; g < keyed.size();) {
+    std::size_t e = g + 1;
+    while (e < keyed.size() && (keyed[e] & ~low) == (keyed[g] & ~low)) ++e;
+    firsts.clear();
+    for (std::size_t i = g; i < e; ++i) {
+      const int b = unique[keyed[i] & low];
+      for (int f : firsts)
+        if (same_cells(set[static_cast<std::size_t>(f)], set[static_cast<std::size_t>(b)])) {
+          twin_of[static_cast<std::size_t>(b)] = f;
+          break;
+        }
+      if (twin_of[static_cast<std::size_t>(b)] < 0) firsts.push_back(b);
+    }
+    g = e;
+  }
+  std::vector<int> searched;
+  std::vector<std::array<std::uint64_t, parts>> hashes;
+  for (std::size_t u = 0; u < unique.size(); ++u)
+    if (twin_of[static_cast<std::size_t>(unique[u])] < 0) {
+      searched.push_back(unique[u]);
+      hashes.push_back(all_hashes[u]);
+    }
+  all_hashes = {};
+  const std::vector<std::int32_t> bucket = buckets_of(hashes);
+  hashes = {};
   const std::size_t n = searched.size();
-  const std::vector<std::int32_t> bucket = buckets_of(set, searched);
   // The boards that began a group, per bucket in set order: bucket k (the
   // number of its first board in its choice's order) keeps them from
   // slot k on, `filled[k]` of them.
-  std::vector<std::int32_t> slots(choices * n), filled(choices * n, 0);
+  const std::unique_ptr<std::int32_t[]> slots(new std::int32_t[choices * n]);  // written before read
+  std::vector<std::int32_t> filled(choices * n, 0);
   std::vector<int> place(set.size(), -1), seen(set.size(), -1);
   std::vector<Sketch> sketch(set.size());
   for (std::size_t u = 0; u < n; ++u) {
@@ -156,7 +186,7 @@ void group_near_copies(const BoardBlocks& set, const std::vector<int>& unique, l
   for (int b : unique) {
     const BoardBlock& board = set[static_cast<std::size_t>(b)];
     int leader = -1;
-    if (const int twin = same_cells[static_cast<std::size_t>(b)]; twin >= 0) {
+    if (const int twin = twin_of[static_cast<std::size_t>(b)]; twin >= 0) {
       leader = began[static_cast<std::size_t>(twin)] ? twin : st.boards[static_cast<std::size_t>(twin)].near_copy_of;
     } else {
       const std::size_t u = static_cast<std::size_t>(place[static_cast<std::size_t>(b)]);
@@ -170,7 +200,7 @@ void group_near_copies(const BoardBlocks& set, const std::vector<int>& unique, l
         if (k < 0) continue;
         // Each bucket's boards rise, so it is read only up to the best
         // board found so far.
-        const std::int32_t* at = slots.data() + k;
+        const std::int32_t* at = slots.get() + k;
         for (const std::int32_t* end = at + filled[static_cast<std::size_t>(k)]; at < end; ++at) {
           const int other = *at;
           if (leader >= 0 && other >= leader) break;
