@@ -54,8 +54,10 @@ int save_blocks(const std::string& path, const BoardBlocks& boards, int status, 
       [&](std::ostream& out) {
         const char count[2] = {static_cast<char>(boards.size() >> 8), static_cast<char>(boards.size() & 0xFF)};
         out.write(count, 2);
-        return static_cast<bool>(out.write(reinterpret_cast<const char*>(boards.data()),
-                                           static_cast<std::streamsize>(boards.size() * sizeof(BoardBlock))));
+        if (!boards.empty())
+          out.write(reinterpret_cast<const char*>(boards.data()),
+                    static_cast<std::streamsize>(boards.size() * sizeof(BoardBlock)));
+        return static_cast<bool>(out);
       },
       "cannot write", why);
   return saved ? exit_ok : file_error(name, why);

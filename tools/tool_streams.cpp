@@ -92,6 +92,7 @@ OutputFileBuf::int_type OutputFileBuf::overflow(int_type c) {
 }
 
 std::streamsize OutputFileBuf::xsputn(const char_type* s, std::streamsize n) {
+  if (n <= 0) return 0;  // nothing to copy, and `s` may be null (an empty set's blocks)
   if (n <= epptr() - pptr()) {
     std::memcpy(pptr(), s, static_cast<std::size_t>(n));
     pbump(static_cast<int>(n));
