@@ -2,3 +2,7 @@
 add_executable(core_load_save core_load_save.cpp)
 target_link_libraries(core_load_save PRIVATE zelm_core benchmark::benchmark)
 
+
+# The alignment of two board sets that diff and merge build on.
+add_executable(core_align core_align.cpp)
+target_link_libraries(core_align PRIVATE zelm_core benchmark::benchmark)

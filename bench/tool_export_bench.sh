@@ -2,7 +2,9 @@
 # zelm-tool export of the largest board set (65535 boards, 7.2 MB) to .bin,
 # beside its floor: a durable copy of the same file (dd ... conv=fsync) into
 # the same folder. Both are timed as whole processes, in alternating runs;
-# the medians are compared (target: at most 2). Also the export's peak
+# the medians are compared (target: at most 1.5), in wall-clock time and,
+# since other programs on a shared machine stretch the wall clock, in CPU
+# time (user + system, as /usr/bin/time counts it). Also the export's peak
 # memory, its max RSS (target: at most 24 MiB).
 #   bench/tool_export_bench.sh [ZELM_TOOL] [RUNS]
 set -euo pipefail
@@ -20,13 +22,22 @@ printf '\377\377' >"$dir/big.zbd"
 head -c $((110 * 65535)) /dev/urandom >>"$dir/big.zbd"
 
 now_us() { local t; t=$(date +%s%N); echo $((t / 1000)); }
-tool_us=() copy_us=()
+# CPU time of the last command run through `cpu`, in microseconds (bash's
+# own timing, to the millisecond).
+cpu() {
+  local TIMEFORMAT='%3U %3S'
+  { time "$@" 2>&3; } 3>&2 2>"$dir/cpu"
+}
+cpu_us() { awk '{printf "%d", ($1 + $2) * 1000000}' "$dir/cpu"; }
+tool_us=() copy_us=() tool_cpu=() copy_cpu=()
 for ((i = 0; i < runs; i++)); do
   t0=$(now_us)
-  dd if="$dir/big.zbd" of="$dir/copy.bin" bs=1M conv=fsync status=none
+  cpu dd if="$dir/big.zbd" of="$dir/copy.bin" bs=1M conv=fsync status=none
   t1=$(now_us)
-  "$tool" export "$dir/big.zbd" "$dir/out.bin"
+  copy_cpu+=("$(cpu_us)")
+  cpu "$tool" export "$dir/big.zbd" "$dir/out.bin"
   t2=$(now_us)
+  tool_cpu+=("$(cpu_us)")
   copy_us+=($((t1 - t0)))
   tool_us+=($((t2 - t1)))
 done
@@ -35,9 +46,12 @@ cmp -s "$dir/big.zbd" "$dir/out.bin" || { echo "the export differs from its inpu
 median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 tool_median=$(median "${tool_us[@]}")
 copy_median=$(median "${copy_us[@]}")
-awk -v t="$tool_median" -v c="$copy_median" -v n="$runs" 'BEGIN {
+tool_cpu_median=$(median "${tool_cpu[@]}")
+copy_cpu_median=$(median "${copy_cpu[@]}")
+awk -v t="$tool_median" -v c="$copy_median" -v tc="$tool_cpu_median" -v cc="$copy_cpu_median" -v n="$runs" 'BEGIN {
   printf "zelm-tool export %.1f ms; durable copy (dd conv=fsync) %.1f ms; medians of %d alternating runs\n", t / 1000, c / 1000, n
-  printf "export / durable copy = %.2f (target <= 2)\n", t / c
+  printf "export / durable copy = %.2f (target <= 1.5)\n", t / c
+  printf "CPU time (user + system): export %.0f ms, durable copy %.0f ms; ratio %.2f\n", tc / 1000, cc / 1000, (cc > 0 ? tc / cc : 0)
 }'
 
 peak_kb=$(/usr/bin/time -f %M "$tool" export "$dir/big.zbd" "$dir/out.bin" 2>&1 >/dev/null | tail -1)

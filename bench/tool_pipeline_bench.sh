@@ -4,7 +4,9 @@
 # set to .bin, in alternating runs; the medians are compared. Targets: text
 # and build at most 3 x export, diff of two sets 100 boards apart at most
 # 5 x export, stats (with its near-copy search) at most 2 s; each at most
-# 64 MiB of peak memory (max RSS).
+# 64 MiB of peak memory (max RSS). Then stats on the packs that are hardest
+# for its near-copy search (boards that differ only in their flags, boards
+# of one brick, boards of four bricks at random): at most 2 s and 64 MiB.
 #   bench/tool_pipeline_bench.sh [ZELM_TOOL] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,6 +51,19 @@ for k in range(100):
     i = k * 655 + 7
     b = bytearray(changed[i]); b[2 + 60] ^= 0x01; changed[i] = bytes(b)
 write("changed.zbd", changed)
+blank = [0xFF] * 108
+write("flags.zbd", [bytes([i >> 8, i & 0xFF] + blank) for i in range(65535)])
+one = []
+for i in range(2000):
+    b = bytearray([0xFF] * 110); b[2 + i % 108] = 0x10 + i // 108; one.append(bytes(b))
+write("one_brick.zbd", one)
+four = []
+for i in range(65535):
+    b = bytearray([0xFF] * 110)
+    for _ in range(4):
+        b[2 + random.randrange(108)] = random.choice([0x10, 0x11, 0x22, 0x33])
+    four.append(bytes(b))
+write("four_bricks.zbd", four)
 PY
 "$tool" text "$dir/big.zbd" >"$dir/big.txt"
 
@@ -83,3 +98,23 @@ near=$("$tool" stats "$dir/big.zbd" | grep -c '^near copy' || true)
 awk -v t="$s" -v p="$(peak "$tool" stats "$dir/big.zbd")" -v k="$near" 'BEGIN {
   printf "stats  %7.1f ms (target <= 2000 ms), %d near copies found; max RSS %5.1f MiB (target <= 64 MiB)\n", t / 1000, k, p / 1024
 }'
+# CPU time (user + system) in microseconds, which other programs on a shared
+# machine do not stretch as they stretch the wall clock.
+cpu_us() {
+  local TIMEFORMAT='%3U %3S' t
+  t=$({ time "$@" >/dev/null 2>&1; } 2>&1)
+  awk -v t="$t" 'BEGIN { split(t, p, " "); printf "%d", (p[1] + p[2]) * 1000000 }'
+}
+for pack in flags one_brick four_bricks; do
+  t=() c=()
+  for ((i = 0; i < 5; i++)); do
+    t+=("$(time_us "$tool" stats "$dir/$pack.zbd")")
+    c+=("$(cpu_us "$tool" stats "$dir/$pack.zbd")")
+  done
+  groups=$("$tool" stats "$dir/$pack.zbd" | grep '^pack: ' | sed 's/.* near copies in \([0-9]*\) group.*/\1/')
+  stopped=$("$tool" stats "$dir/$pack.zbd" | grep -c '^pack near copies looked for' || true)
+  awk -v n="$pack" -v t="$(median "${t[@]}")" -v c="$(median "${c[@]}")" -v p="$(peak "$tool" stats "$dir/$pack.zbd")" \
+    -v g="$groups" -v s="$stopped" 'BEGIN {
+    printf "stats of %-11s %7.1f ms (target <= 2000 ms; CPU %.0f ms), %s groups%s; max RSS %5.1f MiB (target <= 64 MiB)\n", n, t / 1000, c / 1000, g, (s ? ", search stopped early" : ""), p / 1024
+  }'
+done

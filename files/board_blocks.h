@@ -40,9 +40,16 @@ static_assert(sizeof(BoardBlock) == board_block_bytes, "blocks lie back to back,
 
 // The boards of board set file bytes, read as the editor reads a file: the
 // count, then that many blocks; bytes after the last block do not matter. A
-// count of 0 gives no boards (the editor shows one blank board for it). On
-// failure returns false with the reason in `why`.
-bool parse_board_set_bytes(std::string_view bytes, BoardBlocks& boards, std::string& why);
+// count of 0 gives one blank board, as the editor opens it; `counted_none`
+// (when given) tells such a file from one that holds a blank board, so that
+// the text form can give its bytes back. On failure returns false with the
+// reason in `why`.
+bool parse_board_set_bytes(std::string_view bytes, BoardBlocks& boards, std::string& why,
+                           bool* counted_none = nullptr);
+
+// The one board that the editor makes of a file that counts no boards:
+// both header bytes and every cell 0xFF.
+BoardBlock blank_block();
 
 // The board set file bytes of `boards`: the count, then the blocks. The
 // caller keeps to at most 65535 boards.

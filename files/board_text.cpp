@@ -1,6 +1,8 @@
 #include "files/board_text.h"
 
 #include <array>
+#include <iterator>
+#include <utility>
 #include <charconv>
 #include <cstring>
 
@@ -11,6 +13,10 @@ namespace {
 constexpr char hex_digits[] = "0123456789ABCDEF";
 constexpr const char* board_word = "board";
 constexpr const char* clip_word = "zelmor-board";  // the board clipboard's first word
+constexpr const char* flags_word = "flags";        // the first word of a board in the one-line form
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+constexpr const char* zero_count_comment =
+    "# A count of 0: the editor opens this file as one blank board (flags FF, reserved FF, every cell FF).\n";
 
 void put_hex(std::string& out, std::uint8_t b) {
   out += hex_digits[b >> 4];
@@ -145,12 +151,48 @@ void append_board_text(const BoardBlock& block, std::size_t index, std::string& 
   out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
-void append_board_set_text(const BoardBlocks& boards, std::string& out) {
+void append_board_line(const BoardBlock& block, std::string& out) {
+  char buf[512];
+  char* p = buf;
+  auto put = [&](std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    p += s.size();
+  };
+  auto hex = [&](std::uint8_t v) {
+    p[0] = hex_digits[v >> 4];
+    p[1] = hex_digits[v & 15];
+    p += 2;
+  };
+  put("flags ");
+  hex(block[1]);
+  put("  reserved ");
+  hex(block[0]);
+  const std::uint8_t* cell = block.data() + 2;
+  for (int y = 0; y < board_rows; ++y) {
+    *p++ = ' ';
+    for (int x = 0; x < board_columns; ++x) {
+      *p++ = ' ';
+      hex(*cell++);
+    }
+  }
+  *p++ = '\n';
+  out.append(buf, static_cast<std::size_t>(p - buf));
+}
+
+void append_board_set_header(std::size_t count, std::string& out) {
   out += board_set_text_tag;
   out += ' ';
-  out += std::to_string(boards.size());
+  out += std::to_string(count);
   out += '\n';
-  for (std::size_t i = 0; i < boards.size(); ++i) append_board_text(boards[i], i, out);
+  if (count == 0) out += zero_count_comment;
+}
+
+void append_board_set_text(const BoardBlocks& boards, std::string& out, TextForm form) {
+  append_board_set_header(boards.size(), out);
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    if (form == TextForm::one_line) append_board_line(boards[i], out);
+    else append_board_text(boards[i], i, out);
+  }
 }
 
 bool BoardTextReader::fail(const std::string& why) {
@@ -186,6 +228,7 @@ bool BoardTextReader::add_line(std::string_view line) {
     case Expect::board_line: {
       const std::size_t index = boards_.size();
       if (index == count_) return fail("more than the " + std::to_string(count_) + " boards that the first line counts");
+      if (same_word(w.word[0], flags_word)) return add_one_line_board(line);
       std::size_t number = 0;
       if (w.count != 6 || w.more || !same_word(w.word[0], board_word) || !same_word(w.word[2], "flags") ||
           !same_word(w.word[4], "reserved"))
@@ -230,8 +273,100 @@ bool BoardTextReader::add_line(std::string_view line) {
   return true;
 }
 
+// A board in the one-line form: "flags XX  reserved XX" and its 108 cells.
+bool BoardTextReader::add_one_line_board(std::string_view line) {
+  const std::size_t index = boards_.size();
+  std::string_view words[4 + board_cells];
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i == line.size()) break;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    if (count == std::size(words)) return fail("board " + std::to_string(index) + " holds more than 108 cells");
+    words[count++] = line.substr(i, j - i);
+    i = j;
+  }
+  if (count < 4 || !same_word(words[2], "reserved"))
+    return fail("expected \"flags XX  reserved XX\" and the 108 cells of board " + std::to_string(index));
+  if (!parse_byte(words[1], block_[1])) return fail("the flags must be two hex digits");
+  if (!parse_byte(words[3], block_[0])) return fail("the reserved byte must be two hex digits");
+  if (count != std::size(words))
+    return fail("board " + std::to_string(index) + " must hold 108 cells, not " + std::to_string(count - 4));
+  for (int k = 0; k < board_cells; ++k)
+    if (!parse_byte(words[4 + k], block_[static_cast<std::size_t>(2 + k)]))
+      return fail("cell " + std::to_string(k / board_columns) + "," + std::to_string(k % board_columns) + " of board " +
+                  std::to_string(index) + " must be two hex digits, not \"" + std::string(words[4 + k]) + "\"");
+  boards_.push_back(block_);
+  return true;
+}
+
+bool BoardTextReader::add_text(std::string_view piece) {
+  // A byte-order mark is skipped when it is the text's first three bytes,
+  // which may come in more than one piece; bytes that only began like one
+  // are text.
+  while (mark_ >= 0 && !piece.empty()) {
+    if (piece[0] != byte_order_mark[static_cast<std::size_t>(mark_)]) {
+      const std::string_view begun = byte_order_mark.substr(0, static_cast<std::size_t>(mark_));
+      mark_ = -1;
+      add_lines(begun);
+      break;
+    }
+    piece.remove_prefix(1);
+    if (++mark_ == static_cast<int>(byte_order_mark.size())) mark_ = -1;
+  }
+  return add_lines(piece);
+}
+
+bool BoardTextReader::add_lines(std::string_view piece) {
+  while (!piece.empty() && error_.empty()) {
+    const std::size_t end = piece.find('\n');
+    const bool complete = end != std::string_view::npos;
+    const std::string_view part = piece.substr(0, end);
+    piece.remove_prefix(complete ? end + 1 : piece.size());
+    // A line that fits whole is read as it stands; a longer one, or one
+    // that runs on into the next piece, is held with each run of spaces and
+    // tabs made one, which reads the same.
+    if (!holding_ && complete && part.size() <= longest_line) {
+      add_line(part);
+      continue;
+    }
+    holding_ = true;
+    for (std::size_t i = 0; i < part.size() && !in_comment_; ++i) {
+      const char c = part[i];
+      const bool nothing_yet = held_.empty();
+      if (c == ' ' || c == '\t') {
+        if (!nothing_yet && held_.back() != ' ') held_ += ' ';
+      } else if (c == '#' && nothing_yet) {
+        in_comment_ = true;
+      } else {
+        held_ += c;
+        if (held_.size() > longest_line) {
+          ++line_;
+          return fail("longer than any line of a board set text (" + std::to_string(longest_line) +
+                      " characters, each run of spaces and tabs counted as one)");
+        }
+      }
+    }
+    if (!complete) break;
+    if (in_comment_) ++line_;
+    else add_line(held_);
+    held_.clear();
+    holding_ = in_comment_ = false;
+  }
+  return error_.empty();
+}
+
 bool BoardTextReader::finish() {
   if (!error_.empty()) return false;
+  if (mark_ > 0) add_lines(byte_order_mark.substr(0, static_cast<std::size_t>(std::exchange(mark_, -1))));
+  if (!error_.empty()) return false;
+  if (holding_) {
+    if (in_comment_) ++line_;
+    else if (!add_line(held_)) return false;
+    held_.clear();
+    holding_ = in_comment_ = false;
+  }
   ++line_;
   if (expect_ == Expect::header) return fail(std::string("the text is empty: no \"") + board_set_text_tag + " COUNT\" line");
   if (expect_ != Expect::board_line) return fail("the text ends inside board " + std::to_string(boards_.size()));
@@ -243,13 +378,7 @@ bool BoardTextReader::finish() {
 
 bool parse_board_set_text(std::string_view text, BoardBlocks& boards, std::string& why) {
   BoardTextReader reader;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    if (!reader.add_line(line)) break;
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  }
-  if (!reader.finish()) {
+  if (!reader.add_text(text) || !reader.finish()) {
     why = reader.error();
     boards.clear();
     return false;

@@ -1,7 +1,8 @@
 // The readers of the version-control commands. The first byte chooses:
 // even, the rest is a board set file whose boards must come back byte for
-// byte through their text; odd, the rest is text whose boards, if read,
-// must print as a text that reads to the same boards. Every input also goes
+// byte through their text, in either form; odd, the rest is text whose
+// boards, if read, must print as a text that reads to the same boards, and
+// that reads the same whole or in pieces (their size from the first byte). Every input also goes
 // to the database reader, whose record must be exactly a board set.
 #include <cstdint>
 #include <string>
@@ -19,20 +20,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BoardBlocks boards, back;
 
   if (data[0] % 2 == 0) {
-    if (parse_board_set_bytes(rest, boards, why)) {
+    bool counted_none = false;
+    if (parse_board_set_bytes(rest, boards, why, &counted_none)) {
+      // A count of 0 is one blank board, and its text gives the count back.
+      if (counted_none) {
+        FUZZ_CHECK(boards.size() == 1 && boards[0] == blank_block());
+        boards.clear();
+      }
+      for (TextForm form : {TextForm::boards, TextForm::one_line}) {
+        std::string text;
+        append_board_set_text(boards, text, form);
+        FUZZ_CHECK(parse_board_set_text(text, back, why));
+        FUZZ_CHECK(board_set_bytes(back) == board_set_bytes(boards));
+      }
+      FUZZ_CHECK(rest.substr(0, board_set_size(boards.size())) == board_set_bytes(boards));
+    }
+  } else {
+    // Read whole, or in pieces cut where the input's first byte says: the
+    // same boards or the same reason.
+    const bool read = parse_board_set_text(rest, boards, why);
+    BoardTextReader pieces;
+    const std::size_t cut = 1 + data[0] / 2;
+    bool ok = true;
+    for (std::size_t at = 0; ok && at < rest.size(); at += cut) ok = pieces.add_text(rest.substr(at, cut));
+    ok = ok && pieces.finish();
+    FUZZ_CHECK(ok == read);
+    if (read) {
+      FUZZ_CHECK(pieces.boards() == boards);
       std::string text;
       append_board_set_text(boards, text);
       FUZZ_CHECK(parse_board_set_text(text, back, why));
-      FUZZ_CHECK(board_set_bytes(back) == board_set_bytes(boards));
-      FUZZ_CHECK(rest.substr(0, board_set_size(boards.size())) == board_set_bytes(boards));
+      FUZZ_CHECK(back == boards);
+    } else {
+      FUZZ_CHECK(why.rfind("line ", 0) == 0);
+      FUZZ_CHECK(pieces.error() == why);
     }
-  } else if (parse_board_set_text(rest, boards, why)) {
-    std::string text;
-    append_board_set_text(boards, text);
-    FUZZ_CHECK(parse_board_set_text(text, back, why));
-    FUZZ_CHECK(back == boards);
-  } else {
-    FUZZ_CHECK(why.rfind("line ", 0) == 0);
   }
 
   std::string record;

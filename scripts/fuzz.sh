@@ -13,7 +13,7 @@ fi
 seconds=$1
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_board_set fuzz_ini fuzz_pdb_name fuzz_board_text)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_board_set fuzz_ini fuzz_pdb_name fuzz_board_text fuzz_set_merge)
 
 bash scripts/install_packages.sh cmake make clang libclang-rt-14-dev
 

@@ -15,6 +15,9 @@ summary() { grep -v -E '^\[|^-{5}|^Benchmark|^Run on|^CPU Caches|^  L[123]|^Load
 echo "== Board set file: load and save of 65535 boards, and memory"
 "$build/bench/core_load_save" 2>&1 | summary
 echo
+echo "== The alignment of two sets of 65535 boards that diff and merge build on"
+"$build/bench/core_align" 2>&1 | summary
+echo
 echo "== zelm-tool export of 65535 boards to .bin, whole process, beside a durable copy of the file"
 bash bench/tool_export_bench.sh "$build/tools/zelm-tool"
 echo

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "board/board_set.h"
+#include "files/board_block.h"
+#include "files/board_blocks.h"
 #include "files/board_set_file.h"
 
 namespace {
@@ -46,6 +48,32 @@ TEST_F(BoardFileTest, CountZeroLoadsOneBlankBoardThatSavesAs112Bytes) {
   EXPECT_EQ(load(count(0)), ReadResult::Read);
   expect_one_blank_board();
   EXPECT_EQ(save(), count(1) + block(0xFF, 0xFF));
+}
+
+// The byte parser of the command-line tools reads a file as the editor's
+// reader does: the same boards, a count of 0 among them, or a refusal.
+TEST_F(BoardFileTest, TheToolsByteParserReadsEveryFileAsTheEditorDoes) {
+  const std::vector<Bytes> files = {
+      count(0),
+      count(0) + block(1, 2, 0x10),  // a count of 0 reads no bytes after it
+      count(1) + block(0xFF, 0xFF),  // the blank board, written out
+      count(2) + block(1, 2, 0x10) + block(3, 4, 0x11) + "tail",
+      count(2) + block(1, 2),  // cut
+      Bytes(1, '\0'),
+      Bytes(),
+  };
+  for (const Bytes& file : files) {
+    SCOPED_TRACE(file.size());
+    const bool editor_reads = load(file) == ReadResult::Read;
+    BoardBlocks parsed;
+    std::string why;
+    bool counted_none = false;
+    ASSERT_EQ(parse_board_set_bytes(file, parsed, why, &counted_none), editor_reads) << why;
+    EXPECT_EQ(counted_none, editor_reads && file[0] == 0 && file[1] == 0);
+    if (!editor_reads) continue;
+    ASSERT_EQ(parsed.size(), boards.size());
+    for (std::size_t i = 0; i < parsed.size(); ++i) EXPECT_TRUE(parsed[i] == block_of_board(boards[i])) << i;
+  }
 }
 
 // What the reader found that is not a set leaves the set it was given as it was.

@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "board/board_set.h"
@@ -96,6 +97,8 @@ const Bytes three_boards = count(3) + block(0x00, 0x01, 12) + block(0xAB, 0xFF, 
 class ZelmToolTest : public ::testing::Test {
  protected:
   fs::path dir;
+  // A file given to the tool as its standard input; none when empty.
+  fs::path input;
 
   void SetUp() override {
     const auto test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -133,6 +136,10 @@ class ZelmToolTest : public ::testing::Test {
       const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(126);
+      if (!input.empty()) {
+        const int i = ::open(input.c_str(), O_RDONLY);
+        if (i < 0 || dup2(i, 0) < 0) _exit(126);
+      }
       if (limits.address_space) {
         const rlimit l{limits.address_space, limits.address_space};
         if (setrlimit(RLIMIT_AS, &l) != 0) _exit(126);
@@ -258,6 +265,32 @@ TEST_F(ZelmToolTest, ExportToBinWritesTheFileItsOwnBytes) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(same), three_boards);
   EXPECT_EQ(listing(), (std::vector<std::string>{"copy.bin", "same.BIN", "three.zbd"}));
+
+  // What the editor's Save writes after its Open, whatever IN holds: a
+  // count of 0 is its one blank board, bytes after the last board are not
+  // part of the set, and IN that is a second name of OUT gives them too.
+  const Bytes tail = three_boards + "bytes after the boards";
+  const struct {
+    const char* name;
+    Bytes in, out;
+    bool linked;
+  } cases[] = {
+      {"count 0", count(0) + "zz", count(1) + block(0xFF, 0xFF, 0), false},
+      {"bytes after the boards", tail, three_boards, false},
+      {"OUT a second name of IN", tail, three_boards, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path source = file("source.zbd", c.in), target = dir / "target.bin";
+    fs::remove(target);
+    if (c.linked) fs::create_hard_link(source, target);
+    r = run({"export", source.string(), target.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(target), c.out);
+    if (c.linked) {
+      EXPECT_EQ(read_file(source), c.out);
+    }
+  }
 }
 
 TEST_F(ZelmToolTest, ExportToPdbTakesItsNameAndDateFromOptionsOrEnvironment) {
@@ -567,7 +600,8 @@ TEST_F(ZelmToolTest, EachCommandReadsItsOptionsByItsOwnRules) {
       {{"stats", in, "--json=1"}, 2, "zelm-tool: stats: unknown option '--json=1'\n"},
       {{"stats", "--", in}, 2, "zelm-tool: stats: unknown option '--'\n"},
       {{"stats", "--json"}, 2, "zelm-tool: stats: missing IN\n"},
-      {{"text", "--json"}, 1, "zelm-tool: --json: cannot open"},
+      {{"info", "--json"}, 1, "zelm-tool: --json: cannot open"},
+      {{"text", "--json"}, 2, "zelm-tool: text: unknown option '--json'\n"},
       {{"info", "--", in}, 2, "zelm-tool: info: too many arguments\n"},
   };
   for (const auto& c : cases) {
@@ -721,7 +755,106 @@ TEST_F(ZelmToolTest, StatsCountsThePackAsTextAndJson) {
   EXPECT_NE(r.out.find("pack: 3 boards, 1 empty, 0 exact copies, 0 near copies"), std::string::npos) << r.out;
   r = run({"stats", "--json", in});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("{\"format\":\"zelm-stats\",\"version\":1,\"board_count\":3,", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("{\"format\":\"zelm-stats\",\"version\":2,\"board_count\":3,", 0), 0u) << r.out;
+}
+
+// A file that counts no boards is one blank board for every command, as in
+// the editor; its text says so and builds back to its two bytes.
+TEST_F(ZelmToolTest, ACountOfZeroIsOneBlankBoardForEveryCommand) {
+  const std::string zero = file("zero.zbd", count(0)).string();
+  const std::string blank = file("blank.zbd", count(1) + block(0xFF, 0xFF, 0)).string();
+  const std::string painted = file("painted.zbd", count(1) + block(0xFF, 0xFF, 1)).string();
+
+  Result r = run({"text", zero});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "zelmor-boards 0\n# A count of 0: the editor opens this file as one blank board (flags FF, "
+                   "reserved FF, every cell FF).\n");
+  const std::string txt = file("zero.txt", r.out).string();
+  r = run({"build", txt, (dir / "back.zbd").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir / "back.zbd"), count(0));
+
+  r = run({"stats", zero});
+  EXPECT_NE(r.out.find("pack: 1 boards, 1 empty,"), std::string::npos) << r.out;
+  EXPECT_EQ(run({"diff", zero, blank}).status, 0);
+  r = run({"diff", zero, painted});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), "changed board 0 -> 0\n  0,0: FF -> 10\n");
+  r = run({"merge", zero, painted, zero, "-o", (dir / "merged.zbd").string()});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(read_file(dir / "merged.zbd"), count(1) + block(0xFF, 0xFF, 1));
+}
+
+// The one-line form, which git compares: one line per board, no numbers.
+TEST_F(ZelmToolTest, TextInOneLinePerBoardBuildsBackToTheSameBytes) {
+  const std::string in = file("three.zbd", three_boards).string();
+  const Result r = run({"text", "--one-line", in});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4);
+  EXPECT_EQ(r.out.substr(0, r.out.find("  ", r.out.find("reserved"))), "zelmor-boards 3\nflags 01  reserved 00");
+  const std::string txt = file("three.txt", r.out).string();
+  const Result b = run({"build", txt, (dir / "back.zbd").string()});
+  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(read_file(dir / "back.zbd"), three_boards);
+}
+
+// A text saved by a Windows editor starts with a byte-order mark and ends
+// its lines in CR LF.
+TEST_F(ZelmToolTest, ATextWithAByteOrderMarkBuilds) {
+  std::string text = run({"text", file("three.zbd", three_boards).string()}).out;
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.insert(at, "\r");
+  const Result r = run({"build", file("bom.txt", "\xEF\xBB\xBF" + text).string(), (dir / "back.zbd").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir / "back.zbd"), three_boards);
+}
+
+// merge writes a board set file: an OUT named like a database is refused
+// before anything is read or written.
+TEST_F(ZelmToolTest, MergeRefusesADatabaseAsOut) {
+  const std::string in = file("in.zbd", three_boards).string();
+  for (const char* out : {"out.pdb", "OUT.PDB"}) {
+    const Result r = run({"merge", in, in, in, "-o", (dir / out).string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "zelm-tool: merge: OUT is a board set file; make a .pdb of it with export\n"
+                     "Try 'zelm-tool --help' for more information.\n");
+  }
+  EXPECT_EQ(listing(), std::vector<std::string>{"in.zbd"});
+}
+
+// As version control's merge driver: --path names the pack in every
+// message instead of the temporary files, and a base of no bytes (both
+// branches added the pack) is a set of no boards.
+TEST_F(ZelmToolTest, MergeNamesThePackAndTakesAnEmptyBase) {
+  const std::string base = file(".merge_file_a1", three_boards).string();
+  Bytes ours_bytes = three_boards, theirs_bytes = three_boards;
+  ours_bytes[2 + 110 + 2] = '\x24';
+  theirs_bytes[2 + 110 + 2] = '\x25';
+  const std::string ours = file(".merge_file_b2", ours_bytes).string();
+  const std::string theirs = file(".merge_file_c3", theirs_bytes).string();
+  Result r = run({"merge", base, ours, theirs, "-o", ours, "--path", "packs/castle.zbd"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "conflict: board 1 (board 1 of the base), 0,0: base FF, ours 24, theirs 25\n"
+                   "zelm-tool merge: 1 conflict; packs/castle.zbd holds ours' value for each\n");
+  EXPECT_EQ(r.err, "");
+
+  const std::string cut = file(".merge_file_d4", count(2)).string();
+  r = run({"merge", base, ours, cut, "-o", ours, "--path", "packs/castle.zbd"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "zelm-tool: packs/castle.zbd (theirs): That's not a good file, chief.\n");
+
+  // Both branches added the pack: the same, or with different boards.
+  const std::string empty = file(".merge_file_e5", "").string();
+  const std::string out = (dir / "out.zbd").string();
+  r = run({"merge", empty, theirs, theirs, "-o", out, "--path", "castle.zbd"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(out), theirs_bytes);
+  r = run({"merge", empty, file("one.zbd", count(1) + block(1, 2, 3)).string(), theirs, "-o", out});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(out), count(4) + block(1, 2, 3) + theirs_bytes.substr(2));
+  // An empty OURS or THEIRS is no board set.
+  r = run({"merge", base, empty, theirs, "-o", out, "--path", "castle.zbd"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "zelm-tool: castle.zbd (ours): too short to hold a board count, not a board set file\n");
 }
 
 #ifndef _WIN32
@@ -902,6 +1035,153 @@ TEST_F(ZelmToolTest, ASignalDuringTheWriteLeavesNoStrayFile) {
     }
     EXPECT_TRUE(stopped) << "the signal never came during the write";
   }
+}
+
+// "-" is standard input for text and build, standard output for build's
+// OUT and merge's -o; merge then lists its conflicts on standard error.
+TEST_F(ZelmToolTest, StandardInputAndOutputStandForFiles) {
+  input = file("three.zbd", three_boards);
+  Result r = run({"text", "-"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const Bytes text = r.out;
+  EXPECT_EQ(text, run({"text", input.string()}).out);
+  input = file("three.txt", text);
+  r = run({"build", "-", "-"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, three_boards);
+  input.clear();
+
+  const std::string base = file("base.zbd", three_boards).string();
+  Bytes ours_bytes = three_boards, theirs_bytes = three_boards;
+  ours_bytes[2 + 2] = '\x24';
+  theirs_bytes[2 + 2] = '\x25';
+  r = run({"merge", base, file("ours.zbd", ours_bytes).string(), file("theirs.zbd", theirs_bytes).string(), "-o", "-"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, ours_bytes);
+  EXPECT_EQ(r.err, "conflict: board 0 (board 0 of the base), 0,0: base 10, ours 24, theirs 25\n"
+                   "zelm-tool merge: 1 conflict; standard output holds ours' value for each\n");
+}
+
+// build holds one line at most, and a line only as long as a line of a
+// text can be: endless input without a line end is refused at once, with
+// its line's number, in little memory.
+TEST_F(ZelmToolTest, BuildRefusesALineLongerThanAnyAtOnce) {
+  const Limits small{address_space_limits_work ? rlim_t{64} << 20 : 0, 0};
+  Result r = run({"build", "/dev/zero", (dir / "out.zbd").string()}, nullptr, small);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("zelm-tool: /dev/zero: line 1: longer than any line of a board set text", 0), 0u) << r.err;
+  input = file("long.txt", "zelmor-boards 1\n" + Bytes(1 << 20, 'x') + "\n");
+  r = run({"build", "-", (dir / "out.zbd").string()}, nullptr, small);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("zelm-tool: standard input: line 2: longer than any line", 0), 0u) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "out.zbd"));
+}
+
+// The README's lines for git, in a real repository: git log -p shows a
+// board inserted at the front of 2,000 as that board's line; a merge of
+// in-place edits of a pack of blank boards keeps each on its board; the
+// driver's messages name the pack; both branches adding the same pack
+// merge cleanly.
+TEST_F(ZelmToolTest, TheReadmesGitLinesWorkInARealRepository) {
+  if (std::system("git --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  const fs::path repo = dir / "repo";
+  fs::create_directory(repo);
+  const std::string tool_dir = fs::path(ZELM_TOOL).parent_path().string();
+  // A shell line in the repository, with zelm-tool on the PATH and no
+  // settings of this machine's user.
+  auto sh = [&](const std::string& line) {
+    const std::string command = "cd '" + repo.string() + "' && export PATH='" + tool_dir + "':\"$PATH\" " +
+                                "GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 GIT_AUTHOR_NAME=t " +
+                                "GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@t && { " + line +
+                                "; } >'" + (dir / ".git-out").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir / ".git-out")};
+  };
+  auto git = [&](const std::string& args) { return sh("git " + args); };
+  ASSERT_EQ(git("init -q -b main").first, 0);
+  // The lines as the README gives them.
+  std::ifstream readme(fs::path(ZELM_SOURCE_DIR) / "README.md");
+  const std::string text{std::istreambuf_iterator<char>(readme), {}};
+  const std::size_t from = text.find("echo '*.zbd diff=zelm merge=zelm' >> .gitattributes");
+  ASSERT_NE(from, std::string::npos);
+  std::istringstream lines(text.substr(from, text.find("```", from) - from));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    const auto [status, out] = sh(line);
+    ASSERT_EQ(status, 0) << line << ": " << out;
+  }
+
+  const Bytes blank = block(0xFF, 0xFF, 0);
+  auto pack = [&](int boards, int painted_board, int cell) {
+    Bytes bytes = count(static_cast<unsigned>(boards));
+    for (int i = 0; i < boards; ++i) {
+      Bytes b = blank;
+      if (i == painted_board) b[static_cast<std::size_t>(2 + cell)] = '\x10';
+      bytes += b;
+    }
+    return bytes;
+  };
+  // Three blank boards; ours paints board 0, theirs board 1.
+  write_file(repo / "castle.zbd", pack(3, -1, 0));
+  ASSERT_EQ(sh("git add . && git commit -qm base").first, 0);
+  ASSERT_EQ(git("checkout -qb theirs").first, 0);
+  write_file(repo / "castle.zbd", pack(3, 1, 5));
+  ASSERT_EQ(git("commit -qam theirs").first, 0);
+  ASSERT_EQ(git("checkout -q main").first, 0);
+  write_file(repo / "castle.zbd", pack(3, 0, 0));
+  ASSERT_EQ(git("commit -qam ours").first, 0);
+  auto [status, out] = git("merge -q --no-edit theirs");
+  EXPECT_EQ(status, 0) << out;
+  Bytes both = pack(3, 0, 0);
+  both[2 + 110 + 2 + 5] = '\x10';
+  EXPECT_EQ(read_file(repo / "castle.zbd"), both);
+
+  // A cell painted differently on both sides: the message names the pack.
+  ASSERT_EQ(git("checkout -qb other").first, 0);
+  Bytes other = both;
+  other[2 + 2 + 7] = '\x21';
+  write_file(repo / "castle.zbd", other);
+  ASSERT_EQ(git("commit -qam other").first, 0);
+  ASSERT_EQ(git("checkout -q main").first, 0);
+  Bytes mine = both;
+  mine[2 + 2 + 7] = '\x22';
+  write_file(repo / "castle.zbd", mine);
+  ASSERT_EQ(git("commit -qam mine").first, 0);
+  std::tie(status, out) = git("merge -q --no-edit other");
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("zelm-tool merge: 1 conflict; castle.zbd holds ours' value for each"), std::string::npos) << out;
+  EXPECT_EQ(out.find(".merge_file"), std::string::npos) << out;
+  ASSERT_EQ(git("merge --abort").first, 0);
+
+  // Both branches add the same new pack.
+  ASSERT_EQ(git("checkout -qb added").first, 0);
+  write_file(repo / "new.zbd", pack(2, 1, 3));
+  ASSERT_EQ(sh("git add new.zbd && git commit -qm added").first, 0);
+  ASSERT_EQ(git("checkout -q main").first, 0);
+  write_file(repo / "new.zbd", pack(2, 1, 3));
+  ASSERT_EQ(sh("git add new.zbd && git commit -qm added-too").first, 0);
+  std::tie(status, out) = git("merge -q --no-edit added");
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(read_file(repo / "new.zbd"), pack(2, 1, 3));
+
+  // A board inserted at the front of 2,000: git log -p shows its line and
+  // the count, nothing else.
+  Bytes big = count(2000);
+  for (int i = 0; i < 2000; ++i) big += block(0xFF, static_cast<std::uint8_t>(i), i % 30);
+  write_file(repo / "big.zbd", big);
+  ASSERT_EQ(sh("git add big.zbd && git commit -qm big").first, 0);
+  write_file(repo / "big.zbd", count(2001) + block(0x01, 0x02, 3) + big.substr(2));
+  ASSERT_EQ(git("commit -qam inserted").first, 0);
+  std::tie(status, out) = git("log -p -1 --format=");
+  EXPECT_EQ(status, 0) << out;
+  std::vector<std::string> changed;
+  std::istringstream diff(out);
+  for (std::string line; std::getline(diff, line);)
+    if ((line[0] == '+' || line[0] == '-') && line.rfind("+++", 0) != 0 && line.rfind("---", 0) != 0)
+      changed.push_back(line.substr(0, 30));
+  EXPECT_EQ(changed, (std::vector<std::string>{"-zelmor-boards 2000", "+zelmor-boards 2001", "+flags 02  reserved 01  10 FF "}))
+      << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '@'), 4) << out;  // one hunk
 }
 
 #else

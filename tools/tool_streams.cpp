@@ -7,6 +7,10 @@
 #include <exception>
 #include <new>
 #include <sstream>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "board/board_set.h"
 #include "files/board_set_file.h"
@@ -88,6 +92,7 @@ OutputFileBuf::int_type OutputFileBuf::overflow(int_type c) {
 }
 
 std::streamsize OutputFileBuf::xsputn(const char_type* s, std::streamsize n) {
+  if (n <= 0) return 0;  // nothing to copy, and `s` may be null (an empty set's blocks)
   if (n <= epptr() - pptr()) {
     std::memcpy(pptr(), s, static_cast<std::size_t>(n));
     pbump(static_cast<int>(n));
@@ -163,11 +168,33 @@ std::ptrdiff_t read_up_to(InputFile& file, char* to, std::size_t size, std::stri
 }  // namespace
 
 bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string& error) {
+  BlocksLoad how;
+  return load_board_blocks(path, boards, error, how);
+}
+
+bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string& error, BlocksLoad& how) {
   boards.clear();
+  how.counted_none = false;
   if (path == "/dev/null") return true;
+  if (path == "-") {
+    binary_stdin();
+    std::string bytes(max_board_set_bytes, '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const std::size_t n = std::fread(bytes.data() + got, 1, bytes.size() - got, stdin);
+      if (n == 0) break;
+      got += n;
+    }
+    if (std::ferror(stdin)) {
+      error = "cannot read";
+      return false;
+    }
+    if (got == 0 && how.empty_file_is_empty_set) return true;
+    return parse_board_set_bytes(std::string_view(bytes.data(), got), boards, error, &how.counted_none);
+  }
   if (is_pdb_path(path)) {
     std::string bytes;
-    return read_pdb_record(path, bytes, error) && parse_board_set_bytes(bytes, boards, error);
+    return read_pdb_record(path, bytes, error) && parse_board_set_bytes(bytes, boards, error, &how.counted_none);
   }
   // The blocks go straight from the file into the set's memory; bytes after
   // the last block are not read.
@@ -176,8 +203,14 @@ bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string
   unsigned char count[2];
   const std::ptrdiff_t got = read_up_to(file, reinterpret_cast<char*>(count), 2, error);
   if (got < 0) return false;
+  if (got == 0 && how.empty_file_is_empty_set) return true;
   if (got < 2) return parse_board_set_bytes(std::string_view(reinterpret_cast<char*>(count), static_cast<std::size_t>(got)), boards, error);
   boards.resize(count[0] * 256u + count[1]);
+  if (boards.empty()) {
+    boards.push_back(blank_block());
+    how.counted_none = true;
+    return true;
+  }
   const std::size_t size = boards.size() * sizeof(BoardBlock);
   const std::ptrdiff_t blocks = read_up_to(file, reinterpret_cast<char*>(boards.data()), size, error);
   if (blocks < 0 || static_cast<std::size_t>(blocks) < size) {
@@ -186,6 +219,19 @@ bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string
     return false;
   }
   return true;
+}
+
+void binary_stdin() {
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
+}
+
+void binary_stdout() {
+#ifdef _WIN32
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
 }
 
 bool load_board_set_file(const std::string& path, std::vector<Board>& boards, std::string& error) {

@@ -73,10 +73,26 @@ bool read_file_start(const std::string& path, std::size_t limit, std::string& by
 // Whether `path` names a Palm database by its extension (".pdb", any case).
 bool is_pdb_path(const std::string& path);
 
+struct BlocksLoad {
+  // A file of no bytes at all is a set of no boards (version control gives
+  // such a base to a merge when both sides added the file).
+  bool empty_file_is_empty_set = false;
+  // Set when the file counts no boards: `boards` then holds the one blank
+  // board that the editor opens for it.
+  bool counted_none = false;
+};
+
 // Reads the boards of a board set file, or of a board database when `path`
-// ends in ".pdb", as plain blocks. The name "/dev/null" reads as a set of no
-// boards, as version control passes it for a file that is added or deleted.
+// ends in ".pdb", as plain blocks; "-" reads standard input. The name
+// "/dev/null" reads as a set of no boards, as version control passes it for
+// a file that is added or deleted.
 bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string& error);
+bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string& error, BlocksLoad& how);
+
+// Standard input and output carry bytes as they are, also where the system
+// would turn line ends.
+void binary_stdin();
+void binary_stdout();
 
 // Writes `path` whole or not at all: `write` puts the bytes into the stream
 // and returns false when it wrote nothing because it could not. On failure

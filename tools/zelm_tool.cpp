@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <system_error>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "board/board_set.h"
+#include "files/board_blocks.h"
 #include "files/board_set_file.h"
 #include "files/pdb_export.h"
 #include "tools/command_line.h"
@@ -61,40 +65,54 @@ constexpr const char* usage_text =
     "        --zoom Z   4 to 12, default 4; a cell is 4Z x 2Z pixels\n"
     "      OUT.png is replaced whole or left as it was.\n"
 #endif
-    "  text IN\n"
-    "      Print the board set IN as text: a line \"zelmor-boards COUNT\", then\n"
-    "      per board a line \"board N  flags XX  reserved XX\" and the board's\n"
-    "      clipboard text (\"zelmor-board RR FF\" and 12 rows of 9 cells in hex),\n"
-    "      and a blank line. A board copied from it pastes into the editor.\n"
+    "  text IN [--one-line]\n"
+    "      Print the board set IN (- for standard input) as text: a line\n"
+    "      \"zelmor-boards COUNT\", then per board a line \"board N  flags XX\n"
+    "      reserved XX\" and the board's clipboard text (\"zelmor-board RR FF\"\n"
+    "      and 12 rows of 9 cells in hex), and a blank line. A board copied from\n"
+    "      it pastes into the editor.\n"
+    "        --one-line  each board on one line without its number\n"
+    "                    (\"flags XX  reserved XX\" and its 108 cells), so that\n"
+    "                    a line diff shows only the boards that changed\n"
     "  build TEXT OUT\n"
-    "      Turn such text (TEXT may be - for standard input) back into the\n"
-    "      board set file OUT. Blank lines and lines starting with # are\n"
-    "      skipped. A line that cannot be read is named on standard error,\n"
-    "      the status is 2 and nothing is written.\n"
+    "      Turn text in either form back into the board set file OUT; TEXT may\n"
+    "      be - for standard input and OUT - for standard output. Blank lines\n"
+    "      and lines starting with # are skipped, and a byte-order mark before\n"
+    "      the text. A line that cannot be read, or one longer than any line of\n"
+    "      such text, is named on standard error, the status is 2 and nothing\n"
+    "      is written.\n"
     "  diff A B\n"
     "      Print what changed from set A to set B by board: boards added,\n"
-    "      removed, moved (matched by content) and changed, with each changed\n"
-    "      flag byte and cell as ROW,COL: OLD -> NEW. Status 0 when equal, 1\n"
-    "      when they differ, 2 on trouble. Given the seven arguments of git's\n"
-    "      external diff (PATH OLD HASH MODE NEW HASH MODE) it compares OLD\n"
-    "      and NEW and ends with 0 unless in trouble.\n"
-    "  merge BASE OURS THEIRS -o OUT\n"
+    "      removed, moved and changed, with each changed flag byte and cell as\n"
+    "      ROW,COL: OLD -> NEW. The sets are lined up in order as a text diff\n"
+    "      lines up lines, so a board changed in place is that board changed.\n"
+    "      Status 0 when equal, 1 when they differ, 2 on trouble. Given the\n"
+    "      seven arguments of git's external diff (PATH OLD HASH MODE NEW HASH\n"
+    "      MODE) it compares OLD and NEW and ends with 0 unless in trouble.\n"
+    "  merge BASE OURS THEIRS -o OUT [--path PATH]\n"
     "      Merge the changes from BASE to OURS and to THEIRS by board and by\n"
-    "      cell into OUT. Status 0 when clean; 1 on conflicts, listed on\n"
-    "      standard output as board, row, column and the three values, with\n"
-    "      ours' value in OUT; 2 on trouble (OUT then is as it was).\n"
+    "      cell into OUT, a board set file (- for standard output). Status 0\n"
+    "      when clean; 1 on conflicts, listed on standard output (standard\n"
+    "      error when OUT is -) as board, row, column and the three values,\n"
+    "      with ours' value in OUT; 2 on trouble (OUT then is as it was). A\n"
+    "      BASE of no bytes is a set of no boards, as git gives it when both\n"
+    "      sides added the file.\n"
+    "        --path PATH  the file's name in messages (git's %P), instead of\n"
+    "                     the temporary files that git passes\n"
     "  stats IN [--json]\n"
     "      Per board: flags, bricks by kind, empty cells, palettes; for the\n"
-    "      pack: empty boards, exact copies, near copies (at most 3 cells\n"
-    "      apart) and the kind and palette counts. --json prints the same as\n"
-    "      one JSON object.\n"
+    "      pack: empty boards, exact copies, near copies in groups (each at\n"
+    "      most 3 cells from the board that began its group) and the kind and\n"
+    "      palette counts. --json prints the same as one JSON object.\n"
     "  help, --help, -h\n"
     "      Show this help.\n"
     "  --version\n"
     "      Show the program's version.\n"
     "\n"
     "Each IN, A, B, BASE, OURS and THEIRS is a board set file, or a board\n"
-    "database when its name ends in .pdb.\n"
+    "database when its name ends in .pdb; text, diff, merge and stats take -\n"
+    "for standard input. A file whose count is 0 is one blank board, as the\n"
+    "editor opens it.\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written or\n"
     "memory runs out, 2 on wrong arguments; diff, merge and build as above.\n";
@@ -162,6 +180,67 @@ std::optional<Format> format_of(const std::string& path) {
   return std::nullopt;
 }
 
+// Reads up to `size` bytes, as many as the file holds: the number read, or
+// -1 on a failure.
+std::ptrdiff_t read_up_to(safe_file::InputFile& file, char* to, std::size_t size, std::string& error) {
+  std::size_t got = 0;
+  while (got < size) {
+    const std::ptrdiff_t n = file.read(to + got, size - got, error);
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::ptrdiff_t>(got);
+}
+
+// Whether two paths name one file (through links of either kind).
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ignored;
+  return std::filesystem::equivalent(std::filesystem::u8path(a), std::filesystem::u8path(b), ignored);
+}
+
+// A .bin export of a board set file passes its count and blocks through one
+// small buffer into OUT, as a copy does, instead of holding the set: reading
+// the 7 MB of the largest set into fresh memory and copying it into the set
+// made the export two and a half times a durable copy of the file. The bytes
+// are those of the editor's Save after its Open: a count of 0 is written as
+// the one blank board that the editor opens for it, and IN cut short is
+// refused with the editor's message (OUT then stays as it was).
+int stream_bin_export(const std::string& in, const std::string& out) {
+  safe_file::InputFile source;
+  std::string why;
+  if (!source.open(in, why)) return file_error(in, why);
+  unsigned char count[2];
+  const std::ptrdiff_t got = read_up_to(source, reinterpret_cast<char*>(count), 2, why);
+  if (got < 0) return file_error(in, why);
+  if (got < 2) return file_error(in, "too short to hold a board count, not a board set file");
+  const std::size_t boards = count[0] * 256u + count[1];
+
+  constexpr std::size_t piece_size = 256 * 1024;
+  const std::unique_ptr<char[]> piece(new char[piece_size]);
+  safe_file::OutputFile target;
+  if (!target.create(out, why)) return file_error(out, why);
+  bool ok;
+  if (boards == 0) {
+    const BoardBlock blank = blank_block();
+    const char one[2] = {0, 1};
+    ok = target.write(one, 2, why) && target.write(reinterpret_cast<const char*>(blank.data()), blank.size(), why);
+  } else {
+    ok = target.write(reinterpret_cast<const char*>(count), 2, why);
+    for (std::size_t left = board_block_bytes * boards; ok && left > 0;) {
+      const std::ptrdiff_t n = read_up_to(source, piece.get(), std::min(left, piece_size), why);
+      if (n <= 0) {
+        target.discard();
+        return file_error(in, n < 0 ? why : std::string(msg_bad_file));
+      }
+      ok = target.write(piece.get(), static_cast<std::size_t>(n), why);
+      left -= static_cast<std::size_t>(n);
+    }
+  }
+  if (!ok || !target.commit(why)) return file_error(out, why);
+  return exit_ok;
+}
+
 int run_export(const std::vector<std::string>& args) {
   // Options may stand before, between or after the two files; "--" ends them.
   const tool_options::Arguments a = tool_options::parse_arguments(
@@ -209,6 +288,8 @@ int run_export(const std::vector<std::string>& args) {
       export_seconds = system_clock_seconds();
     }
   }
+
+  if (*format == Format::bin && !tool_files::is_pdb_path(in) && !same_file(in, out)) return stream_bin_export(in, out);
 
   // IN is read into the board set before OUT is touched, so IN may be OUT.
   std::vector<Board> boards;
