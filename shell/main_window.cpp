@@ -79,6 +79,12 @@ MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::
   setAcceptDrops(true);
   platform::qt_backend().main_window = this;
 
+  // The window itself holds the keyboard focus (its panes never take it).
+  // The menu bar, used from the keyboard, takes the focus and gives it back
+  // to whatever held it before; with nothing holding it the bar kept it,
+  // and Escape, which the bar always takes, no longer reached the board.
+  setFocusPolicy(Qt::ClickFocus);
+  setFocus();
   create_menus();
   bricks_.load_bricks(brick_prefix);
   create_panes();

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -288,6 +289,67 @@ TEST_F(ToolsWindowTest, AltTOpensTheToolsMenu) {
   key(Qt::Key_T, Qt::AltModifier);
   EXPECT_TRUE(shown);
   if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+// However a menu was used from the keyboard, Escape afterwards still reaches
+// the board: a shape being dragged is cancelled and a selection ends.
+TEST_F(ToolsWindowTest, EscapeReachesTheBoardAfterAMenuUsedFromTheKeyboard) {
+  load(1);
+  w->selections().set_left_brick(2);
+  const auto in_menu = [this](Qt::Key k) {
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_TRUE(popup);
+    QTest::keyClick(popup->windowHandle(), k);
+    QCoreApplication::processEvents();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> use;
+  } uses[] = {
+      {"Alt+T closed with Escape", [&] { key(Qt::Key_T, Qt::AltModifier); in_menu(Qt::Key_Escape); }},
+      {"Alt+T then an item by its letter", [&] { key(Qt::Key_T, Qt::AltModifier); in_menu(Qt::Key_R); }},
+      {"Alt+B, Right to the Zoom menu, Escape", [&] {
+         key(Qt::Key_B, Qt::AltModifier);
+         in_menu(Qt::Key_Right);
+         in_menu(Qt::Key_Escape);
+       }},
+      {"Alt+H then Down and Escape", [&] {
+         key(Qt::Key_H, Qt::AltModifier);
+         in_menu(Qt::Key_Down);
+         in_menu(Qt::Key_Escape);
+       }},
+      {"a menu opened with the mouse, closed with Escape", [&] {
+         // A press on the title opens its menu, as a click does.
+         const QPointF at = w->menuBar()->actionGeometry(w->board_menu->menuAction()).center();
+         QMouseEvent e(QEvent::MouseButtonPress, at, w->menuBar()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+         QCoreApplication::sendEvent(w->menuBar(), &e);
+         in_menu(Qt::Key_Escape);
+       }},
+  };
+  for (const auto& u : uses) {
+    SCOPED_TRACE(u.name);
+    u.use();
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(w->menuBar()->activeAction(), nullptr);
+    key(Qt::Key_L);
+    press({0, 4});
+    move({8, 4});
+    key(Qt::Key_Escape);
+    release({8, 4});
+    EXPECT_EQ(code({4, 4}), empty_cell);
+    EXPECT_EQ(doc().history().count(), 0);
+
+    key(Qt::Key_S);
+    drag({0, 0}, {2, 2});
+    ASSERT_TRUE(w->board_pane->selection());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w->board_pane->selection());
+    // A later drag from inside the old frame selects anew.
+    drag({1, 1}, {3, 3});
+    EXPECT_EQ(w->board_pane->selection(), (CellRect{1, 1, 3, 3}));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(doc().history().count(), 0);
+  }
 }
 
 TEST_F(ToolsWindowTest, FlipShiftAndMakeSymmetricAreOneStepEachOnTheBoardOrTheSelection) {
