@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int status_message_ms = 10000;
-
 // The Board menu's whole-board changes, on `area`.
 Board changed_area(int id, const Board& b, CellRect area) {
   switch (id) {

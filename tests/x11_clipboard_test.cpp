@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -391,6 +392,29 @@ TEST_F(X11Window, ABoardLabelledWithItsTypeOrPaddedWithSpacesPastes) {
     w->dispatch(IDM_PASTE);
     EXPECT_EQ(doc().count(), ++boards);
     EXPECT_EQ(block_of_board(*current()), b);
+  }
+  EXPECT_TRUE(script.errors.empty());
+}
+
+TEST_F(X11Window, AnotherProgramsTextThatIsNoBoardIsRefusedInTheStatusBar) {
+  const struct {
+    Offer offer;
+    const char* message;
+  } cases[] = {
+      {{"UTF8_STRING", "zelmor-board 00 00\n01 02", ""}, msg_paste_board_damaged},
+      {{std::nullopt, std::string(50, '\x01'), board_mime_type}, msg_paste_board_damaged},
+      {{"UTF8_STRING", "hello", ""}, msg_paste_nothing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Owner owner(c.offer);
+    // Until the editor hears that it lost the clipboard, it reads its own.
+    const auto end = Clock::now() + std::chrono::seconds(2);
+    while (QGuiApplication::clipboard()->ownsClipboard() && Clock::now() < end)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    w->dispatch(IDM_PASTE);
+    EXPECT_EQ(w->statusBar()->currentMessage().toStdString(), c.message);
+    EXPECT_EQ(doc().count(), 1);
   }
   EXPECT_TRUE(script.errors.empty());
 }
