@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include "board/board_set.h"
@@ -21,8 +20,13 @@ QString board_text(const BoardBlock& block) {
   return text;
 }
 
+bool names_board_text(const QString& text) {
+  const QStringList first = text_words(text, 0);
+  return !first.isEmpty() && first[0].compare(QLatin1String(board_text_tag), Qt::CaseInsensitive) == 0;
+}
+
 std::optional<BoardBlock> board_from_text(const QString& text) {
-  const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  const QStringList words = text_words(text, 1 + board_block_bytes);
   if (words.size() != 1 + board_block_bytes ||
       words[0].compare(QLatin1String(board_text_tag), Qt::CaseInsensitive) != 0)
     return std::nullopt;

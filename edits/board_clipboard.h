@@ -16,9 +16,11 @@ inline constexpr const char* board_text_tag = "zelmor-board";
 // "zelmor-board RR FF" (the reserved byte and the bonus flags), then the 12
 // rows of 9 cells, each line ending in a line feed.
 QString board_text(const BoardBlock& block);
-// The block of a text form; case and the kind and amount of white space do
-// not matter. Anything else gives nullopt.
+// The block of a text form; case and the kind and amount of spacing (spaces,
+// tabs, line ends) do not matter. Anything else gives nullopt.
 std::optional<BoardBlock> board_from_text(const QString& text);
+// Whether a text's first word names the board's text form, whole or not.
+bool names_board_text(const QString& text);
 
 // Both forms of the block, for the clipboard.
 QMimeData* board_mime_data(const BoardBlock& block);

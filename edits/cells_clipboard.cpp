@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include "edits/hex_word.h"
@@ -56,8 +55,14 @@ QString cells_text(const CellBlock& block) {
   return text;
 }
 
+bool names_cells_text(const QString& text) {
+  const QStringList first = text_words(text, 0);
+  return !first.isEmpty() && first[0].compare(QLatin1String(cells_text_tag), Qt::CaseInsensitive) == 0;
+}
+
 std::optional<CellBlock> cells_from_text(const QString& text) {
-  const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  // The head and the codes of a whole board at most.
+  const QStringList words = text_words(text, 3 + board_columns * board_rows);
   if (words.size() < 3 || words[0].compare(QLatin1String(cells_text_tag), Qt::CaseInsensitive) != 0)
     return std::nullopt;
   const std::optional<int> w = size_word(words[1]);

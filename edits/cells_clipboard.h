@@ -24,10 +24,12 @@ struct ClipCells {
 
 // "zelmor-cells W H", then H lines of W codes, each line ending in a line feed.
 QString cells_text(const CellBlock& block);
-// The block of a text form; case and the kind and amount of white space do
-// not matter. A size off the board, a wrong number of codes or anything else
-// gives nullopt.
+// The block of a text form; case and the kind and amount of spacing (spaces,
+// tabs, line ends) do not matter. A size off the board, a wrong number of
+// codes or anything else gives nullopt.
 std::optional<CellBlock> cells_from_text(const QString& text);
+// Whether a text's first word names the cells' text form, whole or not.
+bool names_cells_text(const QString& text);
 
 // Both forms of the block copied with its top left cell at `origin`. The
 // block is 1..9 cells wide and 1..12 high.

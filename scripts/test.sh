@@ -20,8 +20,9 @@ if [ "${1:-}" = "--full" ] || [ -n "${CI:-}" ]; then full=1; fi
 bash scripts/setup.sh
 # The checkers of the desktop entry, the metainfo and the file type.
 bash scripts/install_packages.sh desktop-file-utils appstream shared-mime-info
-# An X server for the clipboard tests with other programs holding it.
-bash scripts/install_packages.sh xvfb
+# An X server for the clipboard tests with other programs holding it, one
+# of them xclip.
+bash scripts/install_packages.sh xvfb xclip
 log=$(mktemp)
 start_log=$(mktemp)
 trap 'rm -f "$log" "$start_log"' EXIT

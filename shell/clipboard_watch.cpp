@@ -16,6 +16,21 @@
 
 namespace {
 
+// What the clipboard's data gives a paste.
+ClipboardWatch::Taken taken_from(const QMimeData* data) {
+  ClipboardWatch::Taken taken;
+  taken.block = board_from_mime(data);
+  taken.cells = cells_from_mime(data);
+  if (taken.block || taken.cells || !data) return taken;
+  using Damaged = ClipboardWatch::Taken::Damaged;
+  const QString text = data->hasText() ? data->text() : QString();
+  if (data->hasFormat(QString::fromLatin1(board_mime_type)) || names_board_text(text))
+    taken.damaged = Damaged::Board;
+  else if (data->hasFormat(QString::fromLatin1(cells_mime_type)) || names_cells_text(text))
+    taken.damaged = Damaged::Cells;
+  return taken;
+}
+
 #ifdef ZELM_X11_CLIPBOARD
 // On X, another program's clipboard is read over a connection of our own
 // with a deadline (Qt's own reading waits for the owner up to five seconds
@@ -25,7 +40,6 @@ bool read_on_our_own() {
 }
 
 ClipboardWatch::Taken read_from_owner(std::chrono::steady_clock::time_point deadline) {
-  ClipboardWatch::Taken taken;
   QMimeData data;
   // The owner is asked for cells first, then for a board: the first private
   // form it gives is the one kept.
@@ -37,18 +51,18 @@ ClipboardWatch::Taken read_from_owner(std::chrono::steady_clock::time_point dead
   else if (own.target)
     own_whole = own.bytes.size() == board_block_bytes;
   // The text form, unless the private form was whole; it may be cells or a board.
+  bool no_answer = own.timed_out;
   if (!own.timed_out && !own_whole) {
     const X11ClipboardRead text = read_x11_clipboard({"UTF8_STRING", "text/plain;charset=utf-8", "STRING"}, deadline);
     if (text.target) data.setText(QString::fromUtf8(text.bytes.data(), static_cast<qsizetype>(text.bytes.size())));
-    taken.no_answer = text.timed_out;
-  } else {
-    taken.no_answer = own.timed_out;
+    no_answer = text.timed_out;
   }
-  if (!taken.no_answer) {
-    taken.block = board_from_mime(&data);
-    taken.cells = cells_from_mime(&data);
+  if (no_answer) {
+    ClipboardWatch::Taken taken;
+    taken.no_answer = true;
+    return taken;
   }
-  return taken;
+  return taken_from(&data);
 }
 #endif
 
@@ -92,9 +106,5 @@ ClipboardWatch::Taken ClipboardWatch::take() const {
 #ifdef ZELM_X11_CLIPBOARD
   if (read_on_our_own()) return read_from_owner(std::chrono::steady_clock::now() + paste_wait);
 #endif
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  Taken taken;
-  taken.block = board_from_mime(data);
-  taken.cells = cells_from_mime(data);
-  return taken;
+  return taken_from(QGuiApplication::clipboard()->mimeData());
 }

@@ -25,6 +25,10 @@ class ClipboardWatch : public QObject {
     std::optional<BoardBlock> block;
     bool no_answer = false;  // the clipboard's owner did not answer in time
     std::optional<ClipCells> cells;
+    // Neither a board nor cells, but a form of one that is not whole: a
+    // private form of the wrong length, or a text whose first word names a
+    // form and whose rest does not fit it.
+    enum class Damaged { None, Board, Cells } damaged = Damaged::None;
   };
   // The board or the cells on the clipboard, for a paste.
   Taken take() const;

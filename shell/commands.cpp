@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QAction>
+#include <QStatusBar>
 #include <Qt>
 
 #include "board/board_set.h"
@@ -117,24 +118,31 @@ bool MainWindow::run_added(int id) {
         doc_.cut_board();
       return false;
     case IDM_PASTE: {
+      const ClipboardWatch::Taken taken = clipboard_watch->take();
+      if (taken.no_answer) {
+        platform::show_error(msg_clipboard_no_answer);
+        return false;
+      }
       // Cells on the clipboard float over the board until dropped.
-      if (clipboard_watch->holds_cells()) {
-        const ClipboardWatch::Taken taken = clipboard_watch->take();
-        if (taken.no_answer) platform::show_error(msg_clipboard_no_answer);
-        if (taken.cells) {
-          paste_cells(*taken.cells);
-          return false;
-        }
+      if (taken.cells) {
+        paste_cells(*taken.cells);
+        return false;
+      }
+      // Anything but a board on the clipboard changes nothing, and says why.
+      if (!taken.block) {
+        using Damaged = ClipboardWatch::Taken::Damaged;
+        statusBar()->showMessage(taken.damaged == Damaged::Board   ? msg_paste_board_damaged
+                                 : taken.damaged == Damaged::Cells ? msg_paste_cells_damaged
+                                                                   : msg_paste_nothing,
+                                 status_message_ms);
+        return false;
       }
       // A pasted board beyond what a file holds could never be saved.
       if (doc_.count() >= max_file_boards) {
         platform::show_error(msg_board_limit);
         return false;
       }
-      // Anything but a board on the clipboard changes nothing.
-      const ClipboardWatch::Taken taken = clipboard_watch->take();
-      if (taken.no_answer) platform::show_error(msg_clipboard_no_answer);
-      if (taken.block && !doc_.paste_board(*taken.block)) platform::show_error(msg_board_alloc);
+      if (!doc_.paste_board(*taken.block)) platform::show_error(msg_board_alloc);
       return false;
     }
     case IDM_MOVE_EARLIER:

@@ -75,3 +75,11 @@ inline constexpr const char* msg_board_limit = "A board set file holds at most 6
 // A paste whose clipboard owner did not answer in time.
 inline constexpr const char* msg_clipboard_no_answer =
     "The program holding the clipboard didn't answer, chief: nothing to paste.";
+// A paste of anything but a board or cells says so in the status bar, short
+// enough for the bar at 100%: a form that is not whole (a text edited by
+// hand with a code missing or not two hex digits), or anything else.
+inline constexpr const char* msg_paste_board_damaged = "Copied board is damaged.";
+inline constexpr const char* msg_paste_cells_damaged = "Copied cells are damaged.";
+inline constexpr const char* msg_paste_nothing = "No board or cells to paste.";
+// How long a message stays in the status bar.
+inline constexpr int status_message_ms = 10000;

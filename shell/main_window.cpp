@@ -30,11 +30,11 @@
 #include "shell/commands.h"
 #include "shell/menu_table.h"
 #include "shell/dialogs.h"
-#include "shell/elided_label.h"
 #include "shell/document_commands.h"
 #include "shell/file_watch.h"
 #include "shell/overview.h"
 #include "shell/settings.h"
+#include "shell/tool_status.h"
 #include "shell/zoom.h"
 
 namespace {
@@ -79,6 +79,12 @@ MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::
   setAcceptDrops(true);
   platform::qt_backend().main_window = this;
 
+  // The window itself holds the keyboard focus (its panes never take it).
+  // The menu bar, used from the keyboard, takes the focus and gives it back
+  // to whatever held it before; with nothing holding it the bar kept it,
+  // and Escape, which the bar always takes, no longer reached the board.
+  setFocusPolicy(Qt::ClickFocus);
+  setFocus();
   create_menus();
   bricks_.load_bricks(brick_prefix);
   create_panes();
@@ -251,15 +257,12 @@ void MainWindow::create_panes() {
   statusBar()->setSizeGripEnabled(false);
   statusBar()->addWidget(status_part0);
   statusBar()->addWidget(status_part1, 1);
-  status_tool = new ElidedLabel(this);
-  status_tool->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  statusBar()->addPermanentWidget(status_tool, 1);
+  // The tool part takes all the room beyond part 1's text; hidden, it leaves
+  // part 1 filling the rest of the bar as before.
+  constexpr int tool_part_stretch = 1000;
+  status_tool = new ToolStatus(this);
+  statusBar()->addPermanentWidget(status_tool, tool_part_stretch);
   status_tool->hide();
-  // Part 0 shows every board number whole: 60 pixels, or more when the font
-  // needs it for the widest text.
-  status_part0->setText(QStringLiteral("Board 65535"));
-  status_part0->setFixedWidth(std::max(status_part0_width, status_part0->sizeHint().width()));
-  status_part0->clear();
   // The window's size follows the panes alone: the user cannot drag it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -354,6 +357,12 @@ void MainWindow::update_status() {
   const int n = doc_.count();
   const int position = std::max(doc_.board_index(), 0);
   status_part1->setText(QString::number(n) + (n == 1 ? " Board Total" : " Boards Total"));
+  // Part 0 shows every board number of the set whole: 60 pixels, or more
+  // when the font needs it for the last board's number. It changes width
+  // only when the count gains or loses a digit, and leaves the tool part
+  // the room it can.
+  status_part0->setText("Board " + QString::number(std::max(n - 1, 0)));
+  status_part0->setFixedWidth(std::max(status_part0_width, status_part0->sizeHint().width()));
   status_part0->setText("Board " + QString::number(position));
 }
 

@@ -27,6 +27,7 @@ class FileWatch;
 class Overview;
 class FlagsDialog;
 class RecoveryHooks;
+class ToolStatus;
 
 inline constexpr int status_part0_width = 60;
 inline constexpr int pane_edge = 2;  // the sunken edge around each pane
@@ -119,7 +120,7 @@ class MainWindow : public QMainWindow {
   QLabel* status_part1 = nullptr;
   // The tool and mirror in use, at the right of the status bar; hidden for
   // the brush without a mirror, where the bar is the original two parts.
-  QLabel* status_tool = nullptr;
+  ToolStatus* status_tool = nullptr;
   ClipboardWatch* clipboard_watch = nullptr;
   // Watches the document's file for other programs' changes; gone once the
   // shutdown has run.

@@ -14,13 +14,9 @@
 #include "shell/commands.h"
 #include "shell/main_window.h"
 #include "shell/replace_bricks_dialog.h"
+#include "shell/tool_status.h"
 
 namespace {
-
-constexpr int status_message_ms = 10000;
-
-const char* const tool_names[tool_count] = {"Brush", "Line", "Rectangle", "Filled Rectangle", "Fill", "Select", "Pick"};
-const char* const mirror_names[mirror_count] = {"", "Left/Right", "Top/Bottom", "Both"};
 
 // The Board menu's whole-board changes, on `area`.
 Board changed_area(int id, const Board& b, CellRect area) {
@@ -157,10 +153,7 @@ void MainWindow::update_tool_items() {
   const int mirror = static_cast<int>(selections_.mirror);
   action(IDM_TOOL_BRUSH + tool)->setChecked(true);
   action(IDM_MIRROR_OFF + mirror)->setChecked(true);
-  QString text = QString::fromLatin1(tool_names[tool]);
-  if (mirror) text += QStringLiteral(", Mirror ") + QString::fromLatin1(mirror_names[mirror]);
-  status_tool->setText(text);
-  status_tool->setToolTip(text);
+  status_tool->show_tool(selections_.tool, selections_.mirror);
   // The brush without a mirror is the editor as it always was; a message
   // in the status bar (Replace Bricks' count) takes the whole bar for its time.
   status_tool->setVisible((tool != 0 || mirror != 0) && statusBar()->currentMessage().isEmpty());

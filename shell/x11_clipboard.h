@@ -6,6 +6,7 @@
 // connection of its own and gives up at the deadline; it touches no Qt
 // object, so it may run on any thread.
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +19,19 @@ struct X11ClipboardRead {
   bool timed_out = false;
 };
 
+// Of an answer, this many bytes at most are kept; a longer answer is still
+// read to its end, so that its owner is free again, and counts as not given.
+// Every form the editor reads is far shorter: a board is 110 bytes, its text
+// about 400 bytes besides its spacing.
+inline constexpr std::size_t x11_longest_kept = 64 * 1024;
+
 // Asks the owner of CLIPBOARD for each target in turn (by their names, such
 // as "UTF8_STRING" or a MIME type) until one is given, all within `deadline`.
+// An answer counts as given only when the owner labels it with the type
+// asked for; a text target (UTF8_STRING, STRING, TEXT, text/plain) takes any
+// of the text types. Answers sent in parts (an INCR transfer) are read to
+// their end. In a text answer each run of spaces, tabs and line ends is kept
+// as one space, so a text padded with any amount of them keeps its words.
 // `display` is the X display's name; empty: $DISPLAY.
 X11ClipboardRead read_x11_clipboard(const std::vector<std::string>& targets,
                                     std::chrono::steady_clock::time_point deadline,

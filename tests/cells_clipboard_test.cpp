@@ -1,6 +1,7 @@
 // The clipboard forms of a block of cells: the text form as a text editor
 // may leave it, and the private form with the cell it was copied from.
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -61,6 +62,53 @@ TEST(CellsClipboard, TextFormsReadOrRefused) {
       {"a board", board_text(BoardBlock{}), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(cells_from_text(c.text), c.block) << c.name;
+}
+
+// A text form with its word `k` (the tag is word 0) replaced.
+QString with_word(const QString& text, int k, const QString& word) {
+  QStringList words = text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+  words[k] = word;
+  return words.join(' ');
+}
+
+// Both text forms: spacing of any length and kind among spaces, tabs and
+// line ends; other characters (a no-break space, a NUL) are not spacing; a
+// text of far too many words is refused without being split to its end.
+TEST(ClipboardTexts, SpacingOfAnyLengthAndNothingElse) {
+  BoardBlock board{};
+  for (int i = 0; i < board_block_bytes; ++i) board[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7);
+  const QString board_good = board_text(board);
+  const QString cells_good = cells_text(sample_cells());
+  const QString megabyte = QString(1 << 20, ' ');
+  const QString mixed = QString(" \t\r\n\v\f").repeated(100000);
+  const QString many_words = QString("FF ").repeated(1000000);
+  struct Case {
+    const char* name;
+    QString text;
+    bool board, cells;       // read as one
+    bool names_board, names_cells;  // its first word names the form
+  };
+  const Case cases[] = {
+      {"the board", board_good, true, false, true, false},
+      {"the board padded with a megabyte of spaces", megabyte + board_good + megabyte, true, false, true, false},
+      {"the board spaced with every kind of spacing", QString(board_good).replace(" ", mixed), true, false, true, false},
+      {"the cells padded", mixed + cells_good + megabyte, false, true, false, true},
+      {"a no-break space between two codes", with_word(board_good, 5, QString("FF") + QChar(0xA0) + "FF"), false,
+       false, true, false},
+      {"a NUL in a code", with_word(board_good, 40, QString("F") + QChar(0)), false, false, true, false},
+      {"a NUL between codes", with_word(cells_good, 4, QString(QChar(0)) + " 1A"), false, false, false, true},
+      {"a million codes after the head", board_good + many_words, false, false, true, false},
+      {"a million codes after the cells' head", "zelmor-cells 9 12 " + many_words, false, false, false, true},
+      {"spacing alone", mixed, false, false, false, false},
+      {"the tag inside a word", "xzelmor-board" + board_good.mid(12), false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(board_from_text(c.text), c.board ? std::optional<BoardBlock>(board) : std::nullopt);
+    EXPECT_EQ(cells_from_text(c.text), c.cells ? std::optional<CellBlock>(sample_cells()) : std::nullopt);
+    EXPECT_EQ(names_board_text(c.text), c.names_board);
+    EXPECT_EQ(names_cells_text(c.text), c.names_cells);
+  }
 }
 
 TEST(CellsClipboard, ThePrivateFormKeepsTheOriginAndComesFirst) {

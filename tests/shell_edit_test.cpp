@@ -8,8 +8,10 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +30,7 @@
 #include "board/board_set.h"
 #include "document/board_document.h"
 #include "edits/board_clipboard.h"
+#include "edits/cells_clipboard.h"
 #include "files/board_block.h"
 #include "files/board_set_file.h"
 #include "panes/board_drawing.h"
@@ -42,6 +45,15 @@
 #include "shell/overview.h"
 
 namespace {
+
+// Room the status bar keeps on each side of a message.
+constexpr int status_message_margin = 9;
+
+QMimeData* text_data(const QString& text) {
+  auto* data = new QMimeData;
+  data->setText(text);
+  return data;
+}
 
 class EditTest : public MainWindowFixture {
  protected:
@@ -306,6 +318,62 @@ TEST_F(EditTest, TheTextFormPastesAndAnythingElseIsRefused) {
   EXPECT_EQ(doc().modified(), mark);
   QGuiApplication::clipboard()->clear();
   EXPECT_FALSE(w->paste_item->isEnabled());
+}
+
+// Ctrl+V with anything but a board or cells changes nothing and says why in
+// the status bar: a form that is not whole, or nothing of the editor's.
+TEST_F(EditTest, APasteOfNeitherABoardNorCellsSaysSoInTheStatusBar) {
+  const QString board = board_text(BoardBlock{});
+  const QString cells = cells_text(CellBlock{2, 1, {0x01, 0xFF}});
+  const auto mime = [](const char* type, QByteArray bytes) {
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(type), bytes);
+    return data;
+  };
+  struct Case {
+    const char* name;
+    std::function<QMimeData*()> data;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a board text a code short", [&] { return text_data(board.chopped(4)); }, msg_paste_board_damaged},
+      {"a board text with a code that is not hex", [&] { return text_data(QString(board).replace(40, 2, "G0")); },
+       msg_paste_board_damaged},
+      {"a board text with a NUL", [&] { return text_data(QString(board).insert(30, QChar(0))); },
+       msg_paste_board_damaged},
+      {"a board's private form of the wrong length", [&] { return mime(board_mime_type, QByteArray(109, '\xFF')); },
+       msg_paste_board_damaged},
+      {"cells ten wide", [] { return text_data("zelmor-cells 10 1\n" + QString("FF ").repeated(10)); },
+       msg_paste_cells_damaged},
+      {"cells text a code too many", [&] { return text_data(cells + "FF"); }, msg_paste_cells_damaged},
+      {"cells' private form off the board", [&] { return mime(cells_mime_type, QByteArray("\x09\x00\x01\x01\xFF", 5)); },
+       msg_paste_cells_damaged},
+      {"other text", [] { return text_data("hello"); }, msg_paste_nothing},
+      {"an empty clipboard", [] { return new QMimeData; }, msg_paste_nothing},
+      {"a picture", [&] { return mime("image/png", QByteArray("\x89PNG", 4)); }, msg_paste_nothing},
+  };
+  const std::string before = saved_bytes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w->statusBar()->clearMessage();
+    QGuiApplication::clipboard()->setMimeData(c.data());
+    EXPECT_FALSE(w->paste_item->isEnabled());
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->statusBar()->currentMessage().toStdString(), c.message);
+    // Whole in the bar at 100%, beside the margins the bar keeps.
+    EXPECT_LE(w->statusBar()->fontMetrics().horizontalAdvance(c.message) + 2 * status_message_margin,
+              w->statusBar()->width());
+    EXPECT_EQ(saved_bytes(), before);
+    EXPECT_FALSE(doc().modified());
+    EXPECT_EQ(doc().history().count(), 0);
+  }
+  EXPECT_TRUE(script.errors.empty());
+  // A paste that works says nothing.
+  w->statusBar()->clearMessage();
+  QGuiApplication::clipboard()->setText(board);
+  key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(w->statusBar()->currentMessage(), "");
 }
 
 TEST_F(EditTest, CutCopiesAndDeletesAsOneStep) {

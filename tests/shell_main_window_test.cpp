@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -180,26 +181,34 @@ TEST_F(MainWindowTest, NoBoardLeavesTheMenuAndCountsZero) {
 }
 
 // Part 0 of the status bar is 60 pixels wide, wider where the font needs
-// more room for the highest board number.
+// more room for the set's last board number, so that every number of the
+// set shows whole; the window keeps its width.
 TEST_F(MainWindowTest, StatusShowsEveryBoardNumberWhole) {
   const QFont old_font = QApplication::font();
+  Board blank;
+  std::memset(&blank, 0xFF, sizeof blank);
   for (const int pixels : {6, 11, 30}) {
-    SCOPED_TRACE(pixels);
     w->shut_down = true;
     w.reset();
     QFont font = old_font;
     font.setPixelSize(pixels);
     QApplication::setFont(font);
     start();
-    QLabel* part0 = w->status_part0;
-    const int needed = part0->fontMetrics().horizontalAdvance("Board 65535");
-    EXPECT_GE(part0->width(), status_part0_width);
-    EXPECT_GE(part0->contentsRect().width(), needed);
-    if (needed < status_part0_width) {
-      EXPECT_EQ(part0->width(), status_part0_width);
+    const int width = w->width();
+    for (const int n : {1, 100, 65535, 3}) {
+      SCOPED_TRACE(testing::Message() << pixels << " pixels, " << n << " boards");
+      doc().replace(std::vector<Board>(static_cast<std::size_t>(n), blank));
+      doc().go_to(n - 1);
+      QCoreApplication::processEvents();
+      QLabel* part0 = w->status_part0;
+      EXPECT_EQ(status0(), "Board " + QString::number(n - 1));
+      EXPECT_GE(part0->width(), status_part0_width);
+      EXPECT_GE(part0->contentsRect().width(), part0->fontMetrics().horizontalAdvance(status0()));
+      if (part0->sizeHint().width() <= status_part0_width) {
+        EXPECT_EQ(part0->width(), status_part0_width);
+      }
+      EXPECT_EQ(w->width(), width);
     }
-    part0->setText("Board 65535");
-    EXPECT_GE(part0->contentsRect().width(), part0->sizeHint().width());
   }
   QApplication::setFont(old_font);
 }

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "shell/commands.h"
 #include "shell/replace_bricks_dialog.h"
 #include "shell/settings.h"
+#include "shell/tool_status.h"
 
 namespace {
 
@@ -288,6 +290,151 @@ TEST_F(ToolsWindowTest, AltTOpensTheToolsMenu) {
   key(Qt::Key_T, Qt::AltModifier);
   EXPECT_TRUE(shown);
   if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+// However a menu was used from the keyboard, Escape afterwards still reaches
+// the board: a shape being dragged is cancelled and a selection ends.
+TEST_F(ToolsWindowTest, EscapeReachesTheBoardAfterAMenuUsedFromTheKeyboard) {
+  load(1);
+  w->selections().set_left_brick(2);
+  const auto in_menu = [this](Qt::Key k) {
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_TRUE(popup);
+    QTest::keyClick(popup->windowHandle(), k);
+    QCoreApplication::processEvents();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> use;
+  } uses[] = {
+      {"Alt+T closed with Escape", [&] { key(Qt::Key_T, Qt::AltModifier); in_menu(Qt::Key_Escape); }},
+      {"Alt+T then an item by its letter", [&] { key(Qt::Key_T, Qt::AltModifier); in_menu(Qt::Key_R); }},
+      {"Alt+B, Right to the Zoom menu, Escape", [&] {
+         key(Qt::Key_B, Qt::AltModifier);
+         in_menu(Qt::Key_Right);
+         in_menu(Qt::Key_Escape);
+       }},
+      {"Alt+H then Down and Escape", [&] {
+         key(Qt::Key_H, Qt::AltModifier);
+         in_menu(Qt::Key_Down);
+         in_menu(Qt::Key_Escape);
+       }},
+      {"a menu opened with the mouse, closed with Escape", [&] {
+         // A press on the title opens its menu, as a click does.
+         const QPointF at = w->menuBar()->actionGeometry(w->board_menu->menuAction()).center();
+         QMouseEvent e(QEvent::MouseButtonPress, at, w->menuBar()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+         QCoreApplication::sendEvent(w->menuBar(), &e);
+         in_menu(Qt::Key_Escape);
+       }},
+  };
+  for (const auto& u : uses) {
+    SCOPED_TRACE(u.name);
+    u.use();
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(w->menuBar()->activeAction(), nullptr);
+    key(Qt::Key_L);
+    press({0, 4});
+    move({8, 4});
+    key(Qt::Key_Escape);
+    release({8, 4});
+    EXPECT_EQ(code({4, 4}), empty_cell);
+    EXPECT_EQ(doc().history().count(), 0);
+
+    key(Qt::Key_S);
+    drag({0, 0}, {2, 2});
+    ASSERT_TRUE(w->board_pane->selection());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w->board_pane->selection());
+    // A later drag from inside the old frame selects anew.
+    drag({1, 1}, {3, 3});
+    EXPECT_EQ(w->board_pane->selection(), (CellRect{1, 1, 3, 3}));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(doc().history().count(), 0);
+  }
+}
+
+// The tool part takes only the room the board count leaves, at every zoom:
+// the window keeps its size and the two original parts their whole texts.
+// In that room it shows the tool's sign whole or not at all and one of the
+// tool's names whole or none: the sign at 100% beside a set of up to 99
+// boards, the whole name at 300%, never a shorter name at a larger zoom.
+TEST_F(ToolsWindowTest, TheToolPartIsReadableAtEveryZoom) {
+  struct Shown {
+    Tool tool;
+    Mirror mirror;
+    QStringList names;  // the whole name first, then the shorter ones
+  };
+  const Shown cases[] = {
+      {Tool::FilledRectangle, Mirror::LeftRight,
+       {"Filled Rectangle, Mirror Left/Right", "Filled Rectangle", "Filled Rect"}},
+      {Tool::Rectangle, Mirror::Off, {"Rectangle", "Rect"}},
+      {Tool::Line, Mirror::Off, {"Line"}},
+      {Tool::Brush, Mirror::Both, {"Brush, Mirror Both", "Brush"}},
+  };
+  // The original bar, without the tool part: the part never makes it higher.
+  const int bar_height = w->statusBar()->height();
+  for (const int boards : {1, 50, 150}) {
+    SCOPED_TRACE(testing::Message() << boards << " boards");
+    load(boards);
+    for (const Shown& c : cases) {
+      w->selections().set_tool(c.tool);
+      w->selections().set_mirror(c.mirror);
+      EXPECT_EQ(tool_text(), c.names.front());
+      EXPECT_EQ(w->status_tool->toolTip(), c.names.front());
+      qsizetype shortest_so_far = c.names.size();  // index of the name shown
+      for (int z = 4; z <= 12; ++z) {
+        SCOPED_TRACE(testing::Message() << c.names.front().toStdString() << ", zoom " << z);
+        w->set_zoom(static_cast<std::uint8_t>(z));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->width(), 44 * z + 10);
+        EXPECT_EQ(w->statusBar()->height(), bar_height);
+        for (QLabel* part : {w->status_part0, w->status_part1})
+          EXPECT_GE(part->contentsRect().width(), part->fontMetrics().horizontalAdvance(part->text()));
+        EXPECT_LT(w->status_part0->geometry().right(), w->status_part1->geometry().left());
+        EXPECT_LT(w->status_part1->geometry().right(), w->status_tool->geometry().left());
+        EXPECT_LE(w->status_tool->geometry().right(), w->statusBar()->width());
+
+        const QString shown = w->status_tool->shown_text();
+        const QRect sign = w->status_tool->sign_rect();
+        const QRect room = w->status_tool->contentsRect();
+        if (!shown.isEmpty()) {
+          ASSERT_TRUE(c.names.contains(shown)) << shown.toStdString();
+          EXPECT_FALSE(sign.isEmpty());
+          EXPECT_LE(sign.width() + w->status_tool->fontMetrics().horizontalAdvance(shown), room.width());
+        }
+        if (!sign.isEmpty()) {
+          EXPECT_GE(sign.left(), room.left());
+          EXPECT_LE(sign.right(), room.right());
+        }
+        const qsizetype index = shown.isEmpty() ? c.names.size() : c.names.indexOf(shown);
+        EXPECT_LE(index, shortest_so_far);
+        shortest_so_far = index;
+        if (z == 4 && boards < 100) {
+          EXPECT_FALSE(sign.isEmpty());
+        }
+        if (z == 12) {
+          EXPECT_EQ(shown, c.names.front());
+        }
+      }
+      w->set_zoom(4);
+    }
+  }
+}
+
+// At 100%, beside one board, the part tells every tool and mirror apart.
+TEST_F(ToolsWindowTest, EveryToolAndMirrorLooksDifferentAt100) {
+  std::vector<QImage> signs;
+  for (int t = 0; t < tool_count; ++t)
+    for (int m = 0; m < mirror_count; ++m) {
+      if (t == 0 && m == 0) continue;  // the brush without a mirror shows no part
+      w->selections().set_tool(static_cast<Tool>(t));
+      w->selections().set_mirror(static_cast<Mirror>(m));
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(w->status_tool->isVisible());
+      const QImage image = w->status_tool->grab().toImage();
+      for (const QImage& other : signs) EXPECT_NE(image, other) << t << " " << m;
+      signs.push_back(image);
+    }
 }
 
 TEST_F(ToolsWindowTest, FlipShiftAndMakeSymmetricAreOneStepEachOnTheBoardOrTheSelection) {

@@ -4,13 +4,16 @@
 // test's own; without Xvfb the tests are skipped.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -19,6 +22,7 @@
 #include <poll.h>
 #include <string>
 #include <thread>
+#include <vector>
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
@@ -49,36 +53,70 @@ xcb_atom_t intern(xcb_connection_t* c, const std::string& name) {
   return a;
 }
 
-// Another program holding CLIPBOARD: it answers with `bytes` for `target`,
-// refuses every other target, or (silent) answers nothing at all.
+// What another program offers on CLIPBOARD and how it answers.
+struct Offer {
+  std::optional<std::string> target;  // the one target it gives; nullopt: it gives every target asked for
+  std::string bytes;
+  std::string type;  // the type it labels its answer with; empty: the target asked for
+  // Longer answers go in parts of this size (an INCR transfer). Like many
+  // small programs, the owner then serves that transfer alone: it answers
+  // no other request until the last part has been taken.
+  std::size_t part = 256 * 1024;
+  bool stall_parts = false;  // announces an answer in parts and never sends one
+};
+
+// Another program holding CLIPBOARD, with `offer`, or (silent) answering
+// nothing at all.
 class Owner {
  public:
-  Owner(std::optional<std::string> target, std::string bytes) : target_(std::move(target)), bytes_(std::move(bytes)) {
+  explicit Owner(std::optional<Offer> offer) : offer_(std::move(offer)) {
     c_ = xcb_connect(display_name.c_str(), nullptr);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
     window_ = xcb_generate_id(c_);
     xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       screen->root_visual, 0, nullptr);
     clipboard_ = intern(c_, "CLIPBOARD");
-    wanted_ = target_ ? intern(c_, *target_) : xcb_atom_t{XCB_ATOM_NONE};
+    incremental_ = intern(c_, "INCR");
+    if (offer_) {
+      wanted_ = offer_->target ? intern(c_, *offer_->target) : xcb_atom_t{XCB_ATOM_NONE};
+      type_ = offer_->type.empty() ? xcb_atom_t{XCB_ATOM_NONE} : intern(c_, offer_->type);
+    }
     xcb_set_selection_owner(c_, window_, clipboard_, XCB_CURRENT_TIME);
     xcb_flush(c_);
     thread_ = std::thread([this] { serve(); });
   }
+  Owner(std::optional<std::string> target, std::string bytes) : Owner(Offer{std::move(target), std::move(bytes), ""}) {}
   ~Owner() {
     stop_ = true;
     thread_.join();
     xcb_disconnect(c_);
   }
-  static std::unique_ptr<Owner> silent() { return std::make_unique<Owner>(std::nullopt, ""); }
+  static std::unique_ptr<Owner> silent() { return std::make_unique<Owner>(std::nullopt); }
+  // Answers in parts whose last part the requestor took.
+  int parts_ended() const { return parts_ended_; }
 
  private:
+  struct Transfer {
+    xcb_window_t requestor;
+    xcb_atom_t property, type;
+    std::size_t sent = 0;
+    bool ended = false;  // the empty last part is written
+  };
+
   void serve() {
     pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
     while (!stop_) {
       while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-        if ((e->response_type & 0x7F) == XCB_SELECTION_REQUEST && target_) answer(*reinterpret_cast<xcb_selection_request_event_t*>(e));
+        const int kind = e->response_type & 0x7F;
+        if (kind == XCB_SELECTION_REQUEST && offer_)
+          waiting_.push_back(*reinterpret_cast<xcb_selection_request_event_t*>(e));
+        if (kind == XCB_PROPERTY_NOTIFY) next_part(*reinterpret_cast<xcb_property_notify_event_t*>(e));
         free(e);
+      }
+      while (!transfer_ && !waiting_.empty()) {
+        const xcb_selection_request_event_t r = waiting_.front();
+        waiting_.erase(waiting_.begin());
+        answer(r);
       }
       poll(&p, 1, 20);
     }
@@ -91,20 +129,52 @@ class Owner {
     n.target = r.target;
     n.time = r.time;
     n.property = XCB_ATOM_NONE;
-    if (r.target == wanted_) {
-      xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r.requestor, r.property, r.target, 8,
-                          static_cast<std::uint32_t>(bytes_.size()), bytes_.data());
+    if (!offer_->target || r.target == wanted_) {
+      const xcb_atom_t type = type_ != XCB_ATOM_NONE ? type_ : r.target;
+      if (offer_->bytes.size() > offer_->part) {
+        // Told of the transfer by its size; each part follows once the
+        // requestor has deleted the property.
+        const std::uint32_t size = static_cast<std::uint32_t>(offer_->bytes.size());
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c_, r.requestor, XCB_CW_EVENT_MASK, &events);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r.requestor, r.property, incremental_, 32, 1, &size);
+        if (!offer_->stall_parts) transfer_ = Transfer{r.requestor, r.property, type};
+      } else {
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r.requestor, r.property, type, 8,
+                            static_cast<std::uint32_t>(offer_->bytes.size()), offer_->bytes.data());
+      }
       n.property = r.property;
     }
     xcb_send_event(c_, 0, r.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
     xcb_flush(c_);
   }
+  void next_part(const xcb_property_notify_event_t& e) {
+    if (!transfer_ || e.window != transfer_->requestor || e.atom != transfer_->property ||
+        e.state != XCB_PROPERTY_DELETE)
+      return;
+    if (transfer_->ended) {
+      const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+      xcb_change_window_attributes(c_, transfer_->requestor, XCB_CW_EVENT_MASK, &none);
+      transfer_.reset();
+      ++parts_ended_;
+      xcb_flush(c_);
+      return;
+    }
+    const std::size_t n = std::min(offer_->part, offer_->bytes.size() - transfer_->sent);
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, transfer_->requestor, transfer_->property, transfer_->type, 8,
+                        static_cast<std::uint32_t>(n), offer_->bytes.data() + transfer_->sent);
+    transfer_->sent += n;
+    transfer_->ended = n == 0;
+    xcb_flush(c_);
+  }
 
-  std::optional<std::string> target_;
-  std::string bytes_;
+  std::optional<Offer> offer_;
   xcb_connection_t* c_;
   xcb_window_t window_;
-  xcb_atom_t clipboard_, wanted_;
+  xcb_atom_t clipboard_, incremental_, wanted_ = XCB_ATOM_NONE, type_ = XCB_ATOM_NONE;
+  std::vector<xcb_selection_request_event_t> waiting_;
+  std::optional<Transfer> transfer_;
+  std::atomic<int> parts_ended_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -140,6 +210,24 @@ TEST_F(X11Clipboard, TheReaderTakesWhatAnOwnerGivesAndGivesUpOnOneThatIsSilent) 
       {"text only", [] { return std::make_unique<Owner>("UTF8_STRING", "hello"); }, "UTF8_STRING", "hello", false},
       {"neither", [] { return std::make_unique<Owner>("image/png", "x"); }, std::nullopt, "", false},
       {"an owner that never answers", [] { return Owner::silent(); }, std::nullopt, "", true},
+      // Owners that give their data for every target asked for, labelled
+      // with its own type: only a target of that type takes it.
+      {"every target, labelled with the private type",
+       [&] { return std::make_unique<Owner>(Offer{std::nullopt, board, board_mime_type}); }, board_mime_type, board,
+       false},
+      {"every target, labelled as text",
+       [] { return std::make_unique<Owner>(Offer{std::nullopt, "hello", "UTF8_STRING"}); }, "UTF8_STRING", "hello",
+       false},
+      {"every target, labelled with a type not asked for",
+       [] { return std::make_unique<Owner>(Offer{std::nullopt, "x", "image/png"}); }, std::nullopt, "", false},
+      {"text asked for, given in another text type",
+       [] { return std::make_unique<Owner>(Offer{"UTF8_STRING", "hi  \n there", "STRING"}); }, "UTF8_STRING",
+       "hi there", false},
+      {"an answer in parts whose parts never come",
+       [] {
+         return std::make_unique<Owner>(Offer{"UTF8_STRING", std::string(1 << 20, 'x'), "", 64 * 1024, true});
+       },
+       std::nullopt, "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,6 +238,51 @@ TEST_F(X11Clipboard, TheReaderTakesWhatAnOwnerGivesAndGivesUpOnOneThatIsSilent) 
     EXPECT_EQ(read.target, c.target);
     EXPECT_EQ(read.bytes, c.bytes);
     EXPECT_EQ(read.timed_out, c.timed_out);
+  }
+}
+
+// Spacing of a text as the reader keeps it: each run of spaces, tabs and
+// line ends as one space.
+std::string squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool space = c == ' ' || (c >= '\t' && c <= '\r');
+    if (space && !out.empty() && out.back() == ' ') continue;
+    out += space ? ' ' : c;
+  }
+  return out;
+}
+
+TEST_F(X11Clipboard, AnAnswerInPartsIsReadToItsEndAndLeavesItsOwnerFree) {
+  const std::string padded = board_text(sample_block()).toStdString() + std::string(1 << 20, ' ') + "\n";
+  struct Case {
+    const char* name;
+    Offer offer;
+    std::optional<std::string> target;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a board text padded with a megabyte of spaces", {"UTF8_STRING", padded, ""}, "UTF8_STRING", squeezed(padded)},
+      {"a megabyte of words, far more than any form", {"UTF8_STRING", std::string(1 << 20, 'x'), ""}, std::nullopt,
+       ""},
+      {"a megabyte labelled with a type not asked for", {std::nullopt, padded, "image/png"}, std::nullopt, ""},
+      {"a megabyte of a private type", {board_mime_type, std::string(1 << 20, '\0'), ""}, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Owner owner(c.offer);
+    const auto start = Clock::now();
+    const X11ClipboardRead read =
+        read_x11_clipboard({board_mime_type, "UTF8_STRING"}, start + std::chrono::seconds(1), display_name);
+    EXPECT_FALSE(read.timed_out);
+    EXPECT_EQ(read.target, c.target);
+    EXPECT_EQ(read.bytes, c.bytes);
+    // The owner answers the next request, which it does only once it has
+    // seen the end of its answer in parts.
+    const X11ClipboardRead again =
+        read_x11_clipboard({"UTF8_STRING"}, Clock::now() + std::chrono::seconds(1), display_name);
+    EXPECT_FALSE(again.timed_out);
+    EXPECT_GE(owner.parts_ended(), 1);
   }
 }
 
@@ -234,6 +367,108 @@ TEST_F(X11Window, AnotherProgramsBoardGreysPasteOnlyUntilItsAnswerAndPastes) {
   w->dispatch(IDM_COPY);
   QCoreApplication::processEvents();
   EXPECT_TRUE(w->paste_item->isEnabled());
+  EXPECT_TRUE(script.errors.empty());
+}
+
+TEST_F(X11Window, ABoardLabelledWithItsTypeOrPaddedWithSpacesPastes) {
+  const BoardBlock b = sample_block();
+  const std::string padded = board_text(b).toStdString() + std::string(1 << 20, ' ');
+  const Offer offers[] = {
+      {std::nullopt, block_bytes(b), board_mime_type},  // every target given, labelled as a board
+      {"UTF8_STRING", padded, ""},                     // sent in parts
+  };
+  int boards = 1;
+  for (const Offer& offer : offers) {
+    SCOPED_TRACE(offer.bytes.size());
+    // The editor's own text first, so that Paste is greyed until the owner's answer.
+    QGuiApplication::clipboard()->setText("none");
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->paste_item->isEnabled());
+    const Owner owner(offer);
+    const auto end = Clock::now() + std::chrono::seconds(3);
+    while (!w->paste_item->isEnabled() && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(w->paste_item->isEnabled());
+    EXPECT_FALSE(w->clipboard_watch->holds_cells());
+    w->dispatch(IDM_PASTE);
+    EXPECT_EQ(doc().count(), ++boards);
+    EXPECT_EQ(block_of_board(*current()), b);
+  }
+  EXPECT_TRUE(script.errors.empty());
+}
+
+TEST_F(X11Window, AnotherProgramsTextThatIsNoBoardIsRefusedInTheStatusBar) {
+  const struct {
+    Offer offer;
+    const char* message;
+  } cases[] = {
+      {{"UTF8_STRING", "zelmor-board 00 00\n01 02", ""}, msg_paste_board_damaged},
+      {{std::nullopt, std::string(50, '\x01'), board_mime_type}, msg_paste_board_damaged},
+      {{"UTF8_STRING", "hello", ""}, msg_paste_nothing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Owner owner(c.offer);
+    // Until the editor hears that it lost the clipboard, it reads its own.
+    const auto end = Clock::now() + std::chrono::seconds(2);
+    while (QGuiApplication::clipboard()->ownsClipboard() && Clock::now() < end)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    w->dispatch(IDM_PASTE);
+    EXPECT_EQ(w->statusBar()->currentMessage().toStdString(), c.message);
+    EXPECT_EQ(doc().count(), 1);
+  }
+  EXPECT_TRUE(script.errors.empty());
+}
+
+// xclip as the owner, as a user puts a board on the clipboard from a shell:
+// with the private type named, and as text (which it sends in parts when it
+// is long). It stays the owner until the test ends it.
+class Xclip {
+ public:
+  Xclip(const std::string& bytes, const QStringList& type) {
+    QStringList args = {"-selection", "clipboard", "-quiet"};
+    args += type;
+    process_.start(QStandardPaths::findExecutable("xclip"), args);
+    process_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    process_.closeWriteChannel();
+    process_.waitForStarted(5000);
+  }
+  ~Xclip() {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+
+ private:
+  QProcess process_;
+};
+
+TEST_F(X11Window, BoardsThatXclipHoldsPasteAndXclipAnswersAfterwards) {
+  if (QStandardPaths::findExecutable("xclip").isEmpty()) GTEST_SKIP() << "xclip is not installed (Debian package xclip)";
+  const BoardBlock b = sample_block();
+  const struct {
+    const char* name;
+    std::string bytes;
+    QStringList type;
+  } cases[] = {
+      {"the block, -t application/x-zelmor-board", block_bytes(b), {"-t", board_mime_type}},
+      {"the text padded with a megabyte of spaces", board_text(b).toStdString() + std::string(1 << 20, ' '), {}},
+  };
+  int boards = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QGuiApplication::clipboard()->setText("none");
+    QCoreApplication::processEvents();
+    const Xclip xclip(c.bytes, c.type);
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (!w->paste_item->isEnabled() && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(w->paste_item->isEnabled());
+    w->dispatch(IDM_PASTE);
+    EXPECT_EQ(doc().count(), ++boards);
+    EXPECT_EQ(block_of_board(*current()), b);
+    // xclip still answers, also when asked for its list of types.
+    const X11ClipboardRead targets =
+        read_x11_clipboard({"TARGETS"}, Clock::now() + std::chrono::seconds(1), display_name);
+    EXPECT_FALSE(targets.timed_out);
+  }
   EXPECT_TRUE(script.errors.empty());
 }
 
