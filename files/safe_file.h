@@ -5,11 +5,17 @@
 // byte is written and flushed to the disk, so the target ends up whole or as
 // it was, and no stray file is left beside it.
 //
-// Two kinds of target are written in place instead, their old bytes put
-// back when a write fails: a file that has more than one name (a hard link),
-// so that every name sees the new bytes; and an existing file where no new
-// file can be made beside it or may take its place (a folder the user
-// cannot write, another user's file in a shared folder with the sticky bit).
+// A new file that replaces an existing one keeps its owner and group, as
+// far as the process may give them (root may give any; a user the groups
+// that user is in). Where it may not, the file is written in place.
+//
+// So some targets are written in place instead, their old bytes put back
+// when a write fails: a file that has more than one name (a hard link), so
+// that every name sees the new bytes; a file whose owner or group a new file
+// could not keep (a teammate's file in a shared folder); and an existing
+// file where no new file can be made beside it or may take its place (a
+// folder the user cannot write, another user's file in a shared folder with
+// the sticky bit).
 // A symbolic link, or a chain of them, is followed to the file it names at
 // last, which is written as any other file; the link stays a link.
 //
@@ -18,6 +24,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace safe_file {
 
@@ -97,5 +104,16 @@ class OutputFile {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// Writes `bytes` as the whole of `path` through an OutputFile: the file ends
+// up whole or as it was. On failure returns false, with why in `failure`
+// when one is given.
+inline bool write_whole(const std::string& path, std::string_view bytes, Failure* failure = nullptr) {
+  OutputFile file;
+  std::string error;
+  const bool done = file.create(path, error) && file.write(bytes.data(), bytes.size(), error) && file.commit(error);
+  if (!done && failure) *failure = file.failure();
+  return done;
+}
 
 }  // namespace safe_file

@@ -224,6 +224,8 @@ struct OutputFile::State {
   std::string target;   // its links followed
   std::string temp;     // the named temporary file; empty when it has no name
   mode_t mode = 0666;   // the mode the file gets in place
+  uid_t owner = 0;      // an existing target's owner and group, which the
+  gid_t group = 0;      // new file keeps
   bool exists = false;  // the target is an existing regular file
   bool in_place = false;
   std::string pending;  // in place: the new bytes, written at commit
@@ -249,6 +251,34 @@ struct OutputFile::State {
     fd = f;
     in_place = true;
     return true;
+  }
+
+  // Gives the new file the existing target's owner and group, as far as
+  // they differ from its own. False when the process may not (the target
+  // is another user's, or its group is one the user is not in).
+  bool keep_owner() {
+    if (!exists) return true;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return false;
+    if (now.st_uid == owner && now.st_gid == group) return true;
+    return ::fchown(fd, now.st_uid == owner ? static_cast<uid_t>(-1) : owner,
+                    now.st_gid == group ? static_cast<gid_t>(-1) : group) == 0;
+  }
+
+  // The new file just made is dropped for writing the target in place,
+  // which keeps its owner and group.
+  bool in_place_instead(std::string& error) {
+    {
+      SignalsHeld held;
+      ::close(fd);
+      fd = -1;
+      if (!temp.empty()) {
+        ::unlink(temp.c_str());
+        named_temp = nullptr;
+        temp.clear();
+      }
+    }
+    return open_in_place(error);
   }
 
   // Writes `pending` over the target; its old bytes are put back when that
@@ -332,6 +362,8 @@ bool OutputFile::create(const std::string& path, std::string& error) {
     if (::access(s.target.c_str(), W_OK) != 0) return s.fail(error, "cannot replace it", errno);
     s.exists = true;
     s.mode = st.st_mode & 07777;
+    s.owner = st.st_uid;
+    s.group = st.st_gid;
     // Every name of a hard-linked file sees the new bytes.
     if (st.st_nlink > 1) return s.open_in_place(error);
   } else {
@@ -345,7 +377,7 @@ bool OutputFile::create(const std::string& path, std::string& error) {
   // write, so that its bytes can still go in place if the rename is refused.
   if (::access("/proc/self/fd", X_OK) == 0) {
     s.fd = ::open(folder_of(s.target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (s.fd >= 0) return true;
+    if (s.fd >= 0) return s.keep_owner() || s.in_place_instead(error);
   }
 #endif
 
@@ -358,7 +390,7 @@ bool OutputFile::create(const std::string& path, std::string& error) {
   if (s.fd >= 0) {
     s.temp = buffer.data();
     named_temp = s.temp.c_str();
-    return true;
+    return s.keep_owner() || s.in_place_instead(error);
   }
   const int err = errno;
   // No file can be made beside it: an existing file is written in place.

@@ -35,20 +35,24 @@ inline constexpr const char* save_prompt_caption = "Uh, chief...";
 inline constexpr const char* error_caption = "Error";
 inline constexpr const char* question_caption = "Zelm-Ed";
 
-// A question with two answers, the second the default and Escape's.
+// A question with two answers, the second the default and Escape's. An
+// '&' in an answer marks its key (Alt and that letter).
 struct Question {
   std::string text;
-  std::string first;   // "Reload", "Yes"
-  std::string second;  // "Keep Mine", "No"
+  std::string first;    // "&Reload", "&Yes"
+  std::string second;   // "&Keep Mine", "&No"
+  std::string caption;  // empty: the save prompt's
 };
 
 // The open file was changed by another program while the document has
 // unsaved changes.
 inline constexpr const char* reload_question_text = " was changed by another program. Reload it and lose your changes?";
-inline constexpr const char* reload_answer = "Reload";
-inline constexpr const char* keep_mine_answer = "Keep Mine";
+inline constexpr const char* reload_answer = "&Reload";
+inline constexpr const char* keep_mine_answer = "&Keep Mine";
 // Save finds the file changed by another program since it was loaded or saved.
 inline constexpr const char* overwrite_question_text = " was changed by another program since you opened it. Save over it?";
+// The caption of both questions about a file another program changed.
+inline constexpr const char* file_changed_caption = "File Changed";
 
 class Backend {
  public:
@@ -63,8 +67,8 @@ class Backend {
   // The "Internal PDB Name?" dialog's text; nullopt when no name block can be
   // had (the export then writes nothing).
   virtual std::optional<std::string> ask_pdb_name() = 0;
-  // A question in a message box with the save prompt's caption; true for
-  // the first answer.
+  // A question in a message box with its caption (else the save prompt's);
+  // true for the first answer.
   virtual bool ask(const Question& question) = 0;
   virtual std::string title() = 0;
   virtual void set_title(const std::string& title) = 0;
@@ -84,10 +88,12 @@ Answer ask_yes_no(const std::string& text);
 std::optional<std::string> ask_pdb_name();
 bool ask(const Question& question);
 // "castle.zbd was changed by another program. Reload it and lose your
-// changes?" with Reload and Keep Mine; true for Reload.
+// changes?" with Reload and Keep Mine (Alt+R, Alt+K), captioned "File
+// Changed"; true for Reload.
 bool ask_reload(const std::string& path);
 // "castle.zbd was changed by another program since you opened it. Save over
-// it?" with Yes and No; true for Yes.
+// it?" with Yes and No (Alt+Y, Alt+N), captioned "File Changed"; true for
+// Yes.
 bool ask_overwrite(const std::string& path);
 std::string title();
 void set_title(const std::string& title);

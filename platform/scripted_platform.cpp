@@ -42,6 +42,7 @@ std::optional<std::string> ScriptedBackend::ask_pdb_name() {
 
 bool ScriptedBackend::ask(const Question& q) {
   log.push_back("question: " + q.text + " [" + q.first + "/" + q.second + "]");
+  questions.push_back(q);
   if (question_answers.empty()) return false;
   const bool a = question_answers.front();
   question_answers.pop_front();

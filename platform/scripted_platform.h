@@ -26,6 +26,7 @@ class ScriptedBackend : public Backend {
   std::vector<std::string> log;
   std::vector<std::string> errors;
   std::vector<FileRequest> requests;
+  std::vector<Question> questions;  // those with two named answers
 
   std::string current_title = "Zelm-Ed";
 

@@ -1,28 +1,19 @@
 #include "shell/backup_commands.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QStatusBar>
 
 #include "document/board_document.h"
 #include "files/board_set_file.h"
 #include "shell/backup_store.h"
 #include "shell/document_commands.h"
-#include "shell/main_window.h"
 #include "shell/open_as_modified.h"
 #include "shell/restore_backup_dialog.h"
+#include "shell/status_note.h"
 
 namespace {
 
 constexpr int status_message_ms = 10000;
-
-// The window that owns the document; none for a document of no window.
-MainWindow* window_of(const Document& doc) {
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* window = qobject_cast<MainWindow*>(top); window && &window->document() == &doc) return window;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -31,7 +22,7 @@ void keep_backup_before_replacing(const Document& doc, const std::string& path) 
   // A new file replaces nothing.
   if (!QFileInfo(file).isFile()) return;
   if (BackupStore().keep(file)) return;
-  if (MainWindow* window = window_of(doc)) window->statusBar()->showMessage(msg_no_backup_kept, status_message_ms);
+  show_status_note(doc, msg_no_backup_kept, status_message_ms);
 }
 
 void restore_backup(Document& doc, QWidget* owner) {

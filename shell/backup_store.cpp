@@ -4,8 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "files/board_set_file.h"
+#include "files/safe_file.h"
 #include "shell/data_folder.h"
 
 namespace {
@@ -26,13 +27,17 @@ QDateTime time_of(const QString& name) {
   return t;
 }
 
-// The first two bytes of a board set file are its board count, high byte first.
+// The board count of a backup that holds a whole board set (its first two
+// bytes, high byte first, and a block for each board); -1 for a file that
+// cannot be read or is cut short, which Restore could not open.
 int board_count_of(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return -1;
   const QByteArray head = f.read(2);
   if (head.size() < 2) return -1;
-  return (static_cast<unsigned char>(head[0]) << 8) | static_cast<unsigned char>(head[1]);
+  const int count = (static_cast<unsigned char>(head[0]) << 8) | static_cast<unsigned char>(head[1]);
+  if (f.size() < 2 + qint64(board_block_size) * count) return -1;
+  return count;
 }
 
 // The folder's backups, oldest first (by name, which is the time they were kept).
@@ -42,20 +47,34 @@ QStringList backup_names(const QDir& folder) {
   return names;
 }
 
+constexpr qint64 chunk_size = 64 * 1024;
+
+// Whether the two files hold the same bytes; false when either cannot be read.
+bool same_bytes(const QString& a, const QString& b) {
+  QFile fa(a), fb(b);
+  if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size()) return false;
+  for (;;) {
+    const QByteArray ca = fa.read(chunk_size), cb = fb.read(chunk_size);
+    if (ca != cb) return false;
+    if (ca.isEmpty()) return fa.atEnd() && fb.atEnd();
+  }
+}
+
+// Through the safe writer: the copy gets its name only once every byte is
+// on the disk, so a full disk leaves no backup rather than a cut one.
 bool copy_whole(const QString& from, const QString& to) {
   QFile in(from);
   if (!in.open(QIODevice::ReadOnly)) return false;
-  // Through a temporary file: a copy cut short never takes a backup's name.
-  QSaveFile out(to);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  char buffer[64 * 1024];
+  safe_file::OutputFile out;
+  std::string error;
+  if (!out.create(to.toStdString(), error)) return false;
+  QByteArray chunk;
   for (;;) {
-    const qint64 n = in.read(buffer, sizeof buffer);
-    if (n < 0) return false;
-    if (n == 0) break;
-    if (out.write(buffer, n) != n) return false;
+    chunk = in.read(chunk_size);
+    if (chunk.isEmpty()) break;
+    if (!out.write(chunk.constData(), static_cast<std::size_t>(chunk.size()), error)) return false;
   }
-  return out.commit();
+  return in.error() == QFileDevice::NoError && out.commit(error);
 }
 
 }  // namespace
@@ -80,6 +99,10 @@ bool BackupStore::keep(const QString& file) const {
     if (!info.isFile()) return false;
     QDir folder(folder_for(file));
     if (!folder.mkpath(QStringLiteral("."))) return false;
+    QStringList names = backup_names(folder);
+    // A save of an unchanged document would keep the same version again
+    // and push an older one out: that version is kept already.
+    if (!names.isEmpty() && same_bytes(file, folder.filePath(names.last()))) return true;
     // Two saves within a millisecond still get two names.
     QDateTime when = QDateTime::currentDateTimeUtc();
     while (folder.exists(name_for(when))) when = when.addMSecs(1);
@@ -88,7 +111,7 @@ bool BackupStore::keep(const QString& file) const {
     // The version's own time, which the restore list shows.
     QFile copy(target);
     if (copy.open(QIODevice::ReadWrite)) copy.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
-    QStringList names = backup_names(folder);
+    names = backup_names(folder);
     while (names.size() > versions_kept) folder.remove(names.takeFirst());
     return true;
   } catch (...) {
@@ -103,7 +126,9 @@ QList<Backup> BackupStore::list(const QString& file) const {
   const QStringList names = backup_names(folder);
   for (auto it = names.crbegin(); it != names.crend(); ++it) {
     const QString path = folder.filePath(*it);
-    backups.append({path, QFileInfo(path).lastModified(), time_of(*it), board_count_of(path)});
+    // Only what Restore can open is offered.
+    const int count = board_count_of(path);
+    if (count >= 0) backups.append({path, QFileInfo(path).lastModified(), time_of(*it), count});
   }
   return backups;
 }

@@ -297,7 +297,9 @@ bool save_board_set(Document& doc) {
   // The version this save replaces goes to the backups first; a backup that
   // cannot be kept never stops the save.
   keep_backup_before_replacing(doc, doc.current_file());
-  if (!write_to(file, doc)) return false;
+  // A file that could not be written whole (a full disk) stays as it was;
+  // as when it cannot be opened, another file is asked for.
+  if (!write_to(file, doc)) return save_board_set_as(doc);
   doc.set_document(doc.current_file());
   return true;
 }

@@ -70,8 +70,9 @@ void keep_a_board(Document& doc);
 // beside it; where none can be made there, an existing file is written in
 // place (the old bytes put back if that fails). Through a symbolic link the
 // file it names is written and the link stays; a file with several names
-// (hard links) is written in place. A file that cannot be written is named
-// in a message, with the reason; Save then asks for another file.
+// (hard links) is written in place. A file that cannot be opened for
+// writing or written whole (a full disk) is named in a message, with the
+// reason; Save then asks for another file.
 // Save asks before writing over a file that another program changed since
 // it was loaded or saved (shell/file_watch.h); No cancels the save.
 bool save_board_set(Document& doc);     // true when the file was written whole

@@ -14,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/qt_platform.h"
 #include "shell/recovery_hooks.h"
+#include "shell/recovery_signals.h"
 #include "shell/start_arguments.h"
 
 namespace {
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
 
   platform::install(&platform::qt_backend());
   MainWindow window(start_file);
+  // A logout or a closed terminal ends the editor after its recovery copy.
+  EndingSignals ending(window.recovery());
   CloseAfterFirstPaint start_check(&window);
   const bool check_start = qEnvironmentVariableIsSet("ZELM_QUIT_AFTER_START");
   if (check_start) window.board_pane->installEventFilter(&start_check);

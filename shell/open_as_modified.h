@@ -8,4 +8,6 @@
 class Document;
 
 // False, with nothing changed, when the bytes are not a whole board set.
-bool open_as_modified(Document& doc, const QByteArray& bytes, const std::string& path);
+// The board `current` is made current (-1, or one beyond the set: the
+// last, as after Open).
+bool open_as_modified(Document& doc, const QByteArray& bytes, const std::string& path, int current = -1);

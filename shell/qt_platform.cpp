@@ -72,7 +72,8 @@ Answer QtBackend::ask_save_prompt() {
 }
 
 bool QtBackend::ask(const Question& question) {
-  QMessageBox box(QMessageBox::NoIcon, save_prompt_caption, q(question.text));
+  const std::string& caption = question.caption.empty() ? std::string(save_prompt_caption) : question.caption;
+  QMessageBox box(QMessageBox::NoIcon, q(caption), q(question.text));
   QPushButton* first = box.addButton(q(question.first), QMessageBox::AcceptRole);
   QPushButton* second = box.addButton(q(question.second), QMessageBox::RejectRole);
   box.setDefaultButton(second);

@@ -1,16 +1,26 @@
 #include "shell/recovery_hooks.h"
 
+#include <QDir>
+
 #include "document/board_document.h"
 #include "platform/platform.h"
 #include "shell/board_snapshot.h"
 #include "shell/data_folder.h"
 #include "shell/open_as_modified.h"
+#include "shell/status_note.h"
 
-std::string recovery_offer_text(const RecoverySnapshot& copy) {
+std::string recovery_offer_text(const RecoverySnapshot& copy, const QDate& today) {
   const std::string name =
       copy.document.isEmpty() ? std::string(untitled_name) : platform::display_name(copy.document.toStdString());
-  return "Zelm-Ed found unsaved changes to " + name + " from " +
-         copy.changed.toLocalTime().toString(QStringLiteral("HH:mm")).toStdString() + ". Recover them?";
+  const QDateTime when = copy.changed.toLocalTime();
+  // A time alone would read as today's.
+  const QString format = when.date() == today ? QStringLiteral("HH:mm") : QStringLiteral("yyyy-MM-dd HH:mm");
+  return "Zelm-Ed found unsaved changes to " + name + " from " + when.toString(format).toStdString() +
+         ". Recover them?";
+}
+
+std::string recovery_offer_text(const RecoverySnapshot& copy) {
+  return recovery_offer_text(copy, QDate::currentDate());
 }
 
 RecoveryHooks::RecoveryHooks(Document& doc, const QString& root, KeeperTiming timing, QObject* parent)
@@ -20,7 +30,8 @@ RecoveryHooks::RecoveryHooks(Document& doc, const QString& root, KeeperTiming ti
       keeper_(
           store_,
           [&doc] {
-            return RecoverySnapshot{board_set_snapshot(doc.boards()), QString::fromStdString(doc.current_file()), {}};
+            return RecoverySnapshot{board_set_snapshot(doc.boards()), QString::fromStdString(doc.current_file()), {},
+                                    doc.board_index()};
           },
           timing) {
   // Every change the views are told of: a painted cell shows (and counts as
@@ -43,6 +54,13 @@ RecoveryHooks::RecoveryHooks(Document& doc, const QString& root, KeeperTiming ti
   });
   // A window that starts with unsaved changes (an import named at start).
   if (doc.modified()) keeper_.changed();
+  // Said once when copies cannot be kept, taken away when they can again.
+  connect(&keeper_, &RecoveryKeeper::keepingChanged, this, [this](bool keeping) {
+    if (keeping)
+      clear_status_note(doc_, msg_no_recovery_copy);
+    else
+      show_status_note(doc_, msg_no_recovery_copy, 0);
+  });
 }
 
 RecoveryHooks::RecoveryHooks(Document& doc, QObject* parent) : RecoveryHooks(doc, data_folder(), {}, parent) {}
@@ -51,15 +69,26 @@ void RecoveryHooks::document_changed() {
   if (doc_.modified()) keeper_.changed();
 }
 
+void RecoveryHooks::keep_before_ending() {
+  if (!doc_.modified()) return;
+  keeper_.keep_now();
+  store_.wait();
+}
+
 void RecoveryHooks::offer_leftovers() {
   const std::vector<Leftover> leftovers = store_.leftovers();
+  if (!store_.kept_aside().isEmpty()) {
+    QString folders;
+    for (const QString& slot : store_.kept_aside()) folders += QLatin1Char('\n') + QDir::toNativeSeparators(slot);
+    platform::show_error(msg_copies_kept_aside + ("\n" + folders).toStdString());
+  }
   for (auto it = leftovers.begin(); it != leftovers.end(); ++it) {
     const Leftover& leftover = *it;
     if (platform::ask_yes_no(recovery_offer_text(leftover.copy)) == platform::Answer::No) {
       store_.set_aside(leftover);
       continue;
     }
-    if (!open_as_modified(doc_, leftover.copy.bytes, leftover.copy.document.toStdString())) {
+    if (!open_as_modified(doc_, leftover.copy.bytes, leftover.copy.document.toStdString(), leftover.copy.current)) {
       platform::show_error("That recovery copy can't be read, chief.");
       store_.set_aside(leftover);
       continue;

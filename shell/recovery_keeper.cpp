@@ -10,6 +10,18 @@ RecoveryKeeper::RecoveryKeeper(RecoveryStore& store, Source source, KeeperTiming
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &RecoveryKeeper::due);
   clock_.start();
+  // The worker's word comes back to this object's thread.
+  store_.set_listener([this](bool kept) {
+    QMetaObject::invokeMethod(this, [this, kept] { written(kept); }, Qt::QueuedConnection);
+  });
+}
+
+RecoveryKeeper::~RecoveryKeeper() { store_.set_listener(nullptr); }
+
+void RecoveryKeeper::written(bool kept) {
+  if (kept == keeping_) return;
+  keeping_ = kept;
+  emit keepingChanged(kept);
 }
 
 void RecoveryKeeper::changed() {
@@ -63,6 +75,11 @@ void RecoveryKeeper::write_copy(qint64 now) {
   RecoverySnapshot snapshot = source_();
   // A set too large for a file gives no bytes: the copy before stays.
   if (snapshot.bytes.isEmpty()) return;
+  // No slot (a data folder that cannot be written at start): nothing is kept.
+  if (!store_.has_slot()) {
+    written(false);
+    return;
+  }
   snapshot.changed = last_change_time_;
   store_.write(std::move(snapshot));
   has_copy_ = true;

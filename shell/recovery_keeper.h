@@ -25,9 +25,18 @@ class RecoveryKeeper : public QObject {
   using Source = std::function<RecoverySnapshot()>;
 
   RecoveryKeeper(RecoveryStore& store, Source source, KeeperTiming timing = {}, QObject* parent = nullptr);
+  ~RecoveryKeeper() override;
 
   // How many copies were handed to the store; for tests.
   int copies() const { return copies_; }
+  // Whether the last copy could be written (or none was tried yet).
+  bool keeping() const { return keeping_; }
+
+ signals:
+  // Said once when a copy cannot be kept (a full or unwritable data
+  // folder), the copy before staying as it was, and once when copies are
+  // kept again.
+  void keepingChanged(bool keeping);
 
  public slots:
   // Every change to the document.
@@ -42,6 +51,8 @@ class RecoveryKeeper : public QObject {
   void schedule();
   void due();
   void write_copy(qint64 now);
+  // The store's word on a copy, on the window's thread.
+  void written(bool kept);
 
   RecoveryStore& store_;
   Source source_;
@@ -55,4 +66,5 @@ class RecoveryKeeper : public QObject {
   QDateTime last_change_time_;
   int copies_ = 0;
   bool has_copy_ = false;  // written since the last clear()
+  bool keeping_ = true;
 };

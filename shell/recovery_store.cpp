@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <algorithm>
 #include <utility>
 
+#include "files/safe_file.h"
 #include "shell/data_folder.h"
 
 namespace {
@@ -18,7 +18,12 @@ constexpr const char* lock_name = "owner.lock";
 constexpr const char* copy_name = "copy.zrc";
 // Present once the user declined the copy at a start.
 constexpr const char* aside_name = "declined";
-constexpr quint32 copy_magic = 0x5A524331;  // "ZRC1"
+// Present once a start found the copy unreadable and kept it aside.
+constexpr const char* unreadable_name = "unreadable";
+// A copy starts with "ZRC" and its format's digit. Format 1 did not keep
+// the board being edited.
+constexpr quint32 copy_magic_base = 0x5A524300;  // "ZRC"
+constexpr int copy_format = 2;
 
 QString lock_file(const QString& slot) { return slot + QLatin1Char('/') + QLatin1String(lock_name); }
 
@@ -38,31 +43,48 @@ QString new_slot_name() {
          QString::number(QRandomGenerator::global()->generate(), 16);
 }
 
-bool write_copy(const QString& slot, const RecoverySnapshot& s) {
-  // Whole or not at all: the temporary file takes the copy's name only once
-  // every byte is on the disk.
-  QSaveFile file(RecoveryStore::copy_file(slot));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  QDataStream out(&file);
+QByteArray copy_bytes(const RecoverySnapshot& s) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
   out.setVersion(QDataStream::Qt_6_0);
-  out << copy_magic << s.document << s.changed.toMSecsSinceEpoch() << s.bytes;
-  return out.status() == QDataStream::Ok && file.commit();
+  out << (copy_magic_base | quint32('0' + copy_format)) << s.document << s.changed.toMSecsSinceEpoch()
+      << qint32(s.current) << s.bytes;
+  return bytes;
 }
 
-std::optional<RecoverySnapshot> read_copy(const QString& slot) {
+bool write_copy(const QString& slot, const RecoverySnapshot& s) {
+  try {
+    const QByteArray bytes = copy_bytes(s);
+    return safe_file::write_whole(RecoveryStore::copy_file(slot).toStdString(),
+                                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  } catch (...) {
+    // No memory for the copy's bytes: the copy before stays.
+    return false;
+  }
+}
+
+enum class CopyRead { None, Read, Unreadable };
+
+// The slot's copy: none, read, or there but damaged or of a later format.
+CopyRead read_copy(const QString& slot, RecoverySnapshot& s) {
   QFile file(RecoveryStore::copy_file(slot));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (!file.exists()) return CopyRead::None;
+  if (!file.open(QIODevice::ReadOnly)) return CopyRead::Unreadable;
   QDataStream in(&file);
   in.setVersion(QDataStream::Qt_6_0);
   quint32 magic = 0;
   qint64 changed = 0;
-  RecoverySnapshot s;
+  qint32 current = -1;
   in >> magic;
-  if (magic != copy_magic) return std::nullopt;
-  in >> s.document >> changed >> s.bytes;
-  if (in.status() != QDataStream::Ok) return std::nullopt;
+  const int format = int(magic & 0xFF) - '0';
+  if ((magic & 0xFFFFFF00) != copy_magic_base || format < 1 || format > copy_format) return CopyRead::Unreadable;
+  in >> s.document >> changed;
+  if (format >= 2) in >> current;
+  in >> s.bytes;
+  if (in.status() != QDataStream::Ok || !file.atEnd()) return CopyRead::Unreadable;
   s.changed = QDateTime::fromMSecsSinceEpoch(changed);
-  return s;
+  s.current = current;
+  return CopyRead::Read;
 }
 
 }  // namespace
@@ -133,35 +155,58 @@ void RecoveryStore::run_requests() {
       next = std::move(*waiting_);
       waiting_.reset();
     }
-    if (next)
-      write_copy(slot_, *next);
-    else
+    if (next) {
+      const bool kept = write_copy(slot_, *next);
+      std::lock_guard told(listener_mutex_);
+      if (listener_) listener_(kept);
+    } else {
       QFile::remove(copy_file(slot_));
+    }
   }
 }
 
 void RecoveryStore::wait() { worker_.waitForDone(); }
 
+void RecoveryStore::set_listener(std::function<void(bool)> listener) {
+  std::lock_guard held(listener_mutex_);
+  listener_ = std::move(listener);
+}
+
 std::vector<Leftover> RecoveryStore::leftovers() {
   std::vector<Leftover> found;
+  kept_aside_.clear();
   const QDir folder(folder_);
   for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     const QString slot = folder.filePath(name);
     if (slot == slot_ || std::any_of(adopted_.begin(), adopted_.end(), [&](const auto& a) { return a.first == slot; }))
       continue;
+    // Kept aside at an earlier start, which said so.
+    const QString unreadable_mark = slot + QLatin1Char('/') + QLatin1String(unreadable_name);
+    if (QFile::exists(unreadable_mark)) continue;
     // A lock held by a live editor is refused; the lock of a dead one is
     // stale, removed and taken.
     auto lock = make_lock(slot);
     if (!lock->tryLock(0)) continue;
-    const std::optional<RecoverySnapshot> copy = read_copy(slot);
-    if (!copy) {
-      // Its run crashed before it had anything to keep, or the copy is not
-      // one that can be read.
-      lock->unlock();
-      QDir(slot).removeRecursively();
-      continue;
+    RecoverySnapshot copy;
+    switch (read_copy(slot, copy)) {
+      case CopyRead::None:
+        // Its run crashed before it had anything to keep.
+        lock->unlock();
+        QDir(slot).removeRecursively();
+        continue;
+      case CopyRead::Unreadable: {
+        // Damaged, or kept by a later version of the editor, which can
+        // still recover it: never deleted.
+        QFile mark(unreadable_mark);
+        if (mark.open(QIODevice::WriteOnly)) mark.close();
+        lock->unlock();
+        kept_aside_.append(slot);
+        continue;
+      }
+      case CopyRead::Read:
+        break;
     }
-    found.push_back({slot, *copy, QFile::exists(slot + QLatin1Char('/') + QLatin1String(aside_name))});
+    found.push_back({slot, copy, QFile::exists(slot + QLatin1Char('/') + QLatin1String(aside_name))});
     adopted_.emplace_back(slot, std::move(lock));
   }
   std::sort(found.begin(), found.end(), [](const Leftover& a, const Leftover& b) { return a.copy.changed > b.copy.changed; });

@@ -3,25 +3,30 @@
 // folder of its own under "recovery" in the user's data folder, held by a
 // lock file for as long as the editor runs; a slot whose lock no live editor
 // holds was left by a run that did not end cleanly. A copy is written whole
-// through a temporary file on a worker thread, so that the window never
-// waits for the disk and a crash in the middle leaves the copy before it.
+// through the safe writer (files/safe_file.h) on a worker thread, so that
+// the window never waits for the disk, and a crash or a full disk in the
+// middle leaves the copy before it.
 #include <QByteArray>
 #include <QDateTime>
 #include <QLockFile>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 // What a recovery copy holds: the board set's bytes, the path of the
-// document's file (empty for a document without one) and the time of the
-// change it was taken after.
+// document's file (empty for a document without one), the time of the
+// change it was taken after and the board being edited (-1: the last, as
+// in copies that did not keep it).
 struct RecoverySnapshot {
   QByteArray bytes;
   QString document;
   QDateTime changed;
+  int current = -1;
 };
 
 // A copy left by a run that did not end cleanly.
@@ -55,14 +60,23 @@ class RecoveryStore {
   void write(RecoverySnapshot snapshot);
   // Removes this editor's copy (after any write asked for before).
   void remove();
+  // Told on the worker after each write whether the copy was kept; null
+  // for none. Setting it waits for a call under way, so that a listener
+  // that goes away sets null first.
+  void set_listener(std::function<void(bool kept)> listener);
   // Waits until every write and removal asked for so far is done.
   void wait();
 
   // The copies of runs that ended without a clean exit, newest first. Each
   // slot returned is taken over by this store (its lock held) until
   // discard() or set_aside(), so that two editors starting at once never
-  // both offer it. Slots left without a copy are removed on the way.
+  // both offer it. Slots left without a copy are removed on the way. A
+  // copy that cannot be read (damaged, or written in a later format) is
+  // never deleted: its slot is kept aside, where later starts pass it by,
+  // and named in kept_aside() by the start that found it.
   std::vector<Leftover> leftovers();
+  // The slots that the last leftovers() kept aside.
+  const QStringList& kept_aside() const { return kept_aside_; }
   // Deletes a leftover slot (its work was recovered, or declined twice).
   void discard(const Leftover& leftover);
   // Keeps a declined copy for one more start; a copy declined already is
@@ -90,5 +104,8 @@ class RecoveryStore {
   // The request waiting for the worker, and whether a task is queued to take it.
   std::optional<std::optional<RecoverySnapshot>> waiting_;
   bool task_queued_ = false;
+  std::mutex listener_mutex_;
+  std::function<void(bool)> listener_;
+  QStringList kept_aside_;
   QThreadPool worker_;
 };

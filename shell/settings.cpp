@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryFile>
@@ -19,6 +18,7 @@
 #include "document/board_document.h"
 #include "shell/document_commands.h"
 #include "document/ini_file.h"
+#include "files/safe_file.h"
 
 namespace {
 
@@ -174,12 +174,7 @@ void save_settings(const Document& doc, std::uint8_t zoom, const ToolSettings* t
   // without a word. The user's folder is made on first use.
   const QString file_path = QString::fromStdString(path);
   QDir().mkpath(QFileInfo(file_path).absolutePath());
-  QSaveFile file(file_path);
-  if (!file.open(QIODevice::WriteOnly)) return;
-  const auto size = static_cast<qint64>(text.size());
-  // commit() alone would put a file cut short by a full disk in place.
-  if (file.write(text.data(), size) == size && file.flush())
-    file.commit();
-  else
-    file.cancelWriting();
+  // Whole or not at all, as a save writes: a full disk leaves the file as
+  // it was, and a settings file that is a link stays one.
+  safe_file::write_whole(path, text);
 }

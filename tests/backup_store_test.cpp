@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/backup_store.h"
+#include "tests/file_support.h"
 
 namespace {
 
@@ -17,11 +18,12 @@ class BackupStoreTest : public ::testing::Test {
   QTemporaryDir docs;
   BackupStore store{data.path()};
 
-  // A board set file of `count` boards as far as its first two bytes tell,
-  // with a tail that tells the versions apart.
+  // A board set file of `count` boards, with a tail after them (which a
+  // file may have) that tells the versions apart.
   static QByteArray board_set(int count, const QByteArray& tail = {}) {
     QByteArray bytes;
     bytes.append(static_cast<char>(count >> 8)).append(static_cast<char>(count & 0xFF));
+    bytes.append(QByteArray(110 * count, '\xFF'));
     return bytes + tail;
   }
   QString write(const QString& name, const QByteArray& bytes) {
@@ -91,10 +93,67 @@ TEST_F(BackupStoreTest, NothingToKeepOrNowhereToKeepItSaysNoAndThrowsNothing) {
   // No file yet (a first Save As), or a folder in its place.
   EXPECT_FALSE(store.keep(docs.filePath("new.zbd")));
   EXPECT_FALSE(store.keep(docs.path()));
-  // A file too short to hold a count is still kept, with no count.
+  // A file too short to hold a count is still kept, but Restore could not
+  // open it: it is not offered.
   const QString stub = write("stub.zbd", "x");
   ASSERT_TRUE(store.keep(stub));
-  EXPECT_EQ(store.list(stub).front().board_count, -1);
+  EXPECT_EQ(QDir(store.folder_for(stub)).entryList(QDir::Files).size(), 1);
+  EXPECT_TRUE(store.list(stub).isEmpty());
+}
+
+// A save of an unchanged document keeps no second copy of the version kept
+// last, so that it pushes no older version out; a version like an older one
+// but not the newest is kept again.
+TEST_F(BackupStoreTest, AVersionLikeTheNewestKeptIsNotKeptAgain) {
+  const QByteArray a = board_set(1, "a"), b = board_set(1, "b");
+  QString file;
+  for (const QByteArray& version : {a, a, a, b, b, a}) {
+    file = write("castle.zbd", version);
+    ASSERT_TRUE(store.keep(file));
+  }
+  const QList<Backup> backups = store.list(file);
+  ASSERT_EQ(backups.size(), 3);
+  EXPECT_EQ(read(backups[0].path), a);
+  EXPECT_EQ(read(backups[1].path), b);
+  EXPECT_EQ(read(backups[2].path), a);
+}
+
+// A data folder without room: the backup is not kept and says so, no file
+// cut short takes a backup's name, and what was kept before stays whole.
+// Files cut short or emptied by other means are never offered.
+TEST_F(BackupStoreTest, AFullDataFolderKeepsNoBackupAndOffersNoBrokenOne) {
+  if (!file_size_cap_available) GTEST_SKIP() << "this system has no per-process file size limit to fill a disk with";
+  const QByteArray small = board_set(0, "first"), big = board_set(3);  // 7 and 332 bytes
+  QString file = write("castle.zbd", small);
+  ASSERT_TRUE(store.keep(file));
+  file = write("castle.zbd", big);
+  {
+    const FileSizeLimit room(200);
+    EXPECT_FALSE(store.keep(file));
+  }
+  const QDir folder(store.folder_for(file));
+  ASSERT_EQ(folder.entryList(QDir::Files), QStringList{store.list(file).front().path.section('/', -1)});
+  EXPECT_EQ(read(store.list(file).front().path), small);
+  // Backups emptied, cut inside a board or unreadable, put there by hand.
+  struct Broken {
+    const char* name;
+    QByteArray bytes;
+  };
+  for (const Broken& b : {Broken{"2000-01-01_00-00-00-000Z.zbd", {}},
+                          Broken{"2000-01-01_00-00-01-000Z.zbd", board_set(2).chopped(1)},
+                          Broken{"2000-01-01_00-00-02-000Z.zbd", board_set(0)}}) {
+    QFile f(folder.filePath(b.name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b.bytes);
+  }
+#ifndef _WIN32
+  if (geteuid() != 0) QFile(folder.filePath("2000-01-01_00-00-02-000Z.zbd")).setPermissions({});
+#endif
+  QStringList listed;
+  for (const Backup& backup : store.list(file)) listed << backup.path.section('/', -1);
+  const QString good = folder.entryList(QDir::Files).last();
+  const QString empty_set = "2000-01-01_00-00-02-000Z.zbd";  // a whole set of no boards
+  EXPECT_EQ(listed, (geteuid() != 0 ? QStringList{good} : QStringList{good, empty_set}));
 }
 
 }  // namespace

@@ -12,9 +12,14 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <sstream>
+#ifndef _WIN32
+#include <csignal>
+#endif
 
 #include "tests/modal_support.h"
 #include "tests/child_process.h"
+#include "tests/file_size_cap.h"
 #include "tests/file_support.h"
 #include "tests/main_window_fixture.h"
 
@@ -80,6 +85,44 @@ TEST_F(BackupsTest, ABackupThatCannotBeKeptNeverStopsTheSave) {
 }
 #endif
 
+// A data folder without room for the backup (a cap on the size of the
+// files this process writes: room for the new one-board file, not for the
+// backup of the three-board one): the file is saved all the same, the
+// status bar says no backup was kept, and Restore offers nothing broken.
+TEST_F(BackupsTest, AFullDataFolderKeepsNoBackupAndSaysSo) {
+  if (!file_size_cap_available) GTEST_SKIP() << "this system has no per-process file size limit to fill a disk with";
+  save_with(3);
+  script.prompt_answers = {platform::Answer::No};
+  w->dispatch(IDM_NEW);
+  script.file_answers = {platform::FileChoice{file, 1}};
+  {
+    const FileSizeLimit room(200);
+    ASSERT_TRUE(save_board_set_as(doc()));
+  }
+  EXPECT_EQ(file_bytes(file), saved_bytes());
+  EXPECT_EQ(w->statusBar()->currentMessage(), msg_no_backup_kept);
+  EXPECT_TRUE(backups().isEmpty());
+  EXPECT_TRUE(QDir(BackupStore().folder_for(QString::fromStdString(file))).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(script.errors.empty());
+}
+
+// Ctrl+S on a document without changes writes the same bytes again: the
+// version kept last is not kept again, and older ones are not pushed out.
+TEST_F(BackupsTest, SavingAnUnchangedDocumentKeepsNoFurtherBackup) {
+  for (int boards = 1; boards <= 3; ++boards) save_with(boards);  // versions of 1 and 2 boards
+  // Through the active window's platform window, as the desktop delivers
+  // keys, so that the items' shortcuts see them.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  for (int i = 0; i < 3; ++i) QTest::keyClick(w->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  const QList<Backup> kept = backups();
+  ASSERT_EQ(kept.size(), 3);  // 1 and 2 boards, then the 3 that the first Ctrl+S replaced
+  EXPECT_EQ(kept[0].board_count, 3);
+  EXPECT_EQ(kept[1].board_count, 2);
+  EXPECT_EQ(kept[2].board_count, 1);
+  EXPECT_EQ(file_bytes(file), saved_bytes());
+}
+
 TEST_F(BackupsTest, RestoreOpensTheChosenVersionAsTheFilesModifiedDocument) {
   save_with(1);
   save_with(2);
@@ -140,6 +183,22 @@ class RecoveryTest : public MainWindowFixture {
     hooks.store().wait();
     return QFile::exists(RecoveryStore::copy_file(hooks.store().slot()));
   }
+
+  // editor_child's "ready PID CURRENT"; a pid of 0 when it never came.
+  struct Ready {
+    long long pid = 0;
+    int current = -1;
+  };
+  static Ready wait_ready(PipedChild& child) {
+    Ready ready;
+    if (!child.started()) return ready;
+    std::string out;
+    while (out.find('\n', out.find("ready")) == std::string::npos && child.read_some(out)) {
+    }
+    const auto at = out.find("ready ");
+    if (at != std::string::npos) std::istringstream(out.substr(at + 6)) >> ready.pid >> ready.current;
+    return ready;
+  }
 };
 
 TEST_F(RecoveryTest, TheCopyFollowsTheUnsavedChanges) {
@@ -189,12 +248,74 @@ TEST_F(RecoveryTest, TheWindowKeepsACopyOfAStrokeNotYetEnded) {
   EXPECT_FALSE(has_copy(own));
 }
 
-TEST_F(RecoveryTest, TheOfferNamesTheFileAndTheTimeOrAnUntitledSet) {
+TEST_F(RecoveryTest, TheOfferNamesTheFileAndTheTimeWithTheDateWhenNotTodayOrAnUntitledSet) {
   const QDateTime at(QDate(2026, 12, 16), QTime(14, 32));
-  EXPECT_EQ(recovery_offer_text({"", "/home/me/castle.zbd", at}),
-            "Zelm-Ed found unsaved changes to castle.zbd from 14:32. Recover them?");
-  EXPECT_EQ(recovery_offer_text({"", "", at}),
-            "Zelm-Ed found unsaved changes to an untitled board set from 14:32. Recover them?");
+  struct Case {
+    QString document;
+    QDate today;
+    std::string text;
+  };
+  for (const Case& c : {
+           Case{"/home/me/castle.zbd", at.date(), "Zelm-Ed found unsaved changes to castle.zbd from 14:32. Recover them?"},
+           Case{"", at.date(), "Zelm-Ed found unsaved changes to an untitled board set from 14:32. Recover them?"},
+           Case{"/home/me/castle.zbd", at.date().addDays(1),
+                "Zelm-Ed found unsaved changes to castle.zbd from 2026-12-16 14:32. Recover them?"},
+           Case{"/home/me/castle.zbd", at.date().addDays(3),
+                "Zelm-Ed found unsaved changes to castle.zbd from 2026-12-16 14:32. Recover them?"},
+           Case{"/home/me/castle.zbd", at.date().addYears(1),
+                "Zelm-Ed found unsaved changes to castle.zbd from 2026-12-16 14:32. Recover them?"},
+       }) {
+    EXPECT_EQ(recovery_offer_text({"", c.document, at}, c.today), c.text);
+  }
+  // Today's copy, as the offer at a start shows it.
+  const QDateTime now = QDateTime::currentDateTime();
+  EXPECT_EQ(recovery_offer_text({"", "/c.zbd", now}),
+            "Zelm-Ed found unsaved changes to c.zbd from " + now.toString("HH:mm").toStdString() + ". Recover them?");
+}
+
+// Copies that no version of this editor can read are kept aside and named
+// in one message at the start that finds them, and never again.
+TEST_F(RecoveryTest, CopiesThatCannotBeReadAreNamedOnce) {
+  const QString slot = data.filePath("recovery/left-by-a-crash");
+  ASSERT_TRUE(QDir().mkpath(slot));
+  QFile damaged(RecoveryStore::copy_file(slot));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("ZRC9 from a later version");
+  damaged.close();
+  for (int start = 0; start < 2; ++start) {
+    RecoveryHooks hooks(doc(), data.path(), quick);
+    hooks.offer_leftovers();
+  }
+  ASSERT_EQ(script.log.size(), 1u);
+  EXPECT_EQ(script.errors.front(),
+            std::string(msg_copies_kept_aside) + "\n\n" + QDir::toNativeSeparators(slot).toStdString());
+  EXPECT_TRUE(QFile::exists(RecoveryStore::copy_file(slot)));
+}
+
+// While no copy can be written (a cap on the size of the files this process
+// writes), the status bar says so once; it is not said again while copies
+// keep failing, and goes once one is kept.
+TEST_F(RecoveryTest, ACopyThatCannotBeKeptIsSaidOnceInTheStatusBar) {
+  if (!file_size_cap_available) GTEST_SKIP() << "this system has no per-process file size limit to fill a disk with";
+  RecoveryHooks hooks(doc(), data.path(), quick);
+  auto change_and_copy = [&](int copies) {
+    w->dispatch(IDM_APPEND);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hooks.keeper().copies() == copies; }, 10000));
+    hooks.store().wait();
+    QTest::qWait(20);
+  };
+  {
+    const FileSizeLimit full(0);
+    change_and_copy(1);
+    EXPECT_EQ(w->statusBar()->currentMessage(), msg_no_recovery_copy);
+    w->statusBar()->clearMessage();
+    change_and_copy(2);
+    EXPECT_EQ(w->statusBar()->currentMessage(), "");
+  }
+  w->statusBar()->showMessage(msg_no_recovery_copy);
+  change_and_copy(3);
+  EXPECT_EQ(w->statusBar()->currentMessage(), "");
+  EXPECT_TRUE(has_copy(hooks));
 }
 
 // An editor killed outright after its changes were kept: the next start
@@ -204,13 +325,12 @@ TEST_F(RecoveryTest, AKilledEditorsChangesAreOfferedAndRecoveredByteForByte) {
   const std::string file = dir.filePath("castle.zbd").toStdString();
   put_file(file, saved_bytes());  // one blank board
   const std::string expected = dir.filePath("expected").toStdString();
+  int edited = -1;
   {
-    PipedChild child(ZELM_EDITOR_CHILD, {data.path().toStdString(), file, expected});
-    ASSERT_TRUE(child.started());
-    std::string out;
-    while (out.find("ready") == std::string::npos && child.read_some(out)) {
-    }
-    ASSERT_NE(out.find("ready"), std::string::npos) << out;
+    PipedChild child(ZELM_EDITOR_CHILD, {data.path().toStdString(), file, expected, "kill"});
+    const Ready ready = wait_ready(child);
+    ASSERT_TRUE(ready.pid > 0) << "the child did not get ready";
+    edited = ready.current;
     child.kill();
     ASSERT_TRUE(child.wait().killed);
   }
@@ -231,10 +351,45 @@ TEST_F(RecoveryTest, AKilledEditorsChangesAreOfferedAndRecoveredByteForByte) {
   EXPECT_EQ(saved_bytes(), bytes);
   EXPECT_EQ(doc().current_file(), file);
   EXPECT_TRUE(doc().modified());
+  // At the board that was being edited, not the last.
+  ASSERT_LT(edited, doc().count() - 1);
+  EXPECT_EQ(doc().board_index(), edited);
+  EXPECT_EQ(w->status_part0->text(), QString("Board %1").arg(edited));
   EXPECT_EQ(file_bytes(file), before);  // the file itself is untouched
   // The recovered work is this run's copy now; the old slot is gone.
   EXPECT_TRUE(has_copy(next));
   EXPECT_EQ(QDir(data.filePath("recovery")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
+
+#ifndef _WIN32
+// A logout, a closed terminal or Ctrl+C ends the editor a moment after an
+// edit, long before a copy was due: the copy is written first, the editor
+// ends by that signal, and the next start offers the changes whole.
+TEST_F(RecoveryTest, AnEndingSignalKeepsTheCopyFirst) {
+  const std::string file = dir.filePath("castle.zbd").toStdString();
+  put_file(file, saved_bytes());
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    QTemporaryDir run_data;
+    const std::string expected = dir.filePath("expected").toStdString();
+    PipedChild child(ZELM_EDITOR_CHILD, {run_data.path().toStdString(), file, expected, "signal"});
+    const Ready ready = wait_ready(child);
+    ASSERT_TRUE(ready.pid > 0) << "the child did not get ready";
+    ::kill(static_cast<pid_t>(ready.pid), sig);
+    const PipedChild::Exit exit = child.wait();
+    EXPECT_FALSE(exit.killed);
+    EXPECT_EQ(exit.code, -1);  // ended by the signal, not an exit of its own
+    RecoveryHooks next(doc(), run_data.path() + "/zelm-ed", quick);
+    script.yes_no_answers = {platform::Answer::Yes};
+    script.log.clear();
+    next.offer_leftovers();
+    ASSERT_EQ(script.log.size(), 1u);
+    EXPECT_EQ(saved_bytes(), *file_bytes(expected));
+    EXPECT_EQ(doc().board_index(), ready.current);
+    script.prompt_answers = {platform::Answer::No};
+    w->dispatch(IDM_NEW);
+  }
+}
+#endif
 
 }  // namespace

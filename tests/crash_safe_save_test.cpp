@@ -4,6 +4,10 @@
 // save runs in a child process (save_child) so that it can be killed and have
 // its file size capped.
 #include <QDir>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -64,6 +68,7 @@ struct ChildRun {
   int modified = -1;
   long long save_us = 0;
   std::vector<std::string> messages;
+  int choosers = -1;  // how many times another file was asked for
 };
 
 // Runs save_child on `path`; kills it `kill_after` after it starts saving,
@@ -105,6 +110,7 @@ ChildRun run_save_child(const std::string& path, std::optional<microseconds> kil
       std::istringstream(line.substr(2)) >> run.result >> run.modified >> run.save_us;
     }
     if (line.rfind("E ", 0) == 0) run.messages.push_back(line.substr(2));
+    if (line.rfind("C ", 0) == 0) run.choosers = std::stoi(line.substr(2));
   }
   return run;
 }
@@ -188,6 +194,8 @@ TEST_F(CrashSafeSave, FullDiskKeepsTheOldFileAndTheMark) {
     // The message names the file, then the reason.
     ASSERT_EQ(run.messages.size(), 1u);
     EXPECT_EQ(run.messages[0].rfind(msg_write_failed + std::string("||") + path + "|", 0), 0u) << run.messages[0];
+    // Then another file is asked for, as when the file cannot be opened.
+    EXPECT_EQ(run.choosers, 1);
     EXPECT_EQ(file_bytes(path), old_bytes);
     EXPECT_EQ(remove_strays(dir, path), 0) << "a failed save left its temporary file";
   }
@@ -266,5 +274,62 @@ TEST_F(CrashSafeSave, AFolderThatCannotBeWritten) {
   }
   fs::permissions(folder, fs::perms(0755));
 }
+
+#ifndef _WIN32
+// A replaced file keeps its owner and group. Root gives the new file any;
+// a user who may not give them (another user's file, a group the user is
+// not in) writes the file in place instead, which keeps them, and puts the
+// old bytes back when the disk fills up. A user's own file is replaced
+// whole as before. The user is nobody, in a folder open to all, so that
+// only the owner tells the cases apart.
+TEST_F(CrashSafeSave, TheOwnerAndGroupOfAReplacedFileStay) {
+  ASSERT_TRUE(dir.isValid());
+  if (geteuid() != 0) GTEST_SKIP() << "files of other users and groups are made by root";
+  constexpr uid_t teammate = 4321, nobody = 65534;
+  constexpr gid_t team = 4321, nogroup = 65534;
+  const std::string folder = dir.filePath("shared").toStdString();
+  fs::create_directory(folder);
+  fs::permissions(dir.path().toStdString(), fs::perms(0755));
+  fs::permissions(folder, fs::perms(0777));
+  struct Case {
+    const char* name;
+    bool as_nobody;
+    uid_t owner;
+    gid_t group;
+    std::optional<unsigned long long> cap;
+    bool replaced_whole;  // a new file (a new inode) rather than the old one written in place
+  };
+  const Case cases[] = {
+      {"root saves a teammate's file", false, teammate, team, std::nullopt, true},
+      {"a user saves another user's file", true, teammate, nogroup, std::nullopt, false},
+      {"a user saves an own file of a group the user is not in", true, nobody, team, std::nullopt, false},
+      {"the same, disk full", true, nobody, team, old_bytes.size() + 20, false},
+      {"a user saves an own file", true, nobody, nogroup, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = folder + "/boards.zbd";
+    put_file(target, old_bytes);
+    ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    const ChildRun run = run_save_child(target, std::nullopt, c.cap, c.as_nobody);
+    ASSERT_TRUE(run.finished) << "exit " << run.exit_code;
+    EXPECT_EQ(run.result, c.cap ? 0 : 1);
+    EXPECT_EQ(file_bytes(target), c.cap ? old_bytes : new_bytes);
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, c.group);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    if (!c.cap) {
+      EXPECT_EQ(after.st_ino != before.st_ino, c.replaced_whole);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    fs::remove(target);
+  }
+}
+#endif
 
 }  // namespace

@@ -1197,7 +1197,11 @@ class Session {
     const std::optional<std::string> before = file_bytes(path);
     change_a_file(path);
     if (path != doc().current_file() || file_bytes(path) == before) return;
+    // The watch acts once the file has settled and the grace for a file that
+    // may come back is over: here at once, the session's time being short.
+    w_->file_watch->set_timing({.poll_ms = 0, .quiet_ms = 0, .grace_ms = 0});
     w_->file_watch->check();
+    while (w_->file_watch->settling()) QCoreApplication::processEvents();
     model_.file_lost();
   }
   void change_a_file(const std::string& path) {

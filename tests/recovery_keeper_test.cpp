@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/recovery_keeper.h"
+#include "tests/file_size_cap.h"
 
 namespace {
 
@@ -85,6 +86,44 @@ TEST_F(RecoveryKeeperTest, ClearDropsWhatWasDueAndRemovesTheCopy) {
   keeper.changed();
   ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.copies() == 2; }, 10000));
   EXPECT_TRUE(copy_on_disk());
+}
+
+// A copy that cannot be written (a full data folder, or none at all) is
+// said once, however many fail after it, and once more when copies are
+// kept again.
+TEST_F(RecoveryKeeperTest, ACopyThatCannotBeKeptIsSaidOnceUntilOneIsKeptAgain) {
+  if (!file_size_cap_available) GTEST_SKIP() << "this system has no per-process file size limit to fill a disk with";
+  RecoveryKeeper keeper(store, source(), {.quiet_ms = 10, .longest_ms = 60000, .least_gap_ms = 0});
+  std::vector<bool> said;
+  QObject::connect(&keeper, &RecoveryKeeper::keepingChanged, [&](bool keeping) { said.push_back(keeping); });
+  auto copy_after_a_change = [&](int copies) {
+    keeper.changed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.copies() == copies; }, 10000));
+    store.wait();
+    QTest::qWait(20);  // the store's word comes back through the event loop
+  };
+  {
+    const FileSizeLimit full(0);
+    copy_after_a_change(1);
+    copy_after_a_change(2);
+  }
+  EXPECT_EQ(said, std::vector<bool>{false});
+  EXPECT_FALSE(keeper.keeping());
+  copy_after_a_change(3);
+  copy_after_a_change(4);
+  EXPECT_EQ(said, (std::vector<bool>{false, true}));
+
+  QFile blocker(data.filePath("file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  RecoveryStore nowhere(blocker.fileName());
+  RecoveryKeeper no_slot(nowhere, source(), {.quiet_ms = 10, .longest_ms = 60000, .least_gap_ms = 0});
+  std::vector<bool> told;
+  QObject::connect(&no_slot, &RecoveryKeeper::keepingChanged, [&](bool keeping) { told.push_back(keeping); });
+  for (int i = 0; i < 2; ++i) {
+    no_slot.changed();
+    QTest::qWait(60);
+  }
+  EXPECT_EQ(told, std::vector<bool>{false});
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // it may write.
 //   save_child PATH [MAX_FILE_BYTES]
 // Standard output: "R" just before the save starts, then
-// "D <result> <modified> <microseconds>" and one "E <message>" per message
-// (line breaks in a message shown as '|'). A Save As that Save falls back to
-// is cancelled.
+// "D <result> <modified> <microseconds>", one "E <message>" per message
+// (line breaks in a message shown as '|') and "C <choosers>", how many
+// times another file was asked for. A Save As that Save falls back to is
+// cancelled.
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +39,10 @@ void make_full_set(Document& doc) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
+  // The backup the save keeps goes to a data folder of this run, not the
+  // user's.
+  QTemporaryDir data_home;
+  qputenv("XDG_DATA_HOME", data_home.path().toLocal8Bit());
   QCoreApplication app(argc, argv);
   platform::ScriptedBackend shown;
   platform::ScriptedBackend::Scope scope(shown);
@@ -63,6 +69,7 @@ int main(int argc, char** argv) {
       if (c == '\n') c = '|';
     std::printf("E %s\n", e.c_str());
   }
+  std::printf("C %d\n", static_cast<int>(shown.requests.size()));
   std::fflush(stdout);
   return 0;
 }
