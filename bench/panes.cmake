@@ -1,2 +1,2 @@
 add_executable(panes_bench panes_bench.cpp)
-target_link_libraries(panes_bench PRIVATE zelm_panes zelm_scripted benchmark::benchmark)
+target_link_libraries(panes_bench PRIVATE zelm_panes zelm_platform benchmark::benchmark)

@@ -14,8 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include "board/board_set.h"
-#include "shell/board_snapshot.h"
-#include "shell/recovery_store.h"
+#include "keeping/board_snapshot.h"
+#include "keeping/recovery_store.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 add_executable(shell_bench shell_bench.cpp)
-target_link_libraries(shell_bench PRIVATE zelm_shell zelm_scripted benchmark::benchmark)
+target_link_libraries(shell_bench PRIVATE zelm_window zelm_platform benchmark::benchmark)
 # The window thread's share of a recovery copy: the snapshot and its hand-over.
 add_executable(recovery_bench recovery_bench.cpp)
-target_link_libraries(recovery_bench PRIVATE zelm_shell benchmark::benchmark)
+target_link_libraries(recovery_bench PRIVATE zelm_window benchmark::benchmark)
 # Replace Bricks over the largest board set, through the document.
 add_executable(core_replace core_replace.cpp)
 target_link_libraries(core_replace PRIVATE zelm_document benchmark::benchmark)

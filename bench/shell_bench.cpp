@@ -22,13 +22,13 @@
 
 #include "board/board_set.h"
 #include "files/board_set_file.h"
-#include "panes/board_drawing.h"
+#include "drawing/board_drawing.h"
 #include "platform/scripted_platform.h"
-#include "shell/commands.h"
-#include "document/document.h"
-#include "shell/document_commands.h"
-#include "shell/main_window.h"
-#include "shell/overview.h"
+#include "window/commands.h"
+#include "document/document_title.h"
+#include "commands/document_commands.h"
+#include "window/main_window.h"
+#include "panes/overview.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "edits/board_commands.h"
+#include "document/edits.h"
 
 Document::Document(QObject* parent) : QObject(parent) {
   history_.setUndoLimit(history_limit);

@@ -15,7 +15,7 @@
 
 #include "board/board_set.h"
 #include "board/cell_codes.h"
-#include "edits/paint_stroke.h"
+#include "document/paint_stroke.h"
 #include "files/board_block.h"
 
 class Document : public QObject {
@@ -135,6 +135,12 @@ class Document : public QObject {
   void setReplaced();                       // New, Open, Reopen, an import, a reload
   void fileChanged();
   void modifiedChanged(bool modified);
+  // Something the user should know about what the editor did on its own
+  // behalf (a backup or a recovery copy it could not keep): the window that
+  // shows the document shows `text` in its status bar for `ms` milliseconds
+  // (0: until another message), and takes it away on noteWithdrawn.
+  void noted(const QString& text, int ms);
+  void noteWithdrawn(const QString& text);
 
  private:
   void update_modified();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "document/ini_file.h"
+#include "files/ini_file.h"
 
 namespace {
 

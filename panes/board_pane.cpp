@@ -10,7 +10,7 @@
 
 #include "board/cell_codes.h"
 #include "document/board_document.h"
-#include "panes/board_drawing.h"
+#include "drawing/board_drawing.h"
 #include "panes/selections.h"
 #include "platform/platform.h"
 

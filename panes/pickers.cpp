@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "board/cell_codes.h"
-#include "panes/board_drawing.h"
-#include "panes/brick_images.h"
+#include "drawing/board_drawing.h"
+#include "drawing/brick_images.h"
 #include "panes/selections.h"
 
 namespace {

@@ -3,4 +3,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-exec "${ZELM_BUILD_DIR:-build}/shell/zelm-ed" "$@"
+exec "${ZELM_BUILD_DIR:-build}/window/zelm-ed" "$@"

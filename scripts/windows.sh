@@ -61,7 +61,7 @@ grep -E 'warning' "$log" || true
 # Each program needs only the DLLs every Windows has.
 # api-ms-win-* are the API sets every Windows 10 and later resolves itself.
 system_dlls='^(api-ms-win-[a-z0-9-]+|kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comdlg32|comctl32|imm32|winmm|ws2_32|uxtheme|dwmapi|version|shlwapi|setupapi|netapi32|userenv|wtsapi32|msvcrt|d3d9|d3d11|dxgi|dwrite|d2d1|mpr|authz|winspool\.drv|shcore|crypt32|bcrypt|secur32|rpcrt4|iphlpapi|ntdll)\.(dll|drv)$'
-for exe in "$build/shell/zelm-ed.exe" "$build/tools/zelm-tool.exe"; do
+for exe in "$build/window/zelm-ed.exe" "$build/tools/zelm-tool.exe"; do
   foreign=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/.*DLL Name: //p' | tr 'A-Z' 'a-z' | grep -v -E "$system_dlls" || true)
   if [ -n "$foreign" ]; then
     echo "$exe needs DLLs that Windows does not have: $foreign" >&2
@@ -78,7 +78,7 @@ name=zelm-ed-$version-windows-x64
 pack=$build/$name
 rm -rf "$pack" "$build/$name.zip"
 mkdir -p "$pack/licenses"
-cp "$build/shell/zelm-ed.exe" "$build/tools/zelm-tool.exe" "$pack/"
+cp "$build/window/zelm-ed.exe" "$build/tools/zelm-tool.exe" "$pack/"
 
 if [ "$run_tests" -eq 1 ]; then
   # --- Wine ------------------------------------------------------------------

@@ -62,7 +62,7 @@ if [ "${1:-}" = "--zip" ]; then
     exit 1
   fi
   build "$source_dir" "$source_dir/build-windows"
-  same "$work/$name/zelm-ed.exe" "$source_dir/build-windows/shell/zelm-ed.exe" "zelm-ed.exe from the zip's source" || status=1
+  same "$work/$name/zelm-ed.exe" "$source_dir/build-windows/window/zelm-ed.exe" "zelm-ed.exe from the zip's source" || status=1
   same "$work/$name/zelm-tool.exe" "$source_dir/build-windows/tools/zelm-tool.exe" "zelm-tool.exe from the zip's source" || status=1
   echo "the zip's source built and compared in $(( $(date +%s) - start )) s"
   exit "$status"
@@ -73,7 +73,7 @@ second=${2:-build-windows-repro-b/deeper}
 for dir in "$first" "$second"; do
   build "$root" "$dir"
 done
-for exe in shell/zelm-ed.exe tools/zelm-tool.exe; do
+for exe in window/zelm-ed.exe tools/zelm-tool.exe; do
   same "$first/$exe" "$second/$exe" "$(basename "$exe") from $first and $second" || status=1
 done
 exit "$status"

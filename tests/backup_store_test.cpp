@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/backup_store.h"
+#include "keeping/backup_store.h"
 #include "tests/file_support.h"
 
 namespace {

@@ -23,13 +23,13 @@
 #include "tests/file_support.h"
 #include "tests/main_window_fixture.h"
 
-#include "shell/backup_commands.h"
-#include "shell/backup_store.h"
-#include "shell/board_snapshot.h"
-#include "shell/commands.h"
-#include "shell/data_folder.h"
-#include "shell/recovery_hooks.h"
-#include "shell/restore_backup_dialog.h"
+#include "commands/backup_commands.h"
+#include "keeping/backup_store.h"
+#include "keeping/board_snapshot.h"
+#include "window/commands.h"
+#include "keeping/data_folder.h"
+#include "keeping/recovery_hooks.h"
+#include "dialogs/restore_backup_dialog.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "board/board_tools.h"
-#include "edits/board_clipboard.h"
-#include "edits/cells_clipboard.h"
+#include "clipboard/board_clipboard.h"
+#include "clipboard/cells_clipboard.h"
 #include "files/board_block.h"
 
 namespace {

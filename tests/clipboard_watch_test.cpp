@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "board/board_set.h"
-#include "edits/board_clipboard.h"
-#include "edits/cells_clipboard.h"
+#include "clipboard/board_clipboard.h"
+#include "clipboard/cells_clipboard.h"
 #include "files/board_block.h"
-#include "shell/clipboard_watch.h"
+#include "clipboard/clipboard_watch.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "file_size_cap.h"
 #include "files/board_set_file.h"
 #include "tests/file_support.h"
-#include "shell/document_commands.h"
+#include "commands/document_commands.h"
 
 namespace {
 

@@ -29,12 +29,12 @@
 
 #include "board/board_set.h"
 #include "document/board_document.h"
-#include "panes/board_drawing.h"
+#include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
-#include "shell/document_commands.h"
-#include "shell/main_window.h"
+#include "commands/document_commands.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "board/board_set.h"
 #include "document/board_document.h"
 #include "platform/scripted_platform.h"
-#include "shell/dialogs.h"
-#include "shell/main_window.h"
+#include "dialogs/dialogs.h"
+#include "window/main_window.h"
 
 namespace {
 

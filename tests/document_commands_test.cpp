@@ -25,8 +25,8 @@
 #include "files/pdb_export.h"
 #include "platform/scripted_platform.h"
 #include "document/board_document.h"
-#include "document/document.h"
-#include "shell/document_commands.h"
+#include "document/document_title.h"
+#include "commands/document_commands.h"
 
 namespace {
 

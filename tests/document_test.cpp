@@ -6,7 +6,7 @@
 #include <string>
 
 #include "document/board_document.h"
-#include "document/document.h"
+#include "document/document_title.h"
 #include "platform/platform.h"
 
 namespace {

@@ -17,14 +17,14 @@
 
 #include "board/board_set.h"
 #include "document/board_document.h"
-#include "panes/board_drawing.h"
+#include "drawing/board_drawing.h"
 #include "platform/scripted_platform.h"
-#include "shell/board_snapshot.h"
-#include "shell/commands.h"
-#include "shell/document_commands.h"
-#include "shell/main_window.h"
-#include "shell/recovery_hooks.h"
-#include "shell/recovery_signals.h"
+#include "keeping/board_snapshot.h"
+#include "window/commands.h"
+#include "commands/document_commands.h"
+#include "window/main_window.h"
+#include "keeping/recovery_hooks.h"
+#include "keeping/recovery_signals.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) return 2;

@@ -13,7 +13,7 @@
 
 #include "board/board_set.h"
 #include "document/board_document.h"
-#include "edits/board_clipboard.h"
+#include "clipboard/board_clipboard.h"
 #include "files/board_block.h"
 #include "files/board_set_file.h"
 #include "files/board_text.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "document/ini_file.h"
+#include "files/ini_file.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "board/board_set.h"
 #include "board/cell_codes.h"
-#include "panes/board_drawing.h"
+#include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
-#include "panes/brick_images.h"
+#include "drawing/brick_images.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
 #include "document/board_document.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/cell_codes.h"
-#include "panes/brick_images.h"
+#include "drawing/brick_images.h"
 #include "platform/scripted_platform.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "board/board_set.h"
 #include "board/cell_codes.h"
-#include "panes/board_drawing.h"
-#include "panes/brick_images.h"
+#include "drawing/board_drawing.h"
+#include "drawing/brick_images.h"
 #include "panes/pickers.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"

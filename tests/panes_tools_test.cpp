@@ -15,7 +15,7 @@
 #include "board/cell_codes.h"
 #include "document/board_document.h"
 #include "panes/board_pane.h"
-#include "panes/brick_images.h"
+#include "drawing/brick_images.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
 

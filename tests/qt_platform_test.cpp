@@ -18,7 +18,7 @@
 
 #include "tests/modal_support.h"
 
-#include "shell/qt_platform.h"
+#include "qt_platform/qt_platform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QThread>
 #include <cstdio>
 
-#include "shell/recovery_store.h"
+#include "keeping/recovery_store.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/recovery_keeper.h"
+#include "keeping/recovery_keeper.h"
 #include "tests/file_size_cap.h"
 
 namespace {

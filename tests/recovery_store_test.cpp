@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/recovery_store.h"
+#include "keeping/recovery_store.h"
 #include "tests/child_process.h"
 #include "tests/file_size_cap.h"
 

@@ -17,9 +17,9 @@
 #include "tests/modal_support.h"
 
 #include "board/cell_codes.h"
-#include "panes/board_drawing.h"
-#include "panes/brick_images.h"
-#include "shell/replace_bricks_dialog.h"
+#include "drawing/board_drawing.h"
+#include "drawing/brick_images.h"
+#include "dialogs/replace_bricks_dialog.h"
 
 // Readable failures: "find 3/5, with 1/-, every board".
 void PrintTo(const Brick& b, std::ostream* os) {

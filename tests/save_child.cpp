@@ -17,7 +17,7 @@
 #include "board/board_set.h"
 #include "platform/scripted_platform.h"
 #include "document/board_document.h"
-#include "shell/document_commands.h"
+#include "commands/document_commands.h"
 #include "file_size_cap.h"
 
 namespace {

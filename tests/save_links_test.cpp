@@ -10,7 +10,7 @@
 #include "board/board_set.h"
 #include "document/board_document.h"
 #include "platform/scripted_platform.h"
-#include "shell/document_commands.h"
+#include "commands/document_commands.h"
 #include "tests/file_support.h"
 #include "tests/link_cases.h"
 

@@ -20,12 +20,12 @@
 
 #include "board/board_set.h"
 #include "files/board_set_file.h"
-#include "panes/board_drawing.h"
+#include "drawing/board_drawing.h"
 #include "platform/scripted_platform.h"
 #include "document/board_document.h"
-#include "document/document.h"
-#include "shell/document_commands.h"
-#include "shell/settings.h"
+#include "document/document_title.h"
+#include "commands/document_commands.h"
+#include "window/settings.h"
 
 namespace {
 

@@ -29,20 +29,20 @@
 
 #include "board/board_set.h"
 #include "document/board_document.h"
-#include "edits/board_clipboard.h"
-#include "edits/cells_clipboard.h"
+#include "clipboard/board_clipboard.h"
+#include "clipboard/cells_clipboard.h"
 #include "files/board_block.h"
 #include "files/board_set_file.h"
-#include "panes/board_drawing.h"
+#include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
 #include "tests/file_support.h"
-#include "shell/commands.h"
-#include "shell/dialogs.h"
-#include "shell/document_commands.h"
-#include "shell/main_window.h"
-#include "shell/overview.h"
+#include "window/commands.h"
+#include "dialogs/dialogs.h"
+#include "commands/document_commands.h"
+#include "window/main_window.h"
+#include "panes/overview.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "tests/main_window_fixture.h"
 #include "tests/modal_support.h"
 
-#include "shell/commands.h"
-#include "shell/file_watch.h"
-#include "shell/qt_platform.h"
+#include "window/commands.h"
+#include "keeping/file_watch.h"
+#include "qt_platform/qt_platform.h"
 
 namespace {
 

@@ -26,17 +26,17 @@
 #include "tests/main_window_fixture.h"
 
 #include "board/board_set.h"
-#include "panes/board_drawing.h"
+#include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
 #include "panes/pickers.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
-#include "shell/commands.h"
-#include "shell/dialogs.h"
-#include "document/document.h"
-#include "shell/document_commands.h"
-#include "shell/main_window.h"
-#include "shell/zoom.h"
+#include "window/commands.h"
+#include "dialogs/dialogs.h"
+#include "document/document_title.h"
+#include "commands/document_commands.h"
+#include "window/main_window.h"
+#include "window/zoom.h"
 
 namespace {
 

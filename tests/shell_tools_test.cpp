@@ -26,11 +26,11 @@
 #include "tests/modal_support.h"
 
 #include "board/board_tools.h"
-#include "edits/cells_clipboard.h"
-#include "shell/commands.h"
-#include "shell/replace_bricks_dialog.h"
-#include "shell/settings.h"
-#include "shell/tool_status.h"
+#include "clipboard/cells_clipboard.h"
+#include "window/commands.h"
+#include "dialogs/replace_bricks_dialog.h"
+#include "window/settings.h"
+#include "panes/tool_status.h"
 
 namespace {
 

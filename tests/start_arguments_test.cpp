@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/start_arguments.h"
+#include "window/start_arguments.h"
 
 namespace {
 

@@ -29,15 +29,15 @@
 
 #include "board/board_set.h"
 #include "document/board_document.h"
-#include "edits/board_clipboard.h"
-#include "edits/cells_clipboard.h"
+#include "clipboard/board_clipboard.h"
+#include "clipboard/cells_clipboard.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
-#include "shell/clipboard_watch.h"
-#include "shell/commands.h"
-#include "shell/document_commands.h"
-#include "shell/main_window.h"
-#include "shell/x11_clipboard.h"
+#include "clipboard/clipboard_watch.h"
+#include "window/commands.h"
+#include "commands/document_commands.h"
+#include "window/main_window.h"
+#include "clipboard/x11_clipboard.h"
 #include "tests/main_window_fixture.h"
 
 namespace {

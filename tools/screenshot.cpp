@@ -10,16 +10,16 @@
 
 #include "board/board_set.h"
 #include "board/cell_codes.h"
-#include "panes/board_drawing.h"
+#include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
 #include "panes/selections.h"
-#include "shell/qt_platform.h"
-#include "shell/commands.h"
-#include "document/document.h"
-#include "shell/document_commands.h"
-#include "shell/main_window.h"
-#include "shell/overview.h"
-#include "shell/zoom.h"
+#include "qt_platform/qt_platform.h"
+#include "window/commands.h"
+#include "document/document_title.h"
+#include "commands/document_commands.h"
+#include "window/main_window.h"
+#include "panes/overview.h"
+#include "window/zoom.h"
 
 namespace {
 

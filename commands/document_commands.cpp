@@ -1,0 +1,342 @@
+#include "commands/document_commands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <algorithm>
+#include <cctype>
+#include <array>
+#include <istream>
+#include <sstream>
+#include <streambuf>
+
+#include "board/board_set.h"
+#include "files/board_blocks.h"
+#include "files/board_set_file.h"
+#include "files/pdb_export.h"
+#include "files/pdb_import.h"
+#include "document/board_document.h"
+#include "keeping/file_watch.h"
+#include "commands/backup_commands.h"
+#include "commands/target_file.h"
+
+using platform::Answer;
+using platform::FileRequest;
+
+namespace {
+
+constexpr const char* board_filter_text = "Zelmor Boards (.zbd)";
+constexpr const char* board_filter_pattern = "*.zbd";
+constexpr const char* board_extension = "zbd";
+constexpr const char* bin_filter_text = "Binary File (.bin)";
+constexpr const char* bin_filter_pattern = "*.bin";
+constexpr const char* pdb_filter_text = "Palm Database (.pdb)";
+constexpr const char* pdb_filter_pattern = "*.pdb";
+constexpr const char* export_extension = "bin";
+constexpr const char* export_title = "Export";
+// The Export chooser's filter number that asks for a Palm database.
+constexpr int pdb_filter_number = 2;
+
+std::optional<std::string> program_dir_override;
+
+// The choosers start at the document's file, else in the program's folder.
+std::string start_location(const Document& doc) { return doc.current_file().empty() ? program_dir() : doc.current_file(); }
+
+FileRequest board_file_request(const Document& doc, FileRequest::Mode mode) {
+  FileRequest r;
+  r.mode = mode;
+  r.filters = {{board_filter_text, board_filter_pattern}};
+  // Open also imports the game's database and the binary export, after the
+  // board set files.
+  if (mode == FileRequest::Mode::Open)
+    r.filters.insert(r.filters.end(), {{pdb_filter_text, pdb_filter_pattern}, {bin_filter_text, bin_filter_pattern}});
+  r.default_extension = board_extension;
+  r.start = start_location(doc);
+  return r;
+}
+
+FileRequest export_request(const Document& doc) {
+  FileRequest r;
+  r.mode = FileRequest::Mode::Save;
+  r.filters = {{bin_filter_text, bin_filter_pattern}, {pdb_filter_text, pdb_filter_pattern}};
+  r.default_extension = export_extension;
+  r.title = export_title;
+  r.start = start_location(doc);
+  return r;
+}
+
+// The count field names at most 65535 boards; a larger set is never written.
+bool refuse_too_many_boards(const Document& doc) {
+  if (board_set_fits_file(doc.count())) return false;
+  platform::show_error(msg_too_many_boards);
+  return true;
+}
+
+std::string board_set_bytes(const Document& doc) {
+  std::ostringstream out;
+  write_board_set(out, doc.boards());
+  return std::move(out).str();
+}
+
+// Writes the whole set into the open file.
+bool write_to(TargetFile& file, const Document& doc) { return file.commit(board_set_bytes(doc)); }
+
+// A stream over an open device, for the board set reader.
+class DeviceBuffer : public std::streambuf {
+ public:
+  explicit DeviceBuffer(QIODevice& device) : device_(device) {}
+
+ protected:
+  int_type underflow() override {
+    const qint64 n = device_.read(buffer_.data(), static_cast<qint64>(buffer_.size()));
+    if (n <= 0) return traits_type::eof();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
+    return traits_type::to_int_type(buffer_[0]);
+  }
+  // Large reads go straight from the device, past the buffer.
+  std::streamsize xsgetn(char* s, std::streamsize n) override {
+    std::streamsize got = std::min<std::streamsize>(n, egptr() - gptr());
+    std::copy(gptr(), gptr() + got, s);
+    gbump(static_cast<int>(got));
+    if (got < n) {
+      const qint64 more = device_.read(s + got, n - got);
+      if (more > 0) got += more;
+    }
+    return got;
+  }
+
+ private:
+  QIODevice& device_;
+  std::array<char, 4096> buffer_{};
+};
+
+enum class FileResult { NotOpened, Rejected, Read };
+
+// Takes what the reader found into the document: the boards of a good file;
+// a cut file's message and one blank board with no file; a set that could
+// not be had leaves no board and no file (the message said why). A count
+// that cannot be read changes nothing.
+FileResult take_read(Document& doc, ReadResult result, std::vector<Board> boards) {
+  switch (result) {
+    case ReadResult::Read:
+      doc.replace(std::move(boards));
+      return FileResult::Read;
+    case ReadResult::NoCount:
+      return FileResult::Rejected;
+    case ReadResult::Cut:
+      platform::show_error(msg_bad_file);
+      doc.new_blank();
+      return FileResult::Rejected;
+    case ReadResult::NoMemory:
+      // Nothing of the partly read file may stay under the old file's name,
+      // where a save would overwrite that file with part of this one.
+      platform::show_error(msg_board_alloc);
+      doc.replace({});
+      doc.set_document("");
+      return FileResult::Rejected;
+  }
+  return FileResult::Rejected;
+}
+
+// Reads the board set file at `path`. Only a regular file is opened: a pipe,
+// socket or device could block the open or the reading without end, and a
+// folder holds no board set.
+FileResult read_file(Document& doc, const std::string& path) {
+  if (path.empty()) return FileResult::NotOpened;
+  QFile file(QString::fromStdString(path));
+  if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return FileResult::NotOpened;
+  DeviceBuffer buffer(file);
+  std::istream in(&buffer);
+  return load_board_set(doc, in) ? FileResult::Read : FileResult::Rejected;
+}
+
+// The files that Open imports as a new document instead of opening them: a
+// .pdb holds the boards as one record among others, and a .bin is an export
+// that Save must not overwrite.
+enum class Import { None, Pdb, Bin };
+
+Import import_kind(const std::string& path) {
+  const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+  if (suffix == QLatin1String("pdb")) return Import::Pdb;
+  if (suffix == QLatin1String("bin")) return Import::Bin;
+  return Import::None;
+}
+
+// A database holds the board set and little else.
+constexpr qint64 max_import_bytes = 2 + 110 * 65535 + 64 * 1024;
+
+// Reads an import whole and checks it before anything changes: the boards'
+// bytes as a board set file, or a message naming the file and what is wrong.
+// nullopt with no message when the file cannot be opened, as for Open.
+std::optional<std::string> import_bytes(const std::string& path, Import kind, std::string& message) {
+  QFile file(QString::fromStdString(path));
+  if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray data = file.read(max_import_bytes + 1);
+  std::string why;
+  std::string bytes;
+  BoardBlocks checked;
+  if (data.size() > max_import_bytes) why = "The file is too large to hold a board set.";
+  else if (kind == Import::Pdb) pdb_board_record(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), bytes, why);
+  else bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
+  if (why.empty() && !parse_board_set_bytes(bytes, checked, why)) bytes.clear();
+  if (!why.empty()) {
+    // The core's reasons are phrases; the message shows a sentence.
+    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    if (why.back() != '.') why += '.';
+    message = std::string(kind == Import::Pdb ? msg_not_board_database : msg_bad_file) + "\n\n" +
+              QDir::toNativeSeparators(QString::fromStdString(path)).toStdString() + "\n" + why;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// Opens the boards of an import as a new document with unsaved changes and
+// no file, so that Save asks for a board set file. A file that is not what
+// it claims is named in a message, and nothing changes.
+void import_board_set(Document& doc, const std::string& path, Import kind) {
+  std::string message;
+  const std::optional<std::string> bytes = import_bytes(path, kind, message);
+  if (!bytes) {
+    if (!message.empty()) platform::show_error(message);
+    return;
+  }
+  std::istringstream in(*bytes);
+  if (!load_board_set(doc, in)) return;
+  // No file, and unsaved changes that undo never takes back: the boards are
+  // saved nowhere yet.
+  doc.set_document("");
+  doc.history().resetClean();
+  doc.mark_modified();
+}
+
+}  // namespace
+
+bool load_board_set(Document& doc, std::istream& in) {
+  std::vector<Board> boards;
+  const ReadResult result = read_board_set(in, boards, doc.room());
+  return take_read(doc, result, std::move(boards)) == FileResult::Read;
+}
+
+void keep_a_board(Document& doc) {
+  if (doc.count() > 0) return;
+  doc.new_blank();
+  if (doc.count() == 0) platform::show_error(msg_board_alloc);
+}
+
+std::string program_dir() {
+  if (program_dir_override) return *program_dir_override;
+  if (!QCoreApplication::instance()) return {};
+  const QString dir = QCoreApplication::applicationDirPath();
+  if (dir.isEmpty()) return {};
+  return dir.toStdString() + "/";
+}
+
+void set_program_dir_for_tests(std::optional<std::string> dir) { program_dir_override = std::move(dir); }
+
+std::string write_failed_message(const std::string& path, const std::string& reason) {
+  return std::string(msg_write_failed) + "\n\n" + QDir::toNativeSeparators(QString::fromStdString(path)).toStdString() +
+         "\n" + reason;
+}
+
+Answer ask_save(Document& doc) {
+  if (!doc.modified()) return Answer::No;
+  const Answer a = platform::ask_save_prompt();
+  if (a == Answer::Yes && !save_board_set(doc)) return Answer::Cancel;
+  return a;
+}
+
+void new_board_set(Document& doc) {
+  doc.new_blank();
+  keep_a_board(doc);
+}
+
+void open_board_set(Document& doc) {
+  const auto choice = platform::choose_file(board_file_request(doc, FileRequest::Mode::Open));
+  if (!choice) return;
+  open_board_set_file(doc, choice->path);
+}
+
+void open_board_set_file(Document& doc, const std::string& path) {
+  if (const Import kind = import_kind(path); kind != Import::None) {
+    import_board_set(doc, path, kind);
+    return;
+  }
+  const FileResult result = read_file(doc, path);
+  if (result == FileResult::Read) doc.set_document(path);
+  if (result == FileResult::Rejected) keep_a_board(doc);
+}
+
+void reopen_board_set(Document& doc) {
+  const std::string path = doc.current_file();
+  const FileResult result = read_file(doc, path);
+  if (result != FileResult::NotOpened) {
+    // Unsaved changes give way to the file without a prompt.
+    if (result == FileResult::Read)
+      doc.set_document(path);
+    else
+      keep_a_board(doc);
+    return;
+  }
+  if (ask_save(doc) == Answer::Cancel) return;
+  new_board_set(doc);
+}
+
+bool save_board_set(Document& doc) {
+  if (refuse_too_many_boards(doc)) return false;
+  if (doc.current_file().empty()) return save_board_set_as(doc);
+  // Another program's changes to the file are not overwritten unasked.
+  if (!may_overwrite(doc)) return false;
+  TargetFile file(doc.current_file());
+  if (!file.open()) {
+    // Said before the chooser opens, so that the user knows why it does.
+    file.tell_why();
+    return save_board_set_as(doc);
+  }
+  // The version this save replaces goes to the backups first; a backup that
+  // cannot be kept never stops the save.
+  keep_backup_before_replacing(doc, doc.current_file());
+  // A file that could not be written whole (a full disk) stays as it was;
+  // as when it cannot be opened, another file is asked for.
+  if (!write_to(file, doc)) return save_board_set_as(doc);
+  doc.set_document(doc.current_file());
+  return true;
+}
+
+bool save_board_set_as(Document& doc) {
+  if (refuse_too_many_boards(doc)) return false;
+  const auto choice = platform::choose_file(board_file_request(doc, FileRequest::Mode::Save));
+  if (!choice) return false;
+  TargetFile file(choice->path);
+  if (!file.open()) {
+    file.tell_why();
+    return false;
+  }
+  keep_backup_before_replacing(doc, choice->path);  // as for Save
+  if (!write_to(file, doc)) return false;
+  doc.set_document(choice->path);
+  return true;
+}
+
+void export_board_set(const Document& doc) {
+  if (refuse_too_many_boards(doc)) return;
+  const auto choice = platform::choose_file(export_request(doc));
+  if (!choice) return;
+  TargetFile file(choice->path);
+  if (!file.open()) {
+    file.tell_why();
+    return;
+  }
+  if (choice->filter != pdb_filter_number) {
+    write_to(file, doc);
+  } else {
+    // Without a name the export is an empty file under the chosen name.
+    const auto name = platform::ask_pdb_name();
+    std::ostringstream out;
+    if (name) export_pdb(out, doc.boards(), make_pdb_name_block(*name));
+    file.commit(std::move(out).str());
+  }
+  // An export over the document's own file is no other program's change.
+  note_own_write(doc, choice->path);
+}

@@ -1,0 +1,107 @@
+// The editor's entry: the command line is read, the main window runs its
+// start-up inside its constructor, the loop runs until the window closes,
+// and the exit code is 0.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QEvent>
+#include <QFileInfo>
+#include <QTimer>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "panes/board_pane.h"
+#include "window/main_window.h"
+#include "qt_platform/qt_platform.h"
+#include "keeping/recovery_hooks.h"
+#include "keeping/recovery_signals.h"
+#include "window/start_arguments.h"
+
+namespace {
+
+// Wrong arguments, --help, --help-all and --version need no display, so they
+// are answered before the QApplication connects to one. Returns the exit
+// code when the program ends here.
+std::optional<int> answer_without_display(int argc, char** argv) {
+  const std::optional<StartAnswer> answer = answer_arguments(typed_arguments(argc, argv));
+  if (!answer) return std::nullopt;
+#ifdef _WIN32
+  if (!printed_answers_are_seen()) {
+    // Windows always has a display for a message box.
+    QApplication app(argc, argv);
+    show_start_answer(*answer);
+    return answer->exit_code;
+  }
+  // UTF-8, so that any folder name comes through whole.
+  const QByteArray text = answer->text.toUtf8();
+  std::FILE* out = answer->error ? stderr : stdout;
+  std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), out);
+  std::fflush(out);
+  return answer->exit_code;
+#else
+  if (answer->error) {
+    std::fputs(qPrintable(answer->text), stderr);
+    return answer->exit_code;
+  }
+  QCoreApplication core(argc, argv);
+  QCommandLineParser shown;
+  describe_arguments(shown);
+  shown.process(core);  // prints and exits
+  return 0;
+#endif
+}
+
+// With ZELM_QUIT_AFTER_START set, the window closes itself as soon as its
+// board has been painted: the start-up check of scripts/test.sh.
+class CloseAfterFirstPaint : public QObject {
+ public:
+  explicit CloseAfterFirstPaint(QWidget* window) : window_(window) {}
+  bool painted = false;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted) {
+      painted = true;
+      QTimer::singleShot(0, window_, &QWidget::close);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName("Zelm-Ed");
+  QCoreApplication::setApplicationVersion(ZELM_VERSION);
+  if (const auto code = answer_without_display(argc, argv)) return *code;
+
+  // Whole device pixels per logical pixel keep the pixel art crisp on
+  // fractional screen scales.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+  QApplication app(argc, argv);
+
+  // QApplication has taken its own options away; what is left was judged
+  // above and is only the file, if any.
+  QCommandLineParser parser;
+  describe_arguments(parser);
+  accept_qt_options(parser);  // those a platform leaves in place
+  parser.process(app);
+  std::optional<std::string> start_file;
+  if (!parser.positionalArguments().isEmpty())
+    start_file = QFileInfo(parser.positionalArguments().front()).absoluteFilePath().toStdString();
+
+  platform::install(&platform::qt_backend());
+  MainWindow window(start_file);
+  // A logout or a closed terminal ends the editor after its recovery copy.
+  EndingSignals ending(window.recovery());
+  CloseAfterFirstPaint start_check(&window);
+  const bool check_start = qEnvironmentVariableIsSet("ZELM_QUIT_AFTER_START");
+  if (check_start) window.board_pane->installEventFilter(&start_check);
+  window.show();
+  // The changes a run that did not end cleanly left, offered once the
+  // window is there; not in the start-up check, which no one answers.
+  if (!check_start) window.recovery().offer_leftovers();
+  app.exec();
+  return check_start && !start_check.painted ? 1 : 0;
+}

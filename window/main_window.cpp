@@ -1,0 +1,440 @@
+#include "window/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+#include <QStatusBar>
+#include <algorithm>
+
+#include "board/board_set.h"
+#include "document/document_title.h"
+#include "files/board_set_file.h"
+#include "panes/board_pane.h"
+#include "drawing/brick_images.h"
+#include "panes/pickers.h"
+#include "clipboard/clipboard_watch.h"
+#include "qt_platform/qt_platform.h"
+#include "keeping/recovery_hooks.h"
+#include "window/commands.h"
+#include "window/menu_table.h"
+#include "dialogs/dialogs.h"
+#include "commands/document_commands.h"
+#include "keeping/file_watch.h"
+#include "panes/overview.h"
+#include "window/settings.h"
+#include "panes/tool_status.h"
+#include "window/zoom.h"
+
+namespace {
+
+QFrame* sunken_frame(QWidget* parent) {
+  auto* f = new QFrame(parent);
+  f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  f->setLineWidth(pane_edge);
+  f->setFocusPolicy(Qt::NoFocus);
+  return f;
+}
+
+constexpr const char* board_file_suffix = "zbd";
+
+// The local board set file that a drag carries: exactly one file, named
+// *.zbd; anything else is not for the editor.
+std::optional<std::string> dragged_board_file(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return std::nullopt;
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+  const QString path = urls.front().toLocalFile();
+  if (QFileInfo(path).suffix().compare(board_file_suffix, Qt::CaseInsensitive) != 0) return std::nullopt;
+  return path.toStdString();
+}
+
+// Takes a drag the editor can use as a copy: the source keeps its file.
+void accept_board_file(QDropEvent* event) {
+  if (!dragged_board_file(event->mimeData())) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::string& brick_prefix) {
+  setObjectName("mainwc");
+  setWindowTitle(program_name);
+  setWindowIcon(QIcon(":/zelm-ed.png"));
+  setAcceptDrops(true);
+  platform::qt_backend().main_window = this;
+
+  // The window itself holds the keyboard focus (its panes never take it).
+  // The menu bar, used from the keyboard, takes the focus and gives it back
+  // to whatever held it before; with nothing holding it the bar kept it,
+  // and Escape, which the bar always takes, no longer reached the board.
+  setFocusPolicy(Qt::ClickFocus);
+  setFocus();
+  create_menus();
+  bricks_.load_bricks(brick_prefix);
+  create_panes();
+  follow_document();
+  file_watch = new FileWatch(doc_);
+  // Coming back from another program: its changes to the file show now.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) check_file_later();
+  });
+  ToolSettings tools;
+  load_settings(doc_, selections_.zoom, start_file, &tools);
+  selections_.set_tool(static_cast<Tool>(tools.tool));
+  selections_.set_mirror(static_cast<Mirror>(tools.mirror));
+  update_tool_items();
+  connect(&selections_, &Selections::toolChanged, this, &MainWindow::update_tool_items);
+  connect(statusBar(), &QStatusBar::messageChanged, this, &MainWindow::update_tool_items);
+  connect(board_pane, &BoardPane::selectionChanged, this, &MainWindow::update_edit_texts);
+  // The load above is where the history starts.
+  doc_.history().clear();
+  recovery_ = std::make_unique<RecoveryHooks>(doc_);
+  set_zoom(selections_.zoom);
+  update_board_menu();
+  update_status();
+  board_pane->redraw_board();
+  update_added_items();
+  update_title();
+}
+
+MainWindow::~MainWindow() {
+  if (platform::qt_backend().main_window == this) platform::qt_backend().main_window = nullptr;
+}
+
+// Every view follows the document: a painted cell is drawn by the pane
+// alone and redrawn in the overview; any other change refreshes the window.
+void MainWindow::follow_document() {
+  for (auto signal : {&Document::boardInserted, &Document::boardRemoved, &Document::currentChanged,
+                      &Document::boardChanged})
+    connect(&doc_, signal, this, [this] { refresh(); });
+  connect(&doc_, &Document::boardMoved, this, [this] { refresh(); });
+  connect(&doc_, &Document::setReplaced, this, [this] { refresh(); });
+  connect(&doc_, &Document::boardsChanged, this, [this] { refresh(); });
+  connect(&doc_, &Document::cellChanged, this, [this](int index) {
+    if (overview_window) overview_window->board_changed(index);
+  });
+  connect(&doc_, &Document::fileChanged, this, &MainWindow::update_title);
+  connect(&doc_, &Document::noted, this, [this](const QString& text, int ms) { statusBar()->showMessage(text, ms); });
+  connect(&doc_, &Document::noteWithdrawn, this, [this](const QString& text) {
+    if (statusBar()->currentMessage() == text) statusBar()->clearMessage();
+  });
+  connect(&doc_, &Document::modifiedChanged, this, &MainWindow::update_title);
+  // The choices that the pickers make: the pane paints with them, the
+  // brick picker shows the palette.
+  connect(&selections_, &Selections::changed, brick_picker, qOverload<>(&QWidget::update));
+}
+
+void MainWindow::update_title() {
+  const std::string& file = doc_.current_file();
+  platform::set_title(document_title(file.empty() ? std::string() : platform::display_name(file), doc_.modified()));
+}
+
+void MainWindow::create_menus() {
+  // One action per command, made from the menu table; every item calls
+  // dispatch with its command.
+  std::vector<QMenu*> menus;
+  for (const Menu& entry : menu_table()) {
+    QMenu* top = menuBar()->addMenu(QString::fromUtf8(entry.title));
+    menus.push_back(top);
+    std::map<std::string, QMenu*> submenus;
+    for (const MenuItem& item : entry.items) {
+      if (!item.id) {
+        top->addSeparator();
+        continue;
+      }
+      QMenu* menu = top;
+      if (item.submenu) {
+        QMenu*& sub = submenus[item.submenu];
+        if (!sub) sub = top->addMenu(QString::fromUtf8(item.submenu));
+        menu = sub;
+      }
+      QAction* a = menu->addAction(QString::fromUtf8(item.text));
+      a->setData(item.id);
+      a->setCheckable(item.checkable);
+      a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(item.keys)));
+      if (item.id == IDM_UNDO || item.id == IDM_REDO) {
+        // Undo and Redo are the history's own actions: they follow it and
+        // run it. Their text stays the table's.
+        QAction* own = item.id == IDM_UNDO ? doc_.history().createUndoAction(menu) : doc_.history().createRedoAction(menu);
+        menu->removeAction(a);
+        delete a;
+        a = own;
+        menu->addAction(a);
+        const QString text = QString::fromUtf8(item.text);
+        a->setText(text);
+        connect(&doc_.history(), item.id == IDM_UNDO ? &QUndoStack::undoTextChanged : &QUndoStack::redoTextChanged, a,
+                [a, text] { a->setText(text); });
+      } else {
+        connect(a, &QAction::triggered, this, [this, id = item.id] { run_command(id); });
+      }
+      a->setData(item.id);
+      // Keys reach an item also while its menu is closed, a submenu's too.
+      if (!a->shortcuts().isEmpty()) addAction(a);
+      actions_[item.id] = a;
+    }
+  }
+  file_menu = menus.at(0);
+  edit_menu = menus.at(1);
+  board_menu = menus.at(2);
+  zoom_menu = menus.at(3);
+  tools_menu = menus.at(4);
+  help_menu = menus.at(5);
+  // One tool and one mirror at a time.
+  auto* tools = new QActionGroup(this);
+  for (int id = IDM_TOOL_BRUSH; id < IDM_TOOL_BRUSH + tool_count; ++id) tools->addAction(action(id));
+  auto* mirrors = new QActionGroup(this);
+  for (int id = IDM_MIRROR_OFF; id < IDM_MIRROR_OFF + mirror_count; ++id) mirrors->addAction(action(id));
+  undo_item = action(IDM_UNDO);
+  redo_item = action(IDM_REDO);
+  cut_item = action(IDM_CUT);
+  copy_item = action(IDM_COPY);
+  paste_item = action(IDM_PASTE);
+  move_earlier_item = action(IDM_MOVE_EARLIER);
+  move_later_item = action(IDM_MOVE_LATER);
+  go_to_item = action(IDM_GOTO);
+  overview_item = action(IDM_OVERVIEW);
+  action(IDM_NEXT)->setEnabled(false);
+  action(IDM_PREV)->setEnabled(false);
+  // What the clipboard holds is asked only when it changes, never making
+  // the window wait.
+  clipboard_watch = new ClipboardWatch(this);
+  connect(clipboard_watch, &ClipboardWatch::changed, this, [this] { update_paste_item(); });
+#ifndef Q_OS_WIN
+  // Escape out of a menu gives the keys back to the window at once, as the
+  // desktop's own programs do on Linux; Qt would leave the menu bar holding
+  // them with nothing to show it. On Windows the bar keeps them with its
+  // title highlighted until a second Escape, as Windows's own programs do.
+  for (QMenu* menu : {file_menu, edit_menu, board_menu, zoom_menu, tools_menu, help_menu}) menu->installEventFilter(this);
+#endif
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      qobject_cast<QMenu*>(watched)) {
+    // Once the menu has closed and handed the keys to the bar, the bar lets go.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!menuBar()->hasFocus() || QApplication::activePopupWidget()) return;
+          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          QCoreApplication::sendEvent(menuBar(), &escape);
+        },
+        Qt::QueuedConnection);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::create_panes() {
+  client = new QWidget(this);
+  client->setFocusPolicy(Qt::NoFocus);
+  setCentralWidget(client);
+  board_frame = sunken_frame(client);
+  brick_frame = sunken_frame(client);
+  palette_frame = sunken_frame(client);
+  board_pane = new BoardPane(doc_, bricks_, selections_, board_frame);
+  brick_picker = new BrickPicker(selections_, bricks_, brick_frame);
+  palette_picker = new PalettePicker(selections_, palette_frame);
+  for (QWidget* pane : {static_cast<QWidget*>(board_pane), static_cast<QWidget*>(brick_picker),
+                        static_cast<QWidget*>(palette_picker)}) {
+    pane->setFocusPolicy(Qt::NoFocus);
+    pane->move(pane_edge, pane_edge);
+  }
+
+  status_part0 = new QLabel(this);
+  status_part1 = new QLabel(this);
+  statusBar()->setSizeGripEnabled(false);
+  statusBar()->addWidget(status_part0);
+  statusBar()->addWidget(status_part1, 1);
+  // The tool part takes all the room beyond part 1's text; hidden, it leaves
+  // part 1 filling the rest of the bar as before.
+  constexpr int tool_part_stretch = 1000;
+  status_tool = new ToolStatus(this);
+  statusBar()->addPermanentWidget(status_tool, tool_part_stretch);
+  status_tool->hide();
+  // The window's size follows the panes alone: the user cannot drag it.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (tool_key(event)) {
+    event->accept();
+    return;
+  }
+  if (auto id = added_command_for_key(event->key(), event->modifiers())) {
+    dispatch(*id);
+    event->accept();
+    return;
+  }
+  // Other keys with Alt stay with the menu bar.
+  if (event->modifiers() & Qt::AltModifier) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  // Any other key does nothing.
+  if (auto id = command_for_key(event->key())) dispatch(*id);
+  event->accept();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Pasted cells not yet dropped are part of the set to save.
+  if (!shut_down) board_pane->finish_pending();
+  if (!shut_down && ask_save(doc_) == platform::Answer::Cancel) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  shutdown_editor();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) check_file_later();
+}
+
+// After the event that asked for it: a question is not opened inside the
+// activation.
+void MainWindow::check_file_later() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (file_watch) file_watch->check();
+      },
+      Qt::QueuedConnection);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) { accept_board_file(event); }
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) { accept_board_file(event); }
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const auto path = dragged_board_file(event->mimeData());
+  if (!path) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  // The prompt and the reading run once the drop is over, so that the drag's
+  // source is not kept waiting behind a question.
+  QMetaObject::invokeMethod(this, [this, p = *path] { open_dropped_file(p); }, Qt::QueuedConnection);
+}
+
+void MainWindow::open_dropped_file(const std::string& path) {
+  if (shut_down) return;
+  if (ask_save(doc_) == platform::Answer::Cancel) return;
+  open_board_set_file(doc_, path);
+}
+
+void MainWindow::shutdown_editor() {
+  if (shut_down) return;
+  shut_down = true;
+  if (flags_dialog) flags_dialog->close();
+  if (overview_window) overview_window->close();
+  const ToolSettings tools{static_cast<int>(selections_.tool), static_cast<int>(selections_.mirror)};
+  save_settings(doc_, selections_.zoom, &tools);
+  delete file_watch;
+  file_watch = nullptr;
+  // The boards go with a set of none; the history with them.
+  doc_.history().clear();
+  doc_.replace({});
+  bricks_.free_bricks();
+}
+
+void MainWindow::update_status() {
+  // The real count, also past 32767 boards.
+  const int n = doc_.count();
+  const int position = std::max(doc_.board_index(), 0);
+  status_part1->setText(QString::number(n) + (n == 1 ? " Board Total" : " Boards Total"));
+  // Part 0 shows every board number of the set whole: 60 pixels, or more
+  // when the font needs it for the last board's number. It changes width
+  // only when the count gains or loses a digit, and leaves the tool part
+  // the room it can.
+  status_part0->setText("Board " + QString::number(std::max(n - 1, 0)));
+  status_part0->setFixedWidth(std::max(status_part0_width, status_part0->sizeHint().width()));
+  status_part0->setText("Board " + QString::number(position));
+}
+
+void MainWindow::update_board_menu() {
+  const int at = doc_.board_index();
+  if (at < 0) return;
+  action(IDM_NEXT)->setEnabled(at + 1 < doc_.count());
+  action(IDM_PREV)->setEnabled(at > 0);
+}
+
+void MainWindow::update_added_items() {
+  const bool board = doc_.current_board() != nullptr;
+  const int at = doc_.board_index();
+  cut_item->setEnabled(board);
+  copy_item->setEnabled(board);
+  move_earlier_item->setEnabled(board && at > 0);
+  move_later_item->setEnabled(board && at + 1 < doc_.count());
+  go_to_item->setEnabled(board);
+  update_paste_item();
+}
+
+void MainWindow::update_paste_item() {
+  // Cells paste onto the board; a board needs room for one more in a file.
+  paste_item->setEnabled(clipboard_watch->holds_cells() ||
+                         (clipboard_watch->holds_board() && doc_.count() < max_file_boards));
+  update_edit_texts();
+}
+
+int MainWindow::refresh() {
+  update_status();
+  update_board_menu();
+  board_pane->redraw_board();
+  update_added_items();
+  if (overview_window) overview_window->follow();
+  if (flags_dialog) flags_dialog->follow();
+  return doc_.count();
+}
+
+void MainWindow::go_to_board(int position) { doc_.go_to(position); }
+
+void MainWindow::open_flags_dialog() {
+  if (!flags_dialog) {
+    flags_dialog = new FlagsDialog(doc_, this);
+    // OK, Cancel, Escape and the close box all end here; the dialog goes
+    // at the next turn of the event loop, and is no longer the open one now.
+    connect(flags_dialog, &QDialog::finished, this, [this, dialog = flags_dialog.data()] {
+      if (flags_dialog == dialog) flags_dialog = nullptr;
+    });
+    flags_dialog->show();
+  }
+  flags_dialog->raise();
+  flags_dialog->activateWindow();
+}
+
+void MainWindow::open_overview() {
+  if (!overview_window) {
+    overview_window = new Overview(doc_, bricks_, this);
+    connect(overview_window, &Overview::windowKey, this,
+            [this](int key, Qt::KeyboardModifiers mods, bool* taken) {
+              std::optional<int> id = added_command_for_key(key, mods);
+              if (!id && !(mods & Qt::AltModifier)) id = command_for_key(key);
+              if (!id) return;
+              *taken = true;
+              dispatch(*id);
+            });
+  }
+  overview_window->show();
+  overview_window->follow();
+  overview_window->raise();
+  overview_window->activateWindow();
+}

@@ -1,0 +1,173 @@
+#pragma once
+// The editor's only top-level window: menu bar, the three panes in their
+// sunken frames, and the two-part status bar. It owns the document, the
+// choices the panes share and the brick images; its views follow the
+// document through its signals, and every command goes through dispatch().
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "document/board_document.h"
+#include "drawing/brick_images.h"
+#include "panes/selections.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class BoardPane;
+class BrickPicker;
+class PalettePicker;
+class ClipboardWatch;
+class FileWatch;
+class Overview;
+class FlagsDialog;
+class RecoveryHooks;
+class ToolStatus;
+
+inline constexpr int status_part0_width = 60;
+inline constexpr int pane_edge = 2;  // the sunken edge around each pane
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Runs the whole start-up: bricks, panes, settings, zoom, Board menu,
+  // status, palette 0, the board. A start file (the command line's) is
+  // opened in place of the remembered one. `brick_prefix` says where the
+  // brick bitmaps are read from (tests point it at a folder of their own).
+  explicit MainWindow(const std::optional<std::string>& start_file = std::nullopt,
+                      const std::string& brick_prefix = default_brick_prefix);
+  ~MainWindow() override;
+
+  Document& document() { return doc_; }
+  // This run's recovery copy of the document's unsaved changes, in the
+  // user's data folder; its slot goes with the window.
+  RecoveryHooks& recovery() { return *recovery_; }
+  const BrickImages& bricks() const { return bricks_; }
+  Selections& selections() { return selections_; }
+  std::uint8_t zoom() const { return selections_.zoom; }
+
+  // The action of a command of the menus; null for any other id.
+  QAction* action(int id) const {
+    const auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+  }
+  // Carries out one command: through its action while the action is
+  // enabled, else (a key pressed while the item is greyed) the command
+  // itself, which then finds nothing to do or says why. An identifier that
+  // names no command does nothing.
+  void dispatch(int id);
+
+  // Status bar, Next and Prev, and the whole board, in that order; then the
+  // added menu items, the overview and the Bonus Flags dialog follow. Gives
+  // the board count.
+  int refresh();
+  // Gives the current board's position and the count it shows.
+  void update_status();
+  void update_board_menu();
+  // The added items: Cut and Copy need a board, Paste a board on the
+  // clipboard, the moves a neighbour.
+  void update_added_items();
+  // Paste: a board on the clipboard and room for one more board in a file.
+  void update_paste_item();
+  // Cut, Copy and Paste say whether they take cells or a board.
+  void update_edit_texts();
+  // The Tools menu's checks, the pane's pointer and the status bar's tool part.
+  void update_tool_items();
+  // A new board image, the Zoom menu's check, the panes placed and the
+  // window fitted around them, then everything redrawn. A value outside
+  // 4..12 changes nothing.
+  void set_zoom(std::uint8_t z);
+  // Makes the board at `position` current; nothing when there is no such
+  // board or it is current already.
+  void go_to_board(int position);
+  // Opens the Bonus Flags dialog, or brings the open one to the front.
+  void open_flags_dialog();
+  // Opens the overview, or brings the open one to the front.
+  void open_overview();
+  // Settings saved, dialogs closed, boards and brick images released, in
+  // that order; closing the window runs it once.
+  void shutdown_editor();
+
+  QMenu* file_menu = nullptr;
+  QMenu* edit_menu = nullptr;  // between File and Board
+  QMenu* board_menu = nullptr;
+  QMenu* zoom_menu = nullptr;
+  QMenu* tools_menu = nullptr;  // between Zoom and Help
+  QMenu* help_menu = nullptr;
+  // Items added beyond the original menus.
+  QAction* undo_item = nullptr;
+  QAction* redo_item = nullptr;
+  QAction* cut_item = nullptr;
+  QAction* copy_item = nullptr;
+  QAction* paste_item = nullptr;
+  QAction* move_earlier_item = nullptr;
+  QAction* move_later_item = nullptr;
+  QAction* go_to_item = nullptr;
+  QAction* overview_item = nullptr;
+  QWidget* client = nullptr;  // holds the panes
+  QFrame* board_frame = nullptr;
+  QFrame* brick_frame = nullptr;
+  QFrame* palette_frame = nullptr;
+  BoardPane* board_pane = nullptr;
+  BrickPicker* brick_picker = nullptr;
+  PalettePicker* palette_picker = nullptr;
+  QLabel* status_part0 = nullptr;
+  QLabel* status_part1 = nullptr;
+  // The tool and mirror in use, at the right of the status bar; hidden for
+  // the brush without a mirror, where the bar is the original two parts.
+  ToolStatus* status_tool = nullptr;
+  ClipboardWatch* clipboard_watch = nullptr;
+  // Watches the document's file for other programs' changes; gone once the
+  // shutdown has run.
+  FileWatch* file_watch = nullptr;
+  QPointer<FlagsDialog> flags_dialog;
+  QPointer<Overview> overview_window;
+  // Set once the shutdown has run, so that it runs once.
+  bool shut_down = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  // Activated, the window compares the file with what it loaded or saved.
+  void changeEvent(QEvent* event) override;
+  // A dropped .zbd file is opened as Open opens it, after the save prompt;
+  // anything else is refused.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void create_menus();
+  void create_panes();
+  void follow_document();
+  void update_title();
+  void check_file_later();
+  // The command itself, as its action's slot runs it.
+  void run_command(int id);
+  bool run_added(int id);
+  // The drawing tools' commands (shell/tool_commands.cpp); false for any
+  // other id.
+  bool run_tool_command(int id);
+  // Escape, Enter, Delete and Shift+arrows for the selected cells; false
+  // when the key is not theirs.
+  bool tool_key(QKeyEvent* event);
+  void replace_bricks();
+  // The selected cells on the clipboard; false when none are selected.
+  bool copy_selected_cells();
+  // Cells on the clipboard pasted over the board, not yet dropped.
+  void paste_cells(const struct ClipCells& cells);
+  void open_dropped_file(const std::string& path);
+
+  Document doc_;
+  Selections selections_;
+  BrickImages bricks_;
+  std::map<int, QAction*> actions_;
+  // After the document: it follows it, and goes first.
+  std::unique_ptr<RecoveryHooks> recovery_;
+};
