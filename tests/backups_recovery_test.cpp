@@ -193,10 +193,8 @@ class RecoveryTest : public MainWindowFixture {
     Ready ready;
     if (!child.started()) return ready;
     std::string out;
-    while (out.find('\n', out.find("ready")) == std::string::npos && child.read_some(out)) {
-    }
-    const auto at = out.find("ready ");
-    if (at != std::string::npos) std::istringstream(out.substr(at + 6)) >> ready.pid >> ready.current;
+    if (const auto line = read_until_line(child, out, "ready "))
+      std::istringstream(line->substr(6)) >> ready.pid >> ready.current;
     return ready;
   }
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,3 +46,19 @@ class PipedChild {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The handshake of a child that says, in a line of its own, when it has got
+// somewhere: reads its output into `out` until a whole line that begins
+// with `word` has come, and gives that line without its line end (a
+// Windows child's CR too); nullopt when the output ended first. `out` keeps
+// everything read, that line and what came after it.
+inline std::optional<std::string> read_until_line(PipedChild& child, std::string& out, std::string_view word) {
+  for (std::size_t from = 0;;) {
+    for (std::size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
+      std::string line = out.substr(from, end - from);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.starts_with(word)) return line;
+    }
+    if (!child.read_some(out)) return std::nullopt;
+  }
+}

@@ -9,6 +9,7 @@
 
 #include "board/board_tools.h"
 #include "document/board_document.h"
+#include "tests/document_support.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ Board board_of(CellCode fill, std::uint8_t flags) {
 
 TEST(DocumentToolsTest, AChangedBoardIsOneNamedStepAndNoChangeIsNone) {
   Document doc;
-  doc.replace({board_of(0xFF, 0x80), board_of(0xFF, 0x40)});
-  doc.go_to(0);
-  doc.history().clear();
+  load_fresh(doc, {board_of(0xFF, 0x80), board_of(0xFF, 0x40)}, 0);
   Board after = *doc.current_board();
   after.cell(0) = 0x10;
   after.cell(107) = 0x11;
@@ -57,9 +56,7 @@ TEST(DocumentToolsTest, ReplaceAcrossTheSetIsOneStepTellingTheViewsOnce) {
   std::vector<Board> boards;
   for (int i = 0; i < 5; ++i) boards.push_back(board_of(i % 2 ? 0x10 : 0xFF, 0x80));
   boards[4].cell(3) = 0x20;  // the same brick in palette 1
-  doc.replace(boards);
-  doc.go_to(2);
-  doc.history().clear();
+  load_fresh(doc, boards, 2);
   QSignalSpy told(&doc, &Document::boardsChanged);
   const auto table = replace_table(Brick{1, std::nullopt}, Brick{2, std::nullopt});
 

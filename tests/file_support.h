@@ -3,8 +3,6 @@
 // the bytes a save gives, a blank one-board set, and a simulated full disk.
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -23,17 +21,7 @@ inline int geteuid() { return 0; }
 #include "board/board_set.h"
 #include "files/board_set_file.h"
 #include "file_size_cap.h"
-
-// The whole file, or nothing when it cannot be read.
-inline std::optional<std::string> file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void put_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+#include "tests/whole_file.h"
 
 // The bytes a save of the set gives.
 inline std::string set_bytes(const std::vector<Board>& boards) {

@@ -7,14 +7,14 @@
 // permissions and leave nothing else behind.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/whole_file.h"
 
 namespace link_cases {
 
@@ -29,13 +29,6 @@ struct LinkCase {
   bool existed = true;
 };
 
-inline std::string bytes_of(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-inline void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
 // Every path under `folder`, relative to it, to see that nothing is left
 // beside the files.
 inline std::vector<std::string> tree(const fs::path& folder) {
@@ -47,7 +40,7 @@ inline std::vector<std::string> tree(const fs::path& folder) {
 
 // A file of the old bytes with mode 0640 where there are modes.
 inline fs::path old_file(const fs::path& p, const std::string& old_bytes) {
-  put(p, old_bytes);
+  put_file(p, old_bytes);
   std::error_code ignored;
   fs::permissions(p, fs::perms(0640), ignored);
   return p;
@@ -100,7 +93,7 @@ inline std::vector<LinkCase> make(const fs::path& folder, const std::string& old
 inline void expect_written(const LinkCase& c, const std::string& new_bytes, const fs::path& folder,
                            std::vector<std::string> before) {
   for (const fs::path& link : c.links) EXPECT_TRUE(fs::is_symlink(link)) << link << " is no longer a link";
-  for (const fs::path& name : c.names) EXPECT_EQ(bytes_of(name), new_bytes) << name;
+  for (const fs::path& name : c.names) EXPECT_EQ(file_bytes(name), new_bytes) << name;
 #ifndef _WIN32
   // (Windows's C library may give one name for every file; there the bytes
   // under each name show a split file.)

@@ -18,6 +18,7 @@
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
 #include "document/board_document.h"
+#include "tests/board_pane_fixture.h"
 
 namespace {
 
@@ -38,21 +39,10 @@ QRgb brick_colour(const BrickImages& images, int slot, int palette, int x, int y
   return i == 4 ? qRgb(0, 0, 0) : rgb_of(palettes[static_cast<std::size_t>(palette)][static_cast<std::size_t>(i)]);
 }
 
-struct BoardPaneTest : ::testing::Test {
-  platform::ScriptedBackend ui;
-  platform::ScriptedBackend::Scope scope{ui};
-  Document doc;
-  BrickImages images;
-  Selections selections;
-  std::unique_ptr<BoardPane> pane;
-
+struct BoardPaneTest : BoardPaneFixture {
   void SetUp() override {
-    images.load_bricks();
-    pane = std::make_unique<BoardPane>(doc, images, selections);
-    pane->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    BoardPaneFixture::SetUp();
     doc.new_blank();
-    use_zoom(4);
   }
   void TearDown() override {
     pane.reset();
@@ -62,18 +52,7 @@ struct BoardPaneTest : ::testing::Test {
   Board* current_board() { return doc.current_board(); }
   const QImage& board_image() const { return pane->board_image(); }
 
-  void use_zoom(int z) {
-    selections.zoom = static_cast<std::uint8_t>(z);
-    ASSERT_TRUE(pane->set_zoom(z));
-    pane->setFixedSize(36 * z, 28 * z + 28);
-  }
-
   std::array<CellCode, board_cells> cells() { return current_board()->cells_by_column(); }
-
-  void move(QPoint at, Qt::MouseButtons held) {
-    QMouseEvent e(QEvent::MouseMove, QPointF(at), pane->mapToGlobal(QPointF(at)), Qt::NoButton, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(pane.get(), &e);
-  }
 
   // Expects every pixel of cell (column, row) to show `slot` in `palette`.
   void expect_cell(int column, int row, int slot, int palette) {
@@ -120,11 +99,11 @@ TEST_F(BoardPaneTest, ButtonsPaintTheirBricksAndLeftWinsInAMove) {
   selections.set_current_palette(2);
   QTest::mousePress(pane.get(), Qt::RightButton, {}, QPoint(1, 1));
   EXPECT_EQ(current_board()->cell(0), 0x08);
-  move(QPoint(17, 1), Qt::LeftButton | Qt::RightButton);
+  mouse::move(pane.get(), QPoint(17, 1), Qt::LeftButton | Qt::RightButton);
   EXPECT_EQ(current_board()->cell(1 * board_rows), 0x12 + 16 * 2);
-  move(QPoint(33, 1), Qt::RightButton);
+  mouse::move(pane.get(), QPoint(33, 1), Qt::RightButton);
   EXPECT_EQ(current_board()->cell(2 * board_rows), 0x08);
-  move(QPoint(49, 1), Qt::NoButton);
+  mouse::move(pane.get(), QPoint(49, 1), Qt::NoButton);
   EXPECT_EQ(current_board()->cell(3 * board_rows), empty_cell);
   QTest::mousePress(pane.get(), Qt::MiddleButton, {}, QPoint(65, 1));
   EXPECT_EQ(current_board()->cell(4 * board_rows), empty_cell);
@@ -133,7 +112,7 @@ TEST_F(BoardPaneTest, ButtonsPaintTheirBricksAndLeftWinsInAMove) {
 TEST_F(BoardPaneTest, ADragLeavingThePaneNeverWrapsOntoTheGrid) {
   const auto before = cells();
   for (QPoint at : {QPoint(-1, 5), QPoint(5, -1), QPoint(-65536 + 5, 5), QPoint(5, -65536 + 5), QPoint(65536 + 5, 5)})
-    move(at, Qt::LeftButton);
+    mouse::move(pane.get(), at, Qt::LeftButton);
   EXPECT_EQ(cells(), before);
   EXPECT_FALSE(doc.modified());
 }
@@ -150,8 +129,8 @@ TEST_F(BoardPaneTest, AChangeMarksTheDocumentOnceAndShowsAtOnce) {
   QTest::mousePress(pane.get(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_TRUE(doc.modified());
   EXPECT_EQ(counter.paints, 1);  // shown before any event is processed
-  move(QPoint(20, 5), Qt::LeftButton);
-  move(QPoint(20, 6), Qt::LeftButton);  // same cell, same code: nothing drawn
+  mouse::move(pane.get(), QPoint(20, 5), Qt::LeftButton);
+  mouse::move(pane.get(), QPoint(20, 6), Qt::LeftButton);  // same cell, same code: nothing drawn
   EXPECT_EQ(counter.paints, 2);
   EXPECT_TRUE(doc.modified());
   pane->removeEventFilter(&counter);
@@ -224,7 +203,7 @@ TEST_F(BoardPaneTest, WithoutABoardEverythingIsWhiteAndNothingPaints) {
   white.fill(Qt::white);
   EXPECT_EQ(board_image(), white);
   QTest::mousePress(pane.get(), Qt::LeftButton, {}, QPoint(5, 5));
-  move(QPoint(25, 5), Qt::LeftButton);
+  mouse::move(pane.get(), QPoint(25, 5), Qt::LeftButton);
   EXPECT_EQ(board_image(), white);
   EXPECT_FALSE(doc.modified());
 }

@@ -4,21 +4,20 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "board/cell_codes.h"
 #include "drawing/brick_images.h"
 #include "platform/scripted_platform.h"
+#include "tests/whole_file.h"
 
 namespace {
 
 std::string bitmap_path(int n) { return std::string(ZELM_SOURCE_DIR) + "/resources/bricks/brick" + std::to_string(n) + ".bmp"; }
 
 std::vector<std::uint8_t> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = file_bytes(path).value_or("");
+  return {bytes.begin(), bytes.end()};
 }
 
 std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int width) {

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -18,6 +17,7 @@
 #include "document/board_document.h"
 #include "panes/selections.h"
 #include "tools/render_command.h"
+#include "tests/whole_file.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ struct RenderTest : ::testing::Test {
   QTemporaryDir dir;
   std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
   void write(const char* name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
+    put_file(path(name), bytes);
   }
   static QImage png(const std::string& p) { return QImage(QString::fromStdString(p)).convertToFormat(QImage::Format_RGB32); }
 };

@@ -18,6 +18,7 @@
 #include "drawing/brick_images.h"
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
+#include "tests/board_pane_fixture.h"
 
 namespace {
 
@@ -41,21 +42,11 @@ std::vector<CellPos> columns(int from, int to) {
   return cells;
 }
 
-struct ToolsPaneTest : ::testing::Test {
-  platform::ScriptedBackend ui;
-  platform::ScriptedBackend::Scope scope{ui};
-  Document doc;
-  BrickImages images;
-  Selections selections;
-  std::unique_ptr<BoardPane> pane;
+struct ToolsPaneTest : BoardPaneFixture {
   Board start;
 
   void SetUp() override {
-    images.load_bricks();
-    pane = std::make_unique<BoardPane>(doc, images, selections);
-    pane->setFixedSize(36 * 4, 24 * 4);
-    pane->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    BoardPaneFixture::SetUp();
     use_board(walled_board());
   }
 
@@ -64,31 +55,6 @@ struct ToolsPaneTest : ::testing::Test {
     doc.replace({b});
     doc.set_document("");
   }
-
-  // The middle of a cell at 100%: cells are 16 by 8 pixels.
-  static QPoint at(CellPos c) { return {c.x * 16 + 8, c.y * 8 + 4}; }
-
-  // Events made here rather than by QTest, whose idea of the buttons held
-  // outlives a test that pressed without releasing.
-  void send(QEvent::Type type, CellPos c, Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
-    QMouseEvent e(type, QPointF(at(c)), pane->mapToGlobal(QPointF(at(c))), button, held, mods);
-    QCoreApplication::sendEvent(pane.get(), &e);
-  }
-  void press(CellPos c, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton) {
-    send(QEvent::MouseButtonPress, c, button, button, mods);
-  }
-  void move(CellPos c, Qt::MouseButtons held, Qt::KeyboardModifiers mods = {}) {
-    send(QEvent::MouseMove, c, Qt::NoButton, held, mods);
-  }
-  void release(CellPos c, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton) {
-    send(QEvent::MouseButtonRelease, c, button, Qt::NoButton, mods);
-  }
-  void drag(CellPos from, CellPos to, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton) {
-    press(from, mods, button);
-    move(to, button, mods);
-    release(to, mods, button);
-  }
-  void click(CellPos c, Qt::MouseButton button, Qt::KeyboardModifiers mods = {}) { drag(c, c, mods, button); }
 
   // The cells that differ from the start board.
   std::set<std::pair<int, int>> changed() const {

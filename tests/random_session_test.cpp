@@ -58,6 +58,7 @@
 #include "panes/selections.h"
 #include "platform/scripted_platform.h"
 #include "tests/file_support.h"
+#include "tests/mouse_support.h"
 #include "keeping/file_watch.h"
 #include "window/commands.h"
 #include "clipboard/clipboard_watch.h"
@@ -98,9 +99,9 @@ struct ReadOutcome {
 };
 
 ReadOutcome outcome_on_disk(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return {};
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::optional<std::string> file = file_bytes(path);
+  if (!file) return {};
+  const std::string& bytes = *file;
   if (bytes.size() < 2) return {ReadOutcome::Short, 0};
   const int n = static_cast<std::uint8_t>(bytes[0]) * 256 + static_cast<std::uint8_t>(bytes[1]);
   if (n == 0 || bytes.size() >= 2 + static_cast<std::size_t>(board_block_size) * n) return {ReadOutcome::Good, n};
@@ -300,9 +301,9 @@ struct Model {
     if (!pending_import) return;
     const std::string path = *pending_import;
     pending_import.reset();
-    std::ifstream in(path, std::ios::binary);
-    if (!fs::is_regular_file(path) || !in) return;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> file = file_bytes(path);
+    if (!fs::is_regular_file(path) || !file) return;
+    const std::string& bytes = *file;
     const bool pdb = import_kind(path) == "pdb";
     std::string record = bytes, why;
     BoardBlocks boards;
@@ -747,20 +748,6 @@ class Session {
     return QPoint(pick(width + 2 * outside) - outside, pick(height + 2 * outside) - outside);
   }
 
-  // A press that also reaches the widget at its origin (QTest reads a null
-  // point as the widget's centre).
-  void press(QWidget* widget, Qt::MouseButton b, QPoint p) {
-    if (!p.isNull()) {
-      QTest::mousePress(widget, b, Qt::NoModifier, p);
-      return;
-    }
-    QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), widget->mapToGlobal(QPointF(p)), b, b, Qt::NoModifier);
-    QApplication::sendEvent(widget, &e);
-  }
-  void move(QWidget* widget, Qt::MouseButtons held, QPoint p) {
-    QMouseEvent e(QEvent::MouseMove, QPointF(p), widget->mapToGlobal(QPointF(p)), Qt::NoButton, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &e);
-  }
 
   // Paints into the expected cells what a press or a move at p should paint.
   void expect_paint(QPoint p, int entry) {
@@ -793,14 +780,14 @@ class Session {
     // A move with no button held paints nothing.
     if (chance(10)) {
       const QPoint p = random_point(width, height, 0);
-      move(pane, Qt::NoButton, p);
+      mouse::move(pane, p, Qt::NoButton);
       text += " hover" + point_text(p);
     }
     const int r = pick(100);
     const Qt::MouseButton first = r < 60 ? Qt::LeftButton : r < 95 ? Qt::RightButton : Qt::MiddleButton;
     // Mostly on the grid, sometimes on the strip below it.
     const QPoint start = chance(75) ? random_point(width, 24 * zoom(), 0) : random_point(width, height, 0);
-    press(pane, first, start);
+    mouse::press(pane, start, first);
     expect_paint(start, entry_of_button(first));
     text += " press " + button_name(first) + point_text(start);
     Qt::MouseButtons held = first;
@@ -809,7 +796,7 @@ class Session {
         const Qt::MouseButton second = held & Qt::LeftButton ? Qt::RightButton : Qt::LeftButton;
         if (!(held & second)) {
           const QPoint p = random_point(width, height, 0);
-          press(pane, second, p);
+          mouse::press(pane, p, second, {}, held);
           expect_paint(p, entry_of_button(second));
           held |= second;
           text += " press " + button_name(second) + point_text(p);
@@ -817,12 +804,15 @@ class Session {
       }
       // A drag may leave the pane.
       const QPoint p = chance(80) ? random_point(width, 24 * zoom(), 0) : random_point(width, height, 24);
-      move(pane, held, p);
+      mouse::move(pane, p, held);
       expect_paint(p, entry_of_held(held));
       text += " move" + point_text(p);
     }
-    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-      if (held & b) QTest::mouseRelease(pane, b, Qt::NoModifier, start.isNull() ? QPoint(1, 1) : start);
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+      if (!(held & b)) continue;
+      held &= ~b;
+      mouse::release(pane, start, b, {}, held);
+    }
     // What one press painted until the release is one step, unless every
     // cell is back as it was; then the mark is what it was before the stroke.
     if (stroke_start && *stroke_start != *expected_cells_)
@@ -846,9 +836,7 @@ class Session {
     QCoreApplication::processEvents();
   }
   void pane_event(QEvent::Type type, CellPos c, Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
-    const QPointF at(c.x * 4 * zoom() + 1, c.y * 2 * zoom() + 1);
-    QMouseEvent e(type, at, w_->board_pane->mapToGlobal(at), b, held, mods);
-    QApplication::sendEvent(w_->board_pane, &e);
+    mouse::send(w_->board_pane, type, cell_centre(c, zoom()), b, held, mods);
   }
   CellPos random_cell() { return {pick(board_columns), pick(board_rows)}; }
   std::string cell_text(CellPos c) { return "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")"; }
@@ -985,8 +973,8 @@ class Session {
     const int h = 2 * zoom() + 2;
     const QPoint p = random_point(4 * zoom() + 2, 14 * h, 0);
     const Qt::MouseButton b = chance(50) ? Qt::LeftButton : chance(95) ? Qt::RightButton : Qt::MiddleButton;
-    press(w_->brick_picker, b, p);
-    QTest::mouseRelease(w_->brick_picker, b, Qt::NoModifier, p.isNull() ? QPoint(1, 1) : p);
+    mouse::press(w_->brick_picker, p, b);
+    mouse::release(w_->brick_picker, p, b);
     if (b == Qt::LeftButton) model_.left = p.y() / h;
     if (b == Qt::RightButton) model_.right = p.y() / h;
     note("brick picker " + button_name(b) + point_text(p) + " row " + std::to_string(p.y() / h));
@@ -999,8 +987,8 @@ class Session {
     const QPoint p =
         chance(10) ? QPoint(pick(4 * zoom() + 2), 13 * h + pick(h)) : random_point(4 * zoom() + 2, 14 * h, 0);
     const Qt::MouseButton b = chance(80) ? Qt::LeftButton : Qt::RightButton;
-    press(w_->palette_picker, b, p);
-    QTest::mouseRelease(w_->palette_picker, b, Qt::NoModifier, p.isNull() ? QPoint(1, 1) : p);
+    mouse::press(w_->palette_picker, p, b);
+    mouse::release(w_->palette_picker, p, b);
     if (b == Qt::LeftButton && p.y() / h < palette_count) model_.palette = p.y() / h;
     note("palette picker " + button_name(b) + point_text(p) + " row " + std::to_string(p.y() / h));
   }

@@ -30,9 +30,7 @@ class RecoveryStoreTest : public ::testing::Test {
     PipedChild child(ZELM_RECOVERY_CHILD, {data.path().toStdString(), source.fileName().toStdString(), document});
     ASSERT_TRUE(child.started());
     std::string out;
-    while (out.find("ready") == std::string::npos && child.read_some(out)) {
-    }
-    ASSERT_NE(out.find("ready"), std::string::npos) << out;
+    ASSERT_TRUE(read_until_line(child, out, "ready")) << out;
     child.kill();
     EXPECT_TRUE(child.wait().killed);
   }

@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/document_support.h"
 #include "tests/main_window_fixture.h"
+#include "tests/mouse_support.h"
 
 #include "board/board_set.h"
 #include "document/board_document.h"
@@ -57,23 +59,7 @@ QMimeData* text_data(const QString& text) {
 
 class EditTest : public MainWindowFixture {
  protected:
-  // `n` blank boards told apart by their first cell (0, 1, 2, ...).
-  static std::vector<Board> numbered_boards(int n) {
-    std::vector<Board> boards(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) {
-      Board& b = boards[static_cast<std::size_t>(k)];
-      std::memset(&b, 0xFF, sizeof b);
-      b.cell(0) = static_cast<std::uint8_t>(k);
-    }
-    return boards;
-  }
-  // These boards in the window, the one at `current` current, as loaded: no
-  // history, no mark.
-  void load(std::vector<Board> boards, int current) {
-    doc().replace(std::move(boards));
-    doc().go_to(current);
-    doc().history().clear();
-  }
+  void load(std::vector<Board> boards, int current) { load_fresh(doc(), std::move(boards), current); }
   // Three boards told apart by their first cell (0, 1, 2), the middle one
   // current, as loaded: no history, no mark.
   void three_boards() { load(numbered_boards(3), 1); }
@@ -393,13 +379,9 @@ TEST_F(EditTest, CutCopiesAndDeletesAsOneStep) {
 
 TEST_F(EditTest, AStrokeFromPressToReleaseIsOneStep) {
   const QPoint cells[] = {{2, 2}, {18, 2}, {34, 2}, {34, 10}};
-  QTest::mousePress(w->board_pane, Qt::LeftButton, {}, cells[0]);
-  for (const QPoint& p : cells) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(p), w->board_pane->mapToGlobal(QPointF(p)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w->board_pane, &move);
-  }
-  QTest::mouseRelease(w->board_pane, Qt::LeftButton, {}, cells[3]);
+  mouse::press(w->board_pane, cells[0]);
+  for (const QPoint& p : cells) mouse::move(w->board_pane, p, Qt::LeftButton);
+  mouse::release(w->board_pane, cells[3]);
   EXPECT_EQ(doc().history().count(), 1);
   EXPECT_NE(current()->cell(2 * board_rows + 1), 0xFF);
   EXPECT_TRUE(doc().modified());
@@ -551,7 +533,7 @@ TEST_F(FaultTest, TheFlagsDialogFollowsTheCurrentBoardAndOkWritesOnlyWhatItShows
     Board b;
     std::memset(&b, 0xFF, sizeof b);
     b.bonus_flags = 0x40;
-    std::ofstream(other, std::ios::binary) << set_bytes({b});
+    put_file(other, set_bytes({b}));
   }
   struct Case {
     const char* name;
@@ -622,15 +604,11 @@ TEST_F(FaultTest, AStrokeThatPutsEveryCellBackLeavesNoMark) {
   // Hold the left button on an empty cell, press and release the right one
   // (painting the eraser back), release the left.
   const QPoint cell(2, 2);
-  QTest::mousePress(w->board_pane, Qt::LeftButton, {}, cell);
+  mouse::press(w->board_pane, cell);
   EXPECT_TRUE(doc().modified());
-  QMouseEvent right_down(QEvent::MouseButtonPress, QPointF(cell), w->board_pane->mapToGlobal(QPointF(cell)),
-                         Qt::RightButton, Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
-  QApplication::sendEvent(w->board_pane, &right_down);
-  QMouseEvent right_up(QEvent::MouseButtonRelease, QPointF(cell), w->board_pane->mapToGlobal(QPointF(cell)),
-                       Qt::RightButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(w->board_pane, &right_up);
-  QTest::mouseRelease(w->board_pane, Qt::LeftButton, {}, cell);
+  mouse::press(w->board_pane, cell, Qt::RightButton, {}, Qt::LeftButton);
+  mouse::release(w->board_pane, cell, Qt::RightButton, {}, Qt::LeftButton);
+  mouse::release(w->board_pane, cell);
   EXPECT_EQ(current()->cell(0), 0xFF);
   EXPECT_EQ(doc().history().count(), 0);
   EXPECT_FALSE(doc().modified());

@@ -23,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/main_window_fixture.h"
+#include "tests/document_support.h"
 #include "tests/modal_support.h"
+#include "tests/mouse_support.h"
 
 #include "board/board_tools.h"
 #include "clipboard/cells_clipboard.h"
@@ -34,7 +36,7 @@
 
 namespace {
 
-class ToolsWindowTest : public MainWindowFixture {
+class ToolsWindowTest : public MainWindowFixture, public BoardPaneMouse {
  protected:
   // Keys reach the items' shortcuts in the active window only.
   void SetUp() override {
@@ -52,36 +54,10 @@ class ToolsWindowTest : public MainWindowFixture {
     QTest::keyClick(w->windowHandle(), k, mods);
     QCoreApplication::processEvents();
   }
-  // Mouse events made here: QTest's idea of the buttons held outlives a test
-  // that pressed without releasing. Cells at 100% are 16 by 8 pixels.
-  void send(QEvent::Type type, CellPos c, Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
-    const QPointF at(c.x * 16 + 8, c.y * 8 + 4);
-    QMouseEvent e(type, at, w->board_pane->mapToGlobal(at), button, held, mods);
-    QCoreApplication::sendEvent(w->board_pane, &e);
-  }
-  void press(CellPos c, Qt::KeyboardModifiers mods = {}) {
-    send(QEvent::MouseButtonPress, c, Qt::LeftButton, Qt::LeftButton, mods);
-  }
-  void move(CellPos c) { send(QEvent::MouseMove, c, Qt::NoButton, Qt::LeftButton, {}); }
-  void release(CellPos c, Qt::KeyboardModifiers mods = {}) {
-    send(QEvent::MouseButtonRelease, c, Qt::LeftButton, Qt::NoButton, mods);
-  }
-  void drag(CellPos from, CellPos to, Qt::KeyboardModifiers mods = {}) {
-    press(from, mods);
-    move(to);
-    release(to, mods);
-  }
+  QWidget* mouse_pane() override { return w->board_pane; }
+  int mouse_zoom() override { return w->zoom(); }
   // Blank boards with their first cell numbered, the first one current, as loaded.
-  void load(int n) {
-    std::vector<Board> boards(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) {
-      std::memset(&boards[static_cast<std::size_t>(k)], 0xFF, sizeof(Board));
-      boards[static_cast<std::size_t>(k)].cell(107) = static_cast<std::uint8_t>(k);
-    }
-    doc().replace(boards);
-    doc().go_to(0);
-    doc().history().clear();
-  }
+  void load(int n) { load_fresh(doc(), numbered_boards(n, 107), 0); }
   CellCode code(CellPos c) { return current()->cell(cell_number(c)); }
   QString tool_text() { return w->status_tool->isVisible() ? w->status_tool->text() : QString(); }
 };

@@ -31,6 +31,7 @@
 #include "platform/scripted_platform.h"
 #include "tests/child_process.h"
 #include "tests/link_cases.h"
+#include "tests/whole_file.h"
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -72,15 +73,6 @@ struct Limits {
   rlim_t file_size = 0;
 };
 
-Bytes read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(const fs::path& p, const Bytes& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
 Bytes block(std::uint8_t reserved, std::uint8_t flags, int filled_cells) {
   Bytes b(110, '\xFF');
   b[0] = static_cast<char>(reserved);
@@ -109,7 +101,7 @@ class ZelmToolTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   fs::path file(const std::string& name, const Bytes& bytes) {
-    write_file(dir / name, bytes);
+    put_file(dir / name, bytes);
     return dir / name;
   }
 
@@ -161,8 +153,8 @@ class ZelmToolTest : public ::testing::Test {
     if (pid <= 0 || waitpid(pid, &status, 0) != pid) return r;
     if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-    r.out = read_file(dir / ".stdout");
-    r.err = read_file(dir / ".stderr");
+    r.out = file_bytes(dir / ".stdout").value_or("");
+    r.err = file_bytes(dir / ".stderr").value_or("");
     fs::remove(dir / ".stdout");
     fs::remove(dir / ".stderr");
     return r;
@@ -186,7 +178,7 @@ class ZelmToolTest : public ::testing::Test {
                            out, err);
     EXPECT_NE(r.status, -1) << ZELM_TOOL;
     for (auto [file, text] : {std::pair{&out, &r.out}, std::pair{&err, &r.err}}) {
-      *text = read_file(*file);
+      *text = file_bytes(*file).value_or("");
       for (std::size_t at; (at = text->find("\r\n")) != std::string::npos;) text->erase(at, 1);
       std::error_code ignored;
       fs::remove(*file, ignored);
@@ -244,7 +236,7 @@ TEST_F(ZelmToolTest, InfoRejectsWhatTheEditorRejectsInOneLine) {
   };
   for (const auto& c : cases) {
     const fs::path path = dir / c.name;
-    if (c.bytes) write_file(path, Bytes(c.bytes, c.size));
+    if (c.bytes) put_file(path, Bytes(c.bytes, c.size));
     const Result r = run({"info", path.string()});
     EXPECT_EQ(r.status, 1) << c.name;
     EXPECT_EQ(r.out, "") << c.name;
@@ -257,13 +249,13 @@ TEST_F(ZelmToolTest, ExportToBinWritesTheFileItsOwnBytes) {
   Result r = run({"export", in.string(), (dir / "copy.bin").string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
-  EXPECT_EQ(read_file(dir / "copy.bin"), three_boards);
+  EXPECT_EQ(file_bytes(dir / "copy.bin").value_or(""), three_boards);
 
   // Exporting a file onto itself leaves it whole.
   const fs::path same = file("same.BIN", three_boards);
   r = run({"export", same.string(), same.string()});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(same), three_boards);
+  EXPECT_EQ(file_bytes(same).value_or(""), three_boards);
   EXPECT_EQ(listing(), (std::vector<std::string>{"copy.bin", "same.BIN", "three.zbd"}));
 
   // What the editor's Save writes after its Open, whatever IN holds: a
@@ -286,9 +278,9 @@ TEST_F(ZelmToolTest, ExportToBinWritesTheFileItsOwnBytes) {
     if (c.linked) fs::create_hard_link(source, target);
     r = run({"export", source.string(), target.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_file(target), c.out);
+    EXPECT_EQ(file_bytes(target).value_or(""), c.out);
     if (c.linked) {
-      EXPECT_EQ(read_file(source), c.out);
+      EXPECT_EQ(file_bytes(source).value_or(""), c.out);
     }
   }
 }
@@ -316,7 +308,7 @@ TEST_F(ZelmToolTest, ExportToPdbTakesItsNameAndDateFromOptionsOrEnvironment) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     const Result r = run(args, c.date_epoch);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_file(dir / "out.pdb"), expected_pdb(three_boards, c.name, c.seconds)) << c.name;
+    EXPECT_EQ(file_bytes(dir / "out.pdb").value_or(""), expected_pdb(three_boards, c.name, c.seconds)) << c.name;
   }
 }
 
@@ -326,7 +318,7 @@ TEST_F(ZelmToolTest, ExportToPdbWithoutADateReadsTheClock) {
   const std::int64_t before = now();
   ASSERT_EQ(run({"export", file("c.zbd", three_boards).string(), (dir / "c.pdb").string()}).status, 0);
   const std::int64_t after = now();
-  const Bytes out = read_file(dir / "c.pdb");
+  const Bytes out = file_bytes(dir / "c.pdb").value_or("");
   ASSERT_GE(out.size(), 40u);
   std::uint32_t date = 0;
   for (int i = 36; i < 40; ++i) date = date << 8 | static_cast<std::uint8_t>(out[i]);
@@ -353,7 +345,7 @@ TEST_F(ZelmToolTest, AFailedExportLeavesOutUntouched) {
       {"OUT a folder", good, dir / "folder.bin", nullptr, 1},
   };
   const Bytes old_pdb = "an old database";
-  write_file(dir / "old.pdb", old_pdb);
+  put_file(dir / "old.pdb", old_pdb);
   const std::vector<std::string> before = listing();
   for (const auto& c : cases) {
     const Result r = run({"export", c.in.string(), c.out.string()}, c.date_epoch);
@@ -361,8 +353,8 @@ TEST_F(ZelmToolTest, AFailedExportLeavesOutUntouched) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
     EXPECT_EQ(listing(), before) << c.name;
   }
-  EXPECT_EQ(read_file(old), "old bytes");
-  EXPECT_EQ(read_file(dir / "old.pdb"), old_pdb);
+  EXPECT_EQ(file_bytes(old).value_or(""), "old bytes");
+  EXPECT_EQ(file_bytes(dir / "old.pdb").value_or(""), old_pdb);
   EXPECT_TRUE(fs::is_empty(dir / "folder.bin"));
 }
 
@@ -397,17 +389,17 @@ TEST_F(ZelmToolTest, PathsOf300CharactersAreReadAndWritten) {
   };
   const fs::path in = long_path('i', ".zbd"), out = long_path('o', ".bin");
   ASSERT_EQ(in.string().size(), 300u);
-  write_file(in, three_boards);
+  put_file(in, three_boards);
   Result r = run({"info", in.string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, 9), "3 boards\n");
   r = run({"export", in.string(), out.string()});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(out), three_boards);
+  EXPECT_EQ(file_bytes(out).value_or(""), three_boards);
   // Again, over the file it made.
   r = run({"export", in.string(), out.string()});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(out), three_boards);
+  EXPECT_EQ(file_bytes(out).value_or(""), three_boards);
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -430,14 +422,14 @@ TEST_F(ZelmToolTest, AnOutThatWindowsWillNotReplaceIsNamedWithTheReason) {
   CloseHandle(other);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "zelm-tool: " + out.string() + ": cannot replace it: The file is in use by another program\n");
-  EXPECT_EQ(read_file(out), "old bytes");
+  EXPECT_EQ(file_bytes(out).value_or(""), "old bytes");
 
   ASSERT_TRUE(SetFileAttributesW(out.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
   r = run({"export", in.string(), out.string()});
   SetFileAttributesW(out.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "zelm-tool: " + out.string() + ": cannot replace it: The file is read-only\n");
-  EXPECT_EQ(read_file(out), "old bytes");
+  EXPECT_EQ(file_bytes(out).value_or(""), "old bytes");
   EXPECT_EQ(listing(), (std::vector<std::string>{"old.bin", "three.zbd"}));
 #endif
 }
@@ -453,7 +445,7 @@ TEST_F(ZelmToolTest, AMalformedSourceDateEpochIsAUsageError) {
     EXPECT_EQ(r.err.rfind("zelm-tool: SOURCE_DATE_EPOCH ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(std::string("'") + value + "'"), std::string::npos) << r.err;
   }
-  EXPECT_EQ(read_file(out), "an old database");
+  EXPECT_EQ(file_bytes(out).value_or(""), "an old database");
   EXPECT_EQ(listing(), (std::vector<std::string>{"in.zbd", "old.pdb"}));
 }
 
@@ -506,7 +498,7 @@ TEST_F(ZelmToolTest, RenderNamesTheReasonOfEachUsageError) {
 
   const Result r = run({"render", in, png, "--board", "2"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(png).substr(0, 8), "\x89PNG\r\n\x1A\n");
+  EXPECT_EQ(file_bytes(png).value_or("").substr(0, 8), "\x89PNG\r\n\x1A\n");
 }
 
 TEST_F(ZelmToolTest, VersionIsTheProjectsVersion) {
@@ -620,10 +612,10 @@ TEST_F(ZelmToolTest, EachCommandReadsItsOptionsByItsOwnRules) {
   // Given twice, an option keeps its last value, whichever way it is written.
   Result r = run({"export", in, pdb, "--name", "first", "--name=second", "--time=1", "--time", "2"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(pdb), expected_pdb(three_boards, "second", 2));
+  EXPECT_EQ(file_bytes(pdb).value_or(""), expected_pdb(three_boards, "second", 2));
   r = run({"merge", in, in, in, "-o", bin, "--output", (dir / "last.bin").string()});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(dir / "last.bin"), three_boards);
+  EXPECT_EQ(file_bytes(dir / "last.bin").value_or(""), three_boards);
   EXPECT_FALSE(fs::exists(bin));
   r = run({"stats", in, "--json", "--json"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -637,7 +629,7 @@ TEST_F(ZelmToolTest, EachCommandReadsItsOptionsByItsOwnRules) {
   r = run({"export", "--time", "3", "--", "-dashed.zbd", "out.pdb"});
   fs::current_path(was);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(pdb), expected_pdb(three_boards, "-dashed", 3));
+  EXPECT_EQ(file_bytes(pdb).value_or(""), expected_pdb(three_boards, "-dashed", 3));
 }
 
 // --- Version control and pipelines ---------------------------------------
@@ -656,7 +648,7 @@ TEST_F(ZelmToolTest, TextAndBuildGiveBackTheSameBytes) {
   const fs::path txt = file("three.txt", text.out);
   const Result build = run({"build", txt.string(), (dir / "back.zbd").string()});
   EXPECT_EQ(build.status, 0) << build.err;
-  EXPECT_EQ(read_file(dir / "back.zbd"), three_boards);
+  EXPECT_EQ(file_bytes(dir / "back.zbd").value_or(""), three_boards);
 
   // A line that cannot be read is named; nothing is written, an old file stays.
   Bytes bad = text.out;
@@ -668,7 +660,7 @@ TEST_F(ZelmToolTest, TextAndBuildGiveBackTheSameBytes) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "zelm-tool: " + bad_txt.string() +
                        ": line 19: cell 0,0 of board 1 must be two hex digits, not \"XY\"; nothing written\n");
-  EXPECT_EQ(read_file(out), old);
+  EXPECT_EQ(file_bytes(out).value_or(""), old);
 }
 
 TEST_F(ZelmToolTest, DiffEndsWithZeroOneOrTwoAsDiffDoes) {
@@ -708,7 +700,7 @@ TEST_F(ZelmToolTest, MergeWritesTheMergedSetAndReportsConflicts) {
   const std::string out = (dir / "out.zbd").string();
   Result r = run({"merge", base, ours, theirs, "-o", out});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(read_file(out), count(4) + block(0x11, 0x22, 5) + three_changed.substr(2));
+  EXPECT_EQ(file_bytes(out).value_or(""), count(4) + block(0x11, 0x22, 5) + three_changed.substr(2));
 
   // A cell changed differently on both sides: ours' value, and a report.
   Bytes other = three_changed;
@@ -719,19 +711,19 @@ TEST_F(ZelmToolTest, MergeWritesTheMergedSetAndReportsConflicts) {
   EXPECT_EQ(r.out,
             "conflict: board 1 (board 1 of the base), 0,0: base FF, ours 24, theirs 10\n"
             "zelm-tool merge: 1 conflict; " + out + " holds ours' value for each\n");
-  EXPECT_EQ(read_file(out), other);
+  EXPECT_EQ(file_bytes(out).value_or(""), other);
 
   // Trouble: OUT stays as it was.
   r = run({"merge", base, file("cut.zbd", count(1)).string(), theirs, "-o", out});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(read_file(out), other);
+  EXPECT_EQ(file_bytes(out).value_or(""), other);
 }
 
 TEST_F(ZelmToolTest, AGameDatabaseReadsAsItsBoardSet) {
   const fs::path pdb = file("game.pdb", expected_pdb(three_boards, "game", 0));
   Result r = run({"export", pdb.string(), (dir / "back.zbd").string()});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(dir / "back.zbd"), three_boards);
+  EXPECT_EQ(file_bytes(dir / "back.zbd").value_or(""), three_boards);
   EXPECT_EQ(run({"text", pdb.string()}).out, run({"text", file("three.zbd", three_boards).string()}).out);
 
   Bytes memo = expected_pdb(three_boards, "memo", 0);
@@ -772,7 +764,7 @@ TEST_F(ZelmToolTest, ACountOfZeroIsOneBlankBoardForEveryCommand) {
   const std::string txt = file("zero.txt", r.out).string();
   r = run({"build", txt, (dir / "back.zbd").string()});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(dir / "back.zbd"), count(0));
+  EXPECT_EQ(file_bytes(dir / "back.zbd").value_or(""), count(0));
 
   r = run({"stats", zero});
   EXPECT_NE(r.out.find("pack: 1 boards, 1 empty,"), std::string::npos) << r.out;
@@ -782,7 +774,7 @@ TEST_F(ZelmToolTest, ACountOfZeroIsOneBlankBoardForEveryCommand) {
   EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), "changed board 0 -> 0\n  0,0: FF -> 10\n");
   r = run({"merge", zero, painted, zero, "-o", (dir / "merged.zbd").string()});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(read_file(dir / "merged.zbd"), count(1) + block(0xFF, 0xFF, 1));
+  EXPECT_EQ(file_bytes(dir / "merged.zbd").value_or(""), count(1) + block(0xFF, 0xFF, 1));
 }
 
 // The one-line form, which git compares: one line per board, no numbers.
@@ -795,7 +787,7 @@ TEST_F(ZelmToolTest, TextInOneLinePerBoardBuildsBackToTheSameBytes) {
   const std::string txt = file("three.txt", r.out).string();
   const Result b = run({"build", txt, (dir / "back.zbd").string()});
   EXPECT_EQ(b.status, 0) << b.err;
-  EXPECT_EQ(read_file(dir / "back.zbd"), three_boards);
+  EXPECT_EQ(file_bytes(dir / "back.zbd").value_or(""), three_boards);
 }
 
 // A text saved by a Windows editor starts with a byte-order mark and ends
@@ -805,7 +797,7 @@ TEST_F(ZelmToolTest, ATextWithAByteOrderMarkBuilds) {
   for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.insert(at, "\r");
   const Result r = run({"build", file("bom.txt", "\xEF\xBB\xBF" + text).string(), (dir / "back.zbd").string()});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(dir / "back.zbd"), three_boards);
+  EXPECT_EQ(file_bytes(dir / "back.zbd").value_or(""), three_boards);
 }
 
 // merge writes a board set file: an OUT named like a database is refused
@@ -847,10 +839,10 @@ TEST_F(ZelmToolTest, MergeNamesThePackAndTakesAnEmptyBase) {
   const std::string out = (dir / "out.zbd").string();
   r = run({"merge", empty, theirs, theirs, "-o", out, "--path", "castle.zbd"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(out), theirs_bytes);
+  EXPECT_EQ(file_bytes(out).value_or(""), theirs_bytes);
   r = run({"merge", empty, file("one.zbd", count(1) + block(1, 2, 3)).string(), theirs, "-o", out});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(out), count(4) + block(1, 2, 3) + theirs_bytes.substr(2));
+  EXPECT_EQ(file_bytes(out).value_or(""), count(4) + block(1, 2, 3) + theirs_bytes.substr(2));
   // An empty OURS or THEIRS is no board set.
   r = run({"merge", base, empty, theirs, "-o", out, "--path", "castle.zbd"});
   EXPECT_EQ(r.status, 2);
@@ -889,7 +881,7 @@ TEST_F(ZelmToolTest, ReadingStopsAtWhatABoardSetHolds) {
 
   r = run({"export", big.string(), (dir / "out.bin").string()}, nullptr, small);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(dir / "out.bin"), full);
+  EXPECT_EQ(file_bytes(dir / "out.bin").value_or(""), full);
 
   // A file without end: count 0, one blank board.
   r = run({"info", "/dev/zero"}, nullptr, small);
@@ -951,9 +943,9 @@ TEST_F(ZelmToolTest, RunningOutOfMemoryEndsInOneLine) {
       ++failed;
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
       EXPECT_EQ(r.err.rfind("zelm-tool: ", 0), 0u) << r.err;
-      EXPECT_EQ(read_file(out), "old bytes");
+      EXPECT_EQ(file_bytes(out).value_or(""), "old bytes");
     } else {
-      EXPECT_EQ(read_file(out), full);
+      EXPECT_EQ(file_bytes(out).value_or(""), full);
     }
     EXPECT_EQ(listing(), (std::vector<std::string>{"big.zbd", "out.bin"}));
   }
@@ -971,7 +963,7 @@ TEST_F(ZelmToolTest, AFileSizeLimitIsAWriteError) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "zelm-tool: " + target.string() + ": cannot write: File too large\n");
   }
-  EXPECT_EQ(read_file(out), "old bytes");
+  EXPECT_EQ(file_bytes(out).value_or(""), "old bytes");
   EXPECT_EQ(listing(), (std::vector<std::string>{"big.zbd", "out.bin"}));
 }
 
@@ -984,7 +976,7 @@ TEST_F(ZelmToolTest, AFullDiskPutsAHardLinkedOutBack) {
   const Result r = run({"export", in.string(), other.string()}, nullptr, {0, 1u << 20});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "zelm-tool: " + other.string() + ": cannot write: File too large\n");
-  EXPECT_EQ(read_file(out), "old bytes");
+  EXPECT_EQ(file_bytes(out).value_or(""), "old bytes");
   EXPECT_EQ(fs::hard_link_count(out), 2u);
   EXPECT_EQ(listing(), (std::vector<std::string>{"big.zbd", "other.bin", "out.bin"}));
 }
@@ -1017,7 +1009,7 @@ TEST_F(ZelmToolTest, ASignalDuringTheWriteLeavesNoStrayFile) {
     SCOPED_TRACE(sig);
     bool stopped = false;
     for (int attempt = 0; attempt < 20 && !stopped; ++attempt) {
-      write_file(out, "old bytes");
+      put_file(out, "old bytes");
       const pid_t pid = start({"export", in.string(), out.string()});
       // Waits for the new file to be open, then stops the tool at once.
       for (int spin = 0; spin < 2000000 && !writes_into(pid, dir, in); ++spin) {
@@ -1028,7 +1020,7 @@ TEST_F(ZelmToolTest, ASignalDuringTheWriteLeavesNoStrayFile) {
       kill(pid, sig);
       const Result r = finish(pid);
       stopped = r.signal == sig;
-      const Bytes now = read_file(out);
+      const Bytes now = file_bytes(out).value_or("");
       if (stopped) EXPECT_EQ(now, "old bytes");
       else EXPECT_TRUE(r.status == 0 && now == full) << r.status << " " << r.signal << " " << r.err;
       EXPECT_EQ(listing(), (std::vector<std::string>{"big.zbd", "out.bin"}));
@@ -1095,7 +1087,7 @@ TEST_F(ZelmToolTest, TheReadmesGitLinesWorkInARealRepository) {
                                 "GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t GIT_COMMITTER_EMAIL=t@t && { " + line +
                                 "; } >'" + (dir / ".git-out").string() + "' 2>&1";
     const int status = std::system(command.c_str());
-    return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir / ".git-out")};
+    return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_bytes(dir / ".git-out").value_or("")};
   };
   auto git = [&](const std::string& args) { return sh("git " + args); };
   ASSERT_EQ(git("init -q -b main").first, 0);
@@ -1122,30 +1114,30 @@ TEST_F(ZelmToolTest, TheReadmesGitLinesWorkInARealRepository) {
     return bytes;
   };
   // Three blank boards; ours paints board 0, theirs board 1.
-  write_file(repo / "castle.zbd", pack(3, -1, 0));
+  put_file(repo / "castle.zbd", pack(3, -1, 0));
   ASSERT_EQ(sh("git add . && git commit -qm base").first, 0);
   ASSERT_EQ(git("checkout -qb theirs").first, 0);
-  write_file(repo / "castle.zbd", pack(3, 1, 5));
+  put_file(repo / "castle.zbd", pack(3, 1, 5));
   ASSERT_EQ(git("commit -qam theirs").first, 0);
   ASSERT_EQ(git("checkout -q main").first, 0);
-  write_file(repo / "castle.zbd", pack(3, 0, 0));
+  put_file(repo / "castle.zbd", pack(3, 0, 0));
   ASSERT_EQ(git("commit -qam ours").first, 0);
   auto [status, out] = git("merge -q --no-edit theirs");
   EXPECT_EQ(status, 0) << out;
   Bytes both = pack(3, 0, 0);
   both[2 + 110 + 2 + 5] = '\x10';
-  EXPECT_EQ(read_file(repo / "castle.zbd"), both);
+  EXPECT_EQ(file_bytes(repo / "castle.zbd").value_or(""), both);
 
   // A cell painted differently on both sides: the message names the pack.
   ASSERT_EQ(git("checkout -qb other").first, 0);
   Bytes other = both;
   other[2 + 2 + 7] = '\x21';
-  write_file(repo / "castle.zbd", other);
+  put_file(repo / "castle.zbd", other);
   ASSERT_EQ(git("commit -qam other").first, 0);
   ASSERT_EQ(git("checkout -q main").first, 0);
   Bytes mine = both;
   mine[2 + 2 + 7] = '\x22';
-  write_file(repo / "castle.zbd", mine);
+  put_file(repo / "castle.zbd", mine);
   ASSERT_EQ(git("commit -qam mine").first, 0);
   std::tie(status, out) = git("merge -q --no-edit other");
   EXPECT_NE(status, 0);
@@ -1155,22 +1147,22 @@ TEST_F(ZelmToolTest, TheReadmesGitLinesWorkInARealRepository) {
 
   // Both branches add the same new pack.
   ASSERT_EQ(git("checkout -qb added").first, 0);
-  write_file(repo / "new.zbd", pack(2, 1, 3));
+  put_file(repo / "new.zbd", pack(2, 1, 3));
   ASSERT_EQ(sh("git add new.zbd && git commit -qm added").first, 0);
   ASSERT_EQ(git("checkout -q main").first, 0);
-  write_file(repo / "new.zbd", pack(2, 1, 3));
+  put_file(repo / "new.zbd", pack(2, 1, 3));
   ASSERT_EQ(sh("git add new.zbd && git commit -qm added-too").first, 0);
   std::tie(status, out) = git("merge -q --no-edit added");
   EXPECT_EQ(status, 0) << out;
-  EXPECT_EQ(read_file(repo / "new.zbd"), pack(2, 1, 3));
+  EXPECT_EQ(file_bytes(repo / "new.zbd").value_or(""), pack(2, 1, 3));
 
   // A board inserted at the front of 2,000: git log -p shows its line and
   // the count, nothing else.
   Bytes big = count(2000);
   for (int i = 0; i < 2000; ++i) big += block(0xFF, static_cast<std::uint8_t>(i), i % 30);
-  write_file(repo / "big.zbd", big);
+  put_file(repo / "big.zbd", big);
   ASSERT_EQ(sh("git add big.zbd && git commit -qm big").first, 0);
-  write_file(repo / "big.zbd", count(2001) + block(0x01, 0x02, 3) + big.substr(2));
+  put_file(repo / "big.zbd", count(2001) + block(0x01, 0x02, 3) + big.substr(2));
   ASSERT_EQ(git("commit -qam inserted").first, 0);
   std::tie(status, out) = git("log -p -1 --format=");
   EXPECT_EQ(status, 0) << out;
