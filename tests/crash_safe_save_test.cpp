@@ -83,24 +83,18 @@ ChildRun run_save_child(const std::string& path, std::optional<microseconds> kil
   ChildRun run;
   PipedChild child(ZELM_SAVE_CHILD, args, as_user);
   if (!child.started()) return run;
-  // The child's lines end as text lines do on its platform.
   std::string out;
-  auto read_some = [&] {
-    const bool more = child.read_some(out);
-    out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
-    return more;
-  };
-  while (out.find("R\n") == std::string::npos && read_some()) {
-  }
-  if (kill_after && out.find("R\n") != std::string::npos) {
+  if (read_until_line(child, out, "R") && kill_after) {
     std::this_thread::sleep_for(*kill_after);
     child.kill();
   }
-  while (read_some()) {
+  while (child.read_some(out)) {
   }
   const PipedChild::Exit exit = child.wait();
   run.killed = exit.killed;
   run.exit_code = exit.code;
+  // The child's lines end as text lines do on its platform.
+  out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
 
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {
@@ -176,6 +170,8 @@ TEST_F(CrashSafeSave, KilledSaveLeavesTheOldOrTheNewFile) {
   std::printf("save of %zu bytes took %lld us; %d kills up to %lld us: %d during the save, %d left the old "
               "file, %d the new file, %d stray temporary files\n",
               new_bytes.size(), whole.save_us, kills, span, killed_saving, left_old, left_new, strays);
+  // Kills that all came after the save proved nothing about a save cut short.
+  EXPECT_GT(killed_saving, 0) << "no kill landed while the save ran";
 }
 
 // A disk that fills up before the file is whole, at the first byte, partway

@@ -28,6 +28,7 @@
 #include "platform/scripted_platform.h"
 #include "dialogs/dialogs.h"
 #include "window/main_window.h"
+#include "tests/modal_support.h"
 
 namespace {
 
@@ -55,12 +56,11 @@ void type(QWidget* w, const QString& text) {
 // Runs `act` on the modal dialog that the coming call opens. A dialog the
 // action leaves open is ended with a failure, so that no test can hang.
 void on_modal(std::function<void(QDialog*)> act) {
-  QTimer::singleShot(0, [act] {
-    QPointer<QDialog> d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  when_modal([act](QWidget* modal) {
+    QPointer<QDialog> d = qobject_cast<QDialog*>(modal);
     if (!d) {
-      ADD_FAILURE() << "no modal dialog";
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* other = qobject_cast<QDialog*>(w); other && other->isVisible()) other->done(0);
+      ADD_FAILURE() << "the modal window is no dialog";
+      modal->close();
       return;
     }
     act(d);

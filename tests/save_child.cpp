@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
   const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
   std::printf("D %d %d %lld\n", saved ? 1 : 0, doc.modified() ? 1 : 0, static_cast<long long>(took.count()));
+  // Out at once: a kill after this line came after the save.
+  std::fflush(stdout);
   // One line per message, its line breaks shown as '|'.
   for (std::string e : shown.errors) {
     for (char& c : e)

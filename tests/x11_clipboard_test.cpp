@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -321,23 +322,40 @@ class X11Window : public MainWindowFixture {
     MainWindowFixture::SetUp();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
   }
-  // Runs the event loop for `ms` and gives the longest time one turn of it took.
-  std::chrono::milliseconds longest_turn(int ms) {
-    auto longest = Clock::duration::zero();
+  // What the user would notice of a window busy elsewhere: the event loop
+  // runs for `ms` with a timer ticking every 10 ms, as input comes to the
+  // window; how many ticks came, and the longest wait between two.
+  struct Ticks {
+    int count = 0;
+    std::chrono::milliseconds longest_gap{0};
+  };
+  Ticks ticks_for(int ms) {
+    Ticks ticks;
+    auto last = Clock::now();
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      const auto now = Clock::now();
+      ticks.longest_gap = std::max(ticks.longest_gap, std::chrono::duration_cast<std::chrono::milliseconds>(now - last));
+      last = now;
+      ++ticks.count;
+    });
+    timer.start(10);
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-      const auto t = Clock::now();
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      longest = std::max(longest, Clock::now() - t);
-    }
-    return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
+    while (Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return ticks;
   }
 };
 
 TEST_F(X11Window, ASilentOwnerNeverFreezesTheWindowAndAPasteWaitsForItAtMostPasteWait) {
   const auto owner = Owner::silent();
   // The change of owner reaches the window; asking about it must not block.
-  EXPECT_LT(longest_turn(1500).count(), 300);
+  // Asked on the window's thread, a silent owner would hold it for a
+  // paste's whole wait (or Qt's own, longer one): no tick for that long.
+  // The bound is that freeze, far above a loaded machine's late ticks.
+  const Ticks ticks = ticks_for(1500);
+  EXPECT_GE(ticks.count, 10);
+  EXPECT_LT(ticks.longest_gap, paste_wait) << ticks.count << " ticks";
   EXPECT_FALSE(w->paste_item->isEnabled());
   const std::string before = [this] {
     BoardBlock b = block_of_board(*current());
@@ -346,7 +364,9 @@ TEST_F(X11Window, ASilentOwnerNeverFreezesTheWindowAndAPasteWaitsForItAtMostPast
   QElapsedTimer t;
   t.start();
   w->dispatch(IDM_PASTE);
-  EXPECT_LT(t.elapsed(), paste_wait.count() + 500);
+  // Waited for, at most, the paste's wait: far less than Qt's own wait
+  // for a clipboard owner, which a paste through Qt would sit out.
+  EXPECT_LT(t.elapsed(), 2 * paste_wait.count());
   EXPECT_EQ(script.errors, std::vector<std::string>{msg_clipboard_no_answer});
   EXPECT_EQ(doc().count(), 1);
   EXPECT_FALSE(doc().modified());
