@@ -27,6 +27,16 @@ qint64 now_ms() { return QDateTime::currentMSecsSinceEpoch(); }
 
 }  // namespace
 
+platform::Question reload_question(const std::string& path) {
+  return {platform::display_name(path) + reload_question_text, file_changed_caption, {reload_answer, keep_mine_answer}, 1,
+          1};
+}
+
+platform::Question overwrite_question(const std::string& path) {
+  return {platform::display_name(path) + overwrite_question_text, file_changed_caption,
+          {platform::yes_answer, platform::no_answer}, 1, 1};
+}
+
 FileWatch::FileWatch(Document& doc) : QObject(&doc), doc_(doc) {
   connect(&poll_, &QTimer::timeout, this, &FileWatch::tick);
   // A file replaced whole is a new file, and a file deleted and made again
@@ -184,7 +194,7 @@ void FileWatch::settled() {
   poll_.stop();
   rearm();
   busy_ = true;
-  if (doc_.modified() && !own_mark_ && !platform::ask_reload(path)) {
+  if (doc_.modified() && !own_mark_ && platform::ask(reload_question(path)) != 0) {
     // Keep Mine: not asked again about this version, but Save still asks
     // before writing over it.
     noticed_ = now;
@@ -205,7 +215,7 @@ bool FileWatch::confirm_overwrite() {
   // saved over.
   if (!now.exists || same(now, base_)) return true;
   busy_ = true;
-  const bool yes = platform::ask_overwrite(path);
+  const bool yes = platform::ask(overwrite_question(path)) == 0;
   if (!yes) {
     // The user has seen this version: no reload question about it.
     noticed_ = now;

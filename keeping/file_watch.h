@@ -28,7 +28,26 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/platform.h"
+
 class Document;
+
+// The open file was changed by another program while the document has
+// unsaved changes: "castle.zbd was changed by another program. Reload it and
+// lose your changes?" with Reload and Keep Mine (Alt+R, Alt+K), Keep Mine
+// the default and Escape's answer.
+inline constexpr const char* reload_question_text = " was changed by another program. Reload it and lose your changes?";
+inline constexpr const char* reload_answer = "&Reload";
+inline constexpr const char* keep_mine_answer = "&Keep Mine";
+// Save finds the file changed by another program since it was loaded or
+// saved: "castle.zbd was changed by another program since you opened it.
+// Save over it?" with Yes and No, No the default and Escape's answer.
+inline constexpr const char* overwrite_question_text = " was changed by another program since you opened it. Save over it?";
+// The caption of both questions.
+inline constexpr const char* file_changed_caption = "File Changed";
+
+platform::Question reload_question(const std::string& path);
+platform::Question overwrite_question(const std::string& path);
 
 // How the watch waits for a file to settle.
 struct WatchTiming {

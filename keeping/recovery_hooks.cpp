@@ -22,6 +22,11 @@ std::string recovery_offer_text(const RecoverySnapshot& copy) {
   return recovery_offer_text(copy, QDate::currentDate());
 }
 
+platform::Question recovery_offer(const RecoverySnapshot& copy) {
+  return {recovery_offer_text(copy), platform::question_caption, {platform::yes_answer, platform::no_answer}, 0, 1,
+          true};
+}
+
 RecoveryHooks::RecoveryHooks(Document& doc, const QString& root, KeeperTiming timing, QObject* parent)
     : QObject(parent),
       doc_(doc),
@@ -83,7 +88,7 @@ void RecoveryHooks::offer_leftovers() {
   }
   for (auto it = leftovers.begin(); it != leftovers.end(); ++it) {
     const Leftover& leftover = *it;
-    if (platform::ask_yes_no(recovery_offer_text(leftover.copy)) == platform::Answer::No) {
+    if (platform::ask(recovery_offer(leftover.copy)) != 0) {
       store_.set_aside(leftover);
       continue;
     }

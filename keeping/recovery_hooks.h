@@ -10,6 +10,7 @@
 
 #include "keeping/recovery_keeper.h"
 #include "keeping/recovery_store.h"
+#include "platform/platform.h"
 
 // The document's name in the offer when it has no file.
 inline constexpr const char* untitled_name = "an untitled board set";
@@ -19,6 +20,9 @@ inline constexpr const char* untitled_name = "an untitled board set";
 // ("from 2026-12-13 22:35").
 std::string recovery_offer_text(const RecoverySnapshot& copy, const QDate& today);
 std::string recovery_offer_text(const RecoverySnapshot& copy);
+// The offer: that text, captioned "Zelm-Ed", with the question mark, Yes
+// (the default) and No (Escape's answer).
+platform::Question recovery_offer(const RecoverySnapshot& copy);
 
 // Told once, at the start that finds them, of copies that cannot be read:
 // the text, then the folder of each.

@@ -2,6 +2,7 @@
 // A backend for tests: answers come from queues that the test fills, and
 // everything shown is recorded in order.
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,31 +12,30 @@ namespace platform {
 
 class ScriptedBackend : public Backend {
  public:
-  // Queued answers; an empty queue answers Cancel, a cancelled chooser, no
-  // PDB name block and a question's second answer (Keep Mine, No).
-  std::deque<Answer> prompt_answers;
+  // The answers to the questions asked, in order, each one's text without
+  // its '&' ("Yes", "Keep Mine"); an empty queue gives Escape's answer (the
+  // save prompt's Cancel, a question's No). An answer the question does not
+  // offer ends the program with a message: the test is wrong.
+  std::deque<std::string> answers;
+  // Chooser and PDB name answers; an empty queue answers a cancelled
+  // chooser and no PDB name block.
   std::deque<std::optional<FileChoice>> file_answers;
   std::deque<std::optional<std::string>> pdb_answers;
-  std::deque<bool> question_answers;  // true: the first answer
-  // Answers to Yes/No questions; an empty queue answers No.
-  std::deque<Answer> yes_no_answers;
 
-  // What was shown, in order: "error: TEXT", "prompt", "chooser", "pdbname",
-  // "question: TEXT [FIRST/SECOND]" (two named answers), "question: TEXT"
-  // (Yes/No).
+  // What was shown, in order: "error: TEXT", "prompt" (the save prompt),
+  // "question: TEXT [ANSWER/ANSWER...]" (any other question, its answers
+  // as given), "chooser", "pdbname".
   std::vector<std::string> log;
   std::vector<std::string> errors;
   std::vector<FileRequest> requests;
-  std::vector<Question> questions;  // those with two named answers
+  std::vector<Question> questions;  // every question, the save prompt too
 
   std::string current_title = "Zelm-Ed";
 
   void show_error(const std::string& text) override;
-  Answer ask_save_prompt() override;
+  int ask(const Question& question) override;
   std::optional<FileChoice> choose_file(const FileRequest& request) override;
   std::optional<std::string> ask_pdb_name() override;
-  bool ask(const Question& question) override;
-  Answer ask_yes_no(const std::string& text) override;
   std::string title() override { return current_title; }
   void set_title(const std::string& t) override { current_title = t; }
 
@@ -45,5 +45,9 @@ class ScriptedBackend : public Backend {
     ~Scope() { install(nullptr); }
   };
 };
+
+// The save prompt's answer as the scripted backend takes it: "Yes", "No",
+// "Cancel".
+std::string answer_name(Answer a);
 
 }  // namespace platform

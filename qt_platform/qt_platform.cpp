@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
+#include <vector>
 
 #include "dialogs/dialogs.h"
 
@@ -56,37 +58,29 @@ void QtBackend::show_error(const std::string& text) {
   box.exec();
 }
 
-Answer QtBackend::ask_save_prompt() {
-  QMessageBox box(QMessageBox::NoIcon, save_prompt_caption, save_prompt_text,
-                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-  box.setDefaultButton(QMessageBox::No);
-  box.setEscapeButton(QMessageBox::Cancel);
-  switch (box.exec()) {
-    case QMessageBox::Yes:
-      return Answer::Yes;
-    case QMessageBox::No:
-      return Answer::No;
-    default:
-      return Answer::Cancel;
+int QtBackend::ask(const Question& question) {
+  QMessageBox box(question.question_mark ? QMessageBox::Question : QMessageBox::NoIcon, q(question.caption),
+                  q(question.text));
+  std::vector<QPushButton*> buttons;
+  for (std::size_t i = 0; i < question.answers.size(); ++i) {
+    const std::string& answer = question.answers[i];
+    const QMessageBox::StandardButton own = answer == yes_answer      ? QMessageBox::Yes
+                                            : answer == no_answer     ? QMessageBox::No
+                                            : answer == cancel_answer ? QMessageBox::Cancel
+                                                                      : QMessageBox::NoButton;
+    const bool escape = static_cast<int>(i) == question.escape_answer;
+    buttons.push_back(own != QMessageBox::NoButton
+                          ? box.addButton(own)
+                          : box.addButton(q(answer), escape ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
   }
-}
-
-bool QtBackend::ask(const Question& question) {
-  const std::string& caption = question.caption.empty() ? std::string(save_prompt_caption) : question.caption;
-  QMessageBox box(QMessageBox::NoIcon, q(caption), q(question.text));
-  QPushButton* first = box.addButton(q(question.first), QMessageBox::AcceptRole);
-  QPushButton* second = box.addButton(q(question.second), QMessageBox::RejectRole);
-  box.setDefaultButton(second);
-  box.setEscapeButton(second);
+  const auto at = [&buttons](int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < buttons.size() ? buttons[static_cast<std::size_t>(i)] : nullptr;
+  };
+  box.setDefaultButton(at(question.default_answer));
+  box.setEscapeButton(at(question.escape_answer));
   box.exec();
-  return box.clickedButton() == first;
-}
-
-Answer QtBackend::ask_yes_no(const std::string& text) {
-  QMessageBox box(QMessageBox::Question, question_caption, q(text), QMessageBox::Yes | QMessageBox::No);
-  box.setDefaultButton(QMessageBox::Yes);
-  box.setEscapeButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+  const auto given = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+  return given == buttons.end() ? question.escape_answer : static_cast<int>(given - buttons.begin());
 }
 
 std::optional<FileChoice> QtBackend::choose_file(const FileRequest& request) {

@@ -1,6 +1,6 @@
 #pragma once
-// The Qt backend of the platform layer: message boxes without an owner, the
-// save prompt, Qt's own file dialog, the PDB name dialog and the main
+// The Qt backend of the platform layer: message boxes and questions without
+// an owner, Qt's own file dialog, the PDB name dialog and the main
 // window's title.
 #include <QPointer>
 #include <QWidget>
@@ -19,11 +19,11 @@ class QtBackend : public Backend {
   QPointer<QWidget> main_window;
 
   void show_error(const std::string& text) override;
-  Answer ask_save_prompt() override;
+  // A QMessageBox; answers named as the platform's own buttons (Yes, No,
+  // Cancel) are those buttons, in their places and with their looks.
+  int ask(const Question& question) override;
   std::optional<FileChoice> choose_file(const FileRequest& request) override;
-  Answer ask_yes_no(const std::string& text) override;
   std::optional<std::string> ask_pdb_name() override;
-  bool ask(const Question& question) override;
   std::string title() override;
   void set_title(const std::string& title) override;
   std::string display_name(const std::string& path) override;

@@ -92,7 +92,7 @@ TEST_F(BackupsTest, ABackupThatCannotBeKeptNeverStopsTheSave) {
 TEST_F(BackupsTest, AFullDataFolderKeepsNoBackupAndSaysSo) {
   if (!file_size_cap_available) GTEST_SKIP() << "this system has no per-process file size limit to fill a disk with";
   save_with(3);
-  script.prompt_answers = {platform::Answer::No};
+  script.answers = {"No"};
   w->dispatch(IDM_NEW);
   script.file_answers = {platform::FileChoice{file, 1}};
   {
@@ -219,12 +219,12 @@ TEST_F(RecoveryTest, TheCopyFollowsTheUnsavedChanges) {
   // New and Open after a change: gone.
   w->dispatch(IDM_APPEND);
   ASSERT_TRUE(QTest::qWaitFor([&] { return hooks.keeper().copies() == 3; }, 10000));
-  script.prompt_answers = {platform::Answer::No};
+  script.answers = {"No"};
   w->dispatch(IDM_NEW);
   EXPECT_FALSE(has_copy(hooks));
   w->dispatch(IDM_APPEND);
   ASSERT_TRUE(QTest::qWaitFor([&] { return hooks.keeper().copies() == 4; }, 10000));
-  script.prompt_answers = {platform::Answer::No};
+  script.answers = {"No"};
   script.file_answers = {platform::FileChoice{file, 1}};
   w->dispatch(IDM_OPEN);
   EXPECT_EQ(doc().current_file(), file);
@@ -336,14 +336,14 @@ TEST_F(RecoveryTest, AKilledEditorsChangesAreOfferedAndRecoveredByteForByte) {
   const std::string before = saved_bytes();
   {
     RecoveryHooks declined(doc(), data.path(), quick);
-    script.yes_no_answers = {platform::Answer::No};
+    script.answers = {"No"};
     declined.offer_leftovers();
     ASSERT_EQ(script.log.size(), 1u);
     EXPECT_TRUE(script.log[0].starts_with("question: Zelm-Ed found unsaved changes to castle.zbd from "));
     EXPECT_EQ(saved_bytes(), before);
   }
   RecoveryHooks next(doc(), data.path(), quick);
-  script.yes_no_answers = {platform::Answer::Yes};
+  script.answers = {"Yes"};
   next.offer_leftovers();
   EXPECT_EQ(script.log.size(), 2u);
   EXPECT_EQ(saved_bytes(), bytes);
@@ -378,13 +378,13 @@ TEST_F(RecoveryTest, AnEndingSignalKeepsTheCopyFirst) {
     EXPECT_FALSE(exit.killed);
     EXPECT_EQ(exit.code, -1);  // ended by the signal, not an exit of its own
     RecoveryHooks next(doc(), run_data.path() + "/zelm-ed", quick);
-    script.yes_no_answers = {platform::Answer::Yes};
+    script.answers = {"Yes"};
     script.log.clear();
     next.offer_leftovers();
     ASSERT_EQ(script.log.size(), 1u);
     EXPECT_EQ(saved_bytes(), *file_bytes(expected));
     EXPECT_EQ(doc().board_index(), ready.current);
-    script.prompt_answers = {platform::Answer::No};
+    script.answers = {"No"};
     w->dispatch(IDM_NEW);
   }
 }

@@ -326,7 +326,7 @@ TEST_F(DesktopWindowTest, ADropOnUnsavedChangesAsksFirstAndCancelKeepsTheDocumen
   doc().mark_modified();
   Drag drag({QUrl::fromLocalFile(QString::fromStdString(castle))});
 
-  script.prompt_answers = {platform::Answer::Cancel};
+  script.answers = {"Cancel"};
   EXPECT_TRUE(drag.drop(w->board_pane));
   EXPECT_EQ(script.log, std::vector<std::string>{"prompt"});
   EXPECT_EQ(doc().current_file(), ours);
@@ -334,7 +334,7 @@ TEST_F(DesktopWindowTest, ADropOnUnsavedChangesAsksFirstAndCancelKeepsTheDocumen
   EXPECT_TRUE(doc().modified());
 
   script.log.clear();
-  script.prompt_answers = {platform::Answer::No};
+  script.answers = {"No"};
   EXPECT_TRUE(drag.drop(w->board_pane));
   EXPECT_EQ(script.log, std::vector<std::string>{"prompt"});
   EXPECT_EQ(doc().current_file(), castle);

@@ -352,7 +352,7 @@ TEST_F(DocumentCommandsTest, ReopenWithoutItsFileAsksAndStartsBlank) {
       doc.mark_modified();
     }
     if (!c.changed) doc.set_document(doc.current_file());
-    if (c.answer) ui.prompt_answers.push_back(*c.answer);
+    if (c.answer) ui.answers.push_back(platform::answer_name(*c.answer));
     const std::string file_before = doc.current_file();
     const std::string title_before = title();
     const std::string bytes_before = set_bytes(doc.boards());
@@ -374,7 +374,7 @@ TEST_F(DocumentCommandsTest, ReopenAnsweredYesSavesUnderTheSamePathThenStartsBla
   changed_document();
   fs::remove(castle);
   const std::string changed_bytes = set_bytes(doc.boards());
-  ui.prompt_answers.push_back(Answer::Yes);
+  ui.answers.push_back("Yes");
   reopen_board_set(doc);
   EXPECT_EQ(file_bytes(castle), changed_bytes);
   EXPECT_TRUE(is_blank_single_board(doc.boards()));
@@ -437,7 +437,7 @@ TEST_F(DocumentCommandsTest, ReopenStaysWhenTheSaveItAskedForDoesNotHappen) {
   doc.set_document(folder + "sub/castle.zbd");  // its folder is gone: Save asks where
   doc.mark_modified();
   const std::string bytes = set_bytes(doc.boards());
-  ui.prompt_answers.push_back(Answer::Yes);
+  ui.answers.push_back("Yes");
   reopen_board_set(doc);  // and the chooser is cancelled
   const std::string why = write_failed_message(folder + "sub/castle.zbd", reason_no_folder);
   EXPECT_EQ(ui.log, (std::vector<std::string>{"prompt", "error: " + why, "chooser"}));
@@ -656,7 +656,7 @@ TEST_F(DocumentCommandsTest, AskSaveAnswersAndSaves) {
       doc.mark_modified();
     }
     if (!c.changed) doc.set_document(doc.current_file());
-    if (c.answer) ui.prompt_answers.push_back(*c.answer);
+    if (c.answer) ui.answers.push_back(platform::answer_name(*c.answer));
     if (!c.has_file && c.answer == Answer::Yes) {
       if (c.save_as)
         choose(path(*c.save_as));
@@ -715,7 +715,7 @@ TEST_F(DocumentCommandsTest, AWriteThatFailsKeepsTheOldFileAndTheChanges) {
        "other.zbd"},
       {"prompt answered Yes",
        [](DocumentCommandsTest& t) {
-         t.ui.prompt_answers.push_back(Answer::Yes);
+         t.ui.answers.push_back("Yes");
          EXPECT_EQ(ask_save(t.doc), Answer::Cancel);
        },
        "castle.zbd"},
@@ -833,7 +833,7 @@ TEST_F(DocumentCommandsTest, ASetTooLargeForTheFileIsNeverWritten) {
       {"export", [](DocumentCommandsTest& t) { export_board_set(t.doc); }},
       {"prompt answered Yes",
        [](DocumentCommandsTest& t) {
-         t.ui.prompt_answers.push_back(Answer::Yes);
+         t.ui.answers.push_back("Yes");
          EXPECT_EQ(ask_save(t.doc), Answer::Cancel);
        }},
   };

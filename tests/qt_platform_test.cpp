@@ -43,12 +43,19 @@ TEST(QtBackend, ErrorMessageHasTheErrorCaptionNoOwnerAndOneOkButton) {
   EXPECT_EQ(buttons, 1);
 }
 
+// The Qt backend answers the platform's calls while it lives.
+struct UseQtBackend {
+  UseQtBackend() { platform::install(&platform::qt_backend()); }
+  ~UseQtBackend() { platform::install(nullptr); }
+};
+
 struct PromptCase {
   QMessageBox::StandardButton press;
   platform::Answer answer;
 };
 
 TEST(QtBackend, SavePromptAsksWithNoAsTheDefault) {
+  const UseQtBackend qt;
   const PromptCase cases[] = {{QMessageBox::Yes, platform::Answer::Yes},
                               {QMessageBox::No, platform::Answer::No},
                               {QMessageBox::Cancel, platform::Answer::Cancel}};
@@ -56,6 +63,8 @@ TEST(QtBackend, SavePromptAsksWithNoAsTheDefault) {
     QString caption, text;
     QAbstractButton* default_button = nullptr;
     QAbstractButton* no_button = nullptr;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::Question;
     when_modal([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       ASSERT_NE(box, nullptr);
@@ -63,34 +72,70 @@ TEST(QtBackend, SavePromptAsksWithNoAsTheDefault) {
       text = box->text();
       default_button = box->defaultButton();
       no_button = box->button(QMessageBox::No);
+      buttons = box->standardButtons();
+      icon = box->icon();
       box->button(c.press)->click();
     });
-    EXPECT_EQ(platform::qt_backend().ask_save_prompt(), c.answer);
+    EXPECT_EQ(platform::ask_save_prompt(), c.answer);
     EXPECT_EQ(caption, "Uh, chief...");
     EXPECT_EQ(text, "Save current board set first?");
     EXPECT_EQ(default_button, no_button);
+    // The platform's own three buttons, and no icon.
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
   }
   // Escape answers Cancel.
   when_modal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
-  EXPECT_EQ(platform::qt_backend().ask_save_prompt(), platform::Answer::Cancel);
+  EXPECT_EQ(platform::ask_save_prompt(), platform::Answer::Cancel);
 }
 
-TEST(QtBackend, YesNoQuestionHasYesAsTheDefaultAndEscapeAnswersNo) {
-  const char* text = "Zelm-Ed found unsaved changes to castle.zbd from 14:32. Recover them?";
-  QString shown;
-  bool yes_is_default = false;
-  when_modal([&](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    ASSERT_NE(box, nullptr);
-    shown = box->text();
-    yes_is_default = box->defaultButton() == box->button(QMessageBox::Yes);
-    QTest::keyClick(modal, Qt::Key_Return);
-  });
-  EXPECT_EQ(platform::qt_backend().ask_yes_no(text), platform::Answer::Yes);
-  EXPECT_EQ(shown, text);
-  EXPECT_TRUE(yes_is_default);
-  when_modal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
-  EXPECT_EQ(platform::qt_backend().ask_yes_no(text), platform::Answer::No);
+// Any question: its answers in order with their keys, the default on Enter,
+// Escape's answer, and an answer's key (Alt and its letter).
+TEST(QtBackend, AQuestionGivesTheIndexOfTheAnswerByButtonEnterEscapeAndKey) {
+  const platform::Question questions[] = {
+      {"Recover them?", "Zelm-Ed", {"&Yes", "&No"}, 0, 1, true},
+      {"castle.zbd was changed. Reload it?", "File Changed", {"&Reload", "&Keep Mine"}, 1, 1},
+      {"Which one?", "Pick", {"&Left", "&Middle", "&Right"}, 2, 0},
+  };
+  for (const platform::Question& question : questions) {
+    SCOPED_TRACE(question.text);
+    QString caption, text, default_text;
+    QStringList texts;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    when_modal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      caption = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      default_text = box->defaultButton() ? box->defaultButton()->text() : QString();
+      for (const std::string& answer : question.answers)
+        for (QAbstractButton* b : box->buttons())
+          if (b->text() == QString::fromStdString(answer)) texts << b->text();
+      QTest::keyClick(modal, Qt::Key_Return);
+    });
+    EXPECT_EQ(platform::qt_backend().ask(question), question.default_answer);
+    EXPECT_EQ(caption.toStdString(), question.caption);
+    EXPECT_EQ(text.toStdString(), question.text);
+    EXPECT_EQ(icon, question.question_mark ? QMessageBox::Question : QMessageBox::NoIcon);
+    EXPECT_EQ(texts.size(), static_cast<qsizetype>(question.answers.size()));
+    EXPECT_EQ(default_text.toStdString(), question.answers[static_cast<std::size_t>(question.default_answer)]);
+
+    when_modal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    EXPECT_EQ(platform::qt_backend().ask(question), question.escape_answer);
+
+    for (std::size_t i = 0; i < question.answers.size(); ++i) {
+      const char letter = question.answers[i][1];
+      when_modal([letter](QWidget* modal) {
+        // Through the box's platform window once it is active, as the
+        // desktop delivers keys, so that the buttons' shortcuts see them.
+        if (!QTest::qWaitForWindowActive(modal)) static_cast<QDialog*>(modal)->reject();
+        QTest::keyClick(modal->windowHandle(), static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
+        QTimer::singleShot(500, modal, [modal] { static_cast<QDialog*>(modal)->reject(); });
+      });
+      EXPECT_EQ(platform::qt_backend().ask(question), static_cast<int>(i)) << "Alt+" << letter;
+    }
+  }
 }
 
 TEST(QtBackend, ExportChooserShowsItsFiltersTitleAndGivesTheChosenFilter) {

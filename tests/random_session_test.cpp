@@ -710,7 +710,8 @@ class Session {
     expected_cells_.reset();
     expected_flags_.reset();
     restarted_ = false;
-    script_.prompt_answers = model_.answers.prompts;
+    script_.answers.clear();
+    for (const Answer a : model_.answers.prompts) script_.answers.push_back(platform::answer_name(a));
     script_.file_answers = model_.answers.files;
     script_.pdb_answers = model_.answers.names;
     errors_before_ = script_.errors.size();
@@ -1240,7 +1241,7 @@ class Session {
     // The settings of this session meet the next start.
     check_queues();
     model_.answers = {};
-    script_.prompt_answers.clear();
+    script_.answers.clear();
     script_.file_answers.clear();
     script_.pdb_answers.clear();
     model_.start_again();
@@ -1253,9 +1254,9 @@ class Session {
   // --- checks after every action ------------------------------------------
 
   void check_queues() {
-    if (script_.prompt_answers.size() != model_.answers.prompts.size())
-      fail("prompts shown: " + std::to_string(model_.answers.prompts.size() - script_.prompt_answers.size()) +
-           " more than expected (answers left " + std::to_string(script_.prompt_answers.size()) + ", expected " +
+    if (script_.answers.size() != model_.answers.prompts.size())
+      fail("prompts shown: " + std::to_string(model_.answers.prompts.size() - script_.answers.size()) +
+           " more than expected (answers left " + std::to_string(script_.answers.size()) + ", expected " +
            std::to_string(model_.answers.prompts.size()) + ")");
     if (script_.file_answers.size() != model_.answers.files.size())
       fail("choosers left " + std::to_string(script_.file_answers.size()) + ", expected " +
@@ -1269,7 +1270,7 @@ class Session {
     model_.resolve_import();
     if (!w_) return;
     if (!restarted_) check_queues();
-    script_.prompt_answers.clear();
+    script_.answers.clear();
     script_.file_answers.clear();
     script_.pdb_answers.clear();
 

@@ -160,7 +160,7 @@ TEST_F(EditTest, SavingMakesTheStateCleanAndOpenStartsANewHistory) {
   EXPECT_FALSE(w->undo_item->isEnabled());
   EXPECT_FALSE(w->redo_item->isEnabled());
   key(Qt::Key_F1);
-  script.prompt_answers = {platform::Answer::No};
+  script.answers = {"No"};
   w->dispatch(IDM_NEW);
   EXPECT_FALSE(w->undo_item->isEnabled());
 }

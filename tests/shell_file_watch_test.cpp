@@ -144,11 +144,11 @@ TEST_F(FileWatchTest, UnsavedChangesAskReloadOrKeepMine) {
     doc().insert_board();
     const std::vector<int> mine = flags();
     write({7, 8});
-    script.question_answers = {reload};
+    script.answers = {reload ? "Reload" : "Keep Mine"};
     activate();
     EXPECT_EQ(script.log, std::vector<std::string>{reload_question});
     ASSERT_EQ(script.questions.size(), reload ? 1u : 2u);
-    EXPECT_EQ(script.questions.back().caption, platform::file_changed_caption);
+    EXPECT_EQ(script.questions.back().caption, file_changed_caption);
     if (reload) {
       EXPECT_EQ(flags(), (std::vector<int>{7, 8}));
       EXPECT_EQ(doc().board_index(), 1);
@@ -168,7 +168,7 @@ TEST_F(FileWatchTest, UnsavedChangesAskReloadOrKeepMine) {
     EXPECT_TRUE(doc().modified());
     // Ctrl+S asks before writing over the other program's boards; No keeps
     // them, and asks again at the next Save, where Yes writes.
-    script.question_answers = {false, true};
+    script.answers = {"No", "Yes"};
     for (int i = 0; i < 2; ++i) key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(script.log, (std::vector<std::string>{reload_question, overwrite_question, overwrite_question}));
     EXPECT_EQ(file_bytes(path), set_bytes(doc().boards()));
@@ -243,7 +243,7 @@ TEST_F(FileWatchTest, SaveAsksBeforeWritingOverAFileChangedSinceItWasLoaded) {
     doc().delete_board();
     // Changed with the same size, at once: the bytes tell it.
     write({4, 5, 6});
-    script.question_answers = {yes};
+    script.answers = {yes ? "Yes" : "No"};
     EXPECT_EQ(save_board_set(doc()), yes);
     EXPECT_EQ(script.log, std::vector<std::string>{overwrite_question});
     EXPECT_EQ(file_bytes(path), set_bytes(set_of(yes ? std::vector<int>{2, 3} : std::vector<int>{4, 5, 6})));
@@ -253,7 +253,7 @@ TEST_F(FileWatchTest, SaveAsksBeforeWritingOverAFileChangedSinceItWasLoaded) {
   // again; once saved over, no more.
   script.log.clear();
   doc().insert_board();
-  script.question_answers = {true};
+  script.answers = {"Yes"};
   EXPECT_TRUE(save_board_set(doc()));
   EXPECT_EQ(script.log, std::vector<std::string>{overwrite_question});
   doc().insert_board();
@@ -304,7 +304,7 @@ TEST_F(FileWatchTest, AProgramWritingInStepsIsWaitedFor) {
         write({21, 22, 23, 24});
         done = true;
       });
-      script.question_answers = {true};
+      script.answers = {"Reload"};
       bool marked = false;
       bool asked_early = false;
       // Watched without an activation, as when the editor is in the
@@ -348,7 +348,7 @@ TEST_F(FileWatchTest, TheQuestionAndTheReloadWaitForTheButtonsRelease) {
     EXPECT_TRUE(w->file_watch->settling());
     EXPECT_TRUE(script.log.empty());
     EXPECT_NE(flags(), (std::vector<int>{7, 8}));
-    script.question_answers = {true};
+    script.answers = {"Reload"};
     QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, on_pane());
     settle();
     EXPECT_EQ(script.log, unsaved ? std::vector<std::string>{reload_question} : std::vector<std::string>{});
@@ -388,7 +388,7 @@ TEST_F(FileWatchTest, TheQuestionHasItsOwnCaptionAndKeys) {
       QTimer::singleShot(500, box, &QMessageBox::reject);
     });
     activate();
-    EXPECT_EQ(caption, platform::file_changed_caption);
+    EXPECT_EQ(caption, file_changed_caption);
     EXPECT_EQ(default_text, "&Keep Mine");
     EXPECT_EQ(flags() == (std::vector<int>{7, 8}), c.reloaded);
     EXPECT_EQ(doc().modified(), !c.reloaded);

@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, TheFileItemsTakeTheDesktopsStandardKeys) {
   // Each key carries its command out: New asks first, Open opens the chooser,
   // Exit asks and, cancelled, keeps the window.
   w->dispatch(IDM_APPEND);
-  script.prompt_answers = {platform::Answer::No};
+  script.answers = {"No"};
   QTest::keyClick(w.get(), Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(count(), 1);
   EXPECT_FALSE(doc().modified());
@@ -127,12 +127,12 @@ TEST_F(MainWindowTest, TheFileItemsTakeTheDesktopsStandardKeys) {
   ASSERT_FALSE(script.log.empty());
   EXPECT_EQ(script.log.back(), "chooser");
   w->dispatch(IDM_APPEND);
-  script.prompt_answers = {platform::Answer::Cancel};
+  script.answers = {"Cancel"};
   QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
   QCoreApplication::processEvents();  // Exit closes the window once the key is handled
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(count(), 2);
-  EXPECT_TRUE(script.prompt_answers.empty());
+  EXPECT_TRUE(script.answers.empty());
 }
 
 TEST_F(MainWindowTest, StartsWithOneBlankBoardAtZoom100AndNextPrevGrayed) {
@@ -285,12 +285,12 @@ TEST_F(MainWindowTest, TheItemAndTheIdOfACommandDoTheSame) {
 
 TEST_F(MainWindowTest, NewCancelledKeepsEverythingNewAnsweredNoGivesABlankSet) {
   w->dispatch(IDM_APPEND);
-  script.prompt_answers = {platform::Answer::Cancel};
+  script.answers = {"Cancel"};
   w->dispatch(IDM_NEW);
   EXPECT_EQ(count(), 2);
   EXPECT_TRUE(doc().modified());
   EXPECT_EQ(script.current_title, "Zelm-Ed *");
-  script.prompt_answers = {platform::Answer::No};
+  script.answers = {"No"};
   w->dispatch(IDM_NEW);
   EXPECT_EQ(count(), 1);
   EXPECT_FALSE(doc().modified());
@@ -301,7 +301,7 @@ TEST_F(MainWindowTest, NewCancelledKeepsEverythingNewAnsweredNoGivesABlankSet) {
 
 TEST_F(MainWindowTest, OpenCancelledInTheChooserStillRefreshes) {
   w->dispatch(IDM_APPEND);
-  script.prompt_answers = {platform::Answer::No};
+  script.answers = {"No"};
   w->status_part1->setText("stale");
   w->dispatch(IDM_OPEN);
   EXPECT_EQ(count(), 2);
@@ -391,11 +391,11 @@ TEST_F(MainWindowTest, PanesNeverTakeTheFocus) {
 
 TEST_F(MainWindowTest, CloseAsksAndCancelKeepsTheWindow) {
   w->dispatch(IDM_APPEND);
-  script.prompt_answers = {platform::Answer::Cancel};
+  script.answers = {"Cancel"};
   EXPECT_FALSE(w->close());
   EXPECT_EQ(count(), 2);
   EXPECT_FALSE(w->shut_down);
-  script.prompt_answers = {platform::Answer::No};
+  script.answers = {"No"};
   EXPECT_TRUE(w->close());
   EXPECT_TRUE(w->shut_down);
   EXPECT_EQ(current(), nullptr);

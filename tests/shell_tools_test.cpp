@@ -248,13 +248,13 @@ TEST_F(ToolsWindowTest, CopiedCellsPasteInPlaceInAnotherEditor) {
   EXPECT_EQ(doc().count(), 1);
   EXPECT_FALSE(doc().modified());
   // Closing the window drops it first, so the save question covers it.
-  script.prompt_answers = {platform::Answer::Cancel};
+  script.answers = {"Cancel"};
   w->close();
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(code({6, 9}), 0x15);
   EXPECT_EQ(doc().history().count(), 1);
   EXPECT_TRUE(doc().modified());
-  EXPECT_TRUE(script.prompt_answers.empty());
+  EXPECT_TRUE(script.answers.empty());
 }
 
 TEST_F(ToolsWindowTest, AltTOpensTheToolsMenu) {
