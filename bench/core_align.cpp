@@ -27,7 +27,7 @@ namespace {
 
 BoardBlocks make_pack(std::uint32_t seed) {
   std::mt19937 rng(seed);
-  BoardBlocks boards(max_set_boards);
+  BoardBlocks boards(max_file_boards);
   for (std::size_t i = 0; i < boards.size(); ++i) {
     BoardBlock& b = boards[i];
     b.fill(0xFF);
@@ -111,10 +111,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (best_ms.count("BM_AlignNearSets"))
     std::printf("alignment of two sets of %d boards, 100 changed and 1 inserted: %.2f ms (target well under 100 ms)\n",
-                max_set_boards, best_ms["BM_AlignNearSets"]);
+                max_file_boards, best_ms["BM_AlignNearSets"]);
   if (best_ms.count("BM_AlignUnrelatedSets"))
     std::printf("alignment of two unrelated sets of %d boards, up to the table's budget: %.0f ms (target a few seconds)\n",
-                max_set_boards, best_ms["BM_AlignUnrelatedSets"]);
+                max_file_boards, best_ms["BM_AlignUnrelatedSets"]);
 #ifndef _WIN32
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

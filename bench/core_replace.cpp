@@ -20,7 +20,7 @@ namespace {
 
 std::vector<Board> make_boards() {
   std::mt19937 rng(20261217);
-  std::vector<Board> boards(max_set_boards);
+  std::vector<Board> boards(max_file_boards);
   for (Board& b : boards) {
     b.reserved = 0xFF;
     b.bonus_flags = 0xFF;
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   BestReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (best_ms != std::numeric_limits<double>::max())
-    std::printf("replace over %d boards: %.2f ms (target <= 50 ms)\n", max_set_boards, best_ms);
+    std::printf("replace over %d boards: %.2f ms (target <= 50 ms)\n", max_file_boards, best_ms);
   benchmark::Shutdown();
   return 0;
 }

@@ -6,10 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-// Cells per board: 9 columns by 12 rows.
-inline constexpr int board_columns = 9;
-inline constexpr int board_rows = 12;
-inline constexpr int board_cells = board_columns * board_rows;
+#include "board/board_format.h"
 
 // One board of the game, exactly the 110-byte block the board set file holds
 // for it: the reserved byte, the bonus flags, then the cells row by row, so
@@ -32,14 +29,10 @@ struct Board {
   static constexpr int row_major(int index) { return index % board_rows * board_columns + index / board_rows; }
   bool operator==(const Board&) const = default;
 };
-inline constexpr int board_block_bytes = 2 + board_cells;
 static_assert(sizeof(Board) == board_block_bytes, "a board is its file block, byte for byte");
 
 // Shown by the editor when a board cannot be made.
 inline constexpr const char* msg_board_alloc = "Error creating the board, chief.";
-
-// The largest set a file can name.
-inline constexpr int max_set_boards = 65535;
 
 // A board set held as one vector of boards, the current board an index into
 // it: position and count are free, and a set loads and saves as one run of
@@ -91,7 +84,7 @@ class BoardSet {
   // making a board fails; a negative n means never.
   void set_alloc_limit(long n) { alloc_limit_ = n; }
   // How many boards may still be made.
-  long room() const { return alloc_limit_ < 0 ? max_set_boards : alloc_limit_; }
+  long room() const { return alloc_limit_ < 0 ? max_file_boards : alloc_limit_; }
   // Takes `n` boards from the limit; false (nothing taken) when fewer are left.
   bool may_grow(long n = 1);
 

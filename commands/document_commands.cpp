@@ -164,20 +164,17 @@ Import import_kind(const std::string& path) {
   return Import::None;
 }
 
-// A database holds the board set and little else.
-constexpr qint64 max_import_bytes = 2 + 110 * 65535 + 64 * 1024;
-
 // Reads an import whole and checks it before anything changes: the boards'
 // bytes as a board set file, or a message naming the file and what is wrong.
 // nullopt with no message when the file cannot be opened, as for Open.
 std::optional<std::string> import_bytes(const std::string& path, Import kind, std::string& message) {
   QFile file(QString::fromStdString(path));
   if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray data = file.read(max_import_bytes + 1);
+  const QByteArray data = file.read(static_cast<qint64>(max_board_file_bytes) + 1);
   std::string why;
   std::string bytes;
   BoardBlocks checked;
-  if (data.size() > max_import_bytes) why = "The file is too large to hold a board set.";
+  if (data.size() > static_cast<qint64>(max_board_file_bytes)) why = "The file is too large to hold a board set.";
   else if (kind == Import::Pdb) pdb_board_record(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), bytes, why);
   else bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
   if (why.empty() && !parse_board_set_bytes(bytes, checked, why)) bytes.clear();

@@ -56,4 +56,4 @@ BoardBlock blank_block();
 std::string board_set_bytes(const BoardBlocks& boards);
 
 // The bytes of a board set file for `count` boards.
-inline constexpr std::size_t board_set_size(std::size_t count) { return 2 + board_block_bytes * count; }
+inline constexpr std::size_t board_set_size(std::size_t count) { return board_count_bytes + board_block_bytes * count; }

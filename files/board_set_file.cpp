@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-static_assert(sizeof(Board) == board_block_size, "a board is read and written as its block");
+static_assert(sizeof(Board) == board_block_bytes, "a board is read and written as its block");
 
 ReadResult read_board_set(std::istream& in, std::vector<Board>& boards, long room) {
   char count_bytes[2];
@@ -30,8 +30,8 @@ ReadResult read_board_set(std::istream& in, std::vector<Board>& boards, long roo
     Board chunk[chunk_boards];
     for (long have = 0; have < n;) {
       const long want = std::min(chunk_boards, n - have);
-      in.read(reinterpret_cast<char*>(chunk), want * board_block_size);
-      if (in.gcount() < want * board_block_size) return ReadResult::Cut;
+      in.read(reinterpret_cast<char*>(chunk), want * board_block_bytes);
+      if (in.gcount() < want * board_block_bytes) return ReadResult::Cut;
       read.insert(read.end(), chunk, chunk + want);
       have += want;
     }
@@ -46,7 +46,7 @@ bool write_board_set(std::ostream& out, const std::vector<Board>& boards) {
   const auto n = static_cast<long>(boards.size());
   if (!board_set_fits_file(n)) return false;
   write_be(out, static_cast<std::uint32_t>(n), 2);
-  out.write(reinterpret_cast<const char*>(boards.data()), static_cast<std::streamsize>(n) * board_block_size);
+  out.write(reinterpret_cast<const char*>(boards.data()), static_cast<std::streamsize>(n) * board_block_bytes);
   return static_cast<bool>(out);
 }
 

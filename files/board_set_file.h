@@ -10,9 +10,6 @@
 
 #include "board/board_set.h"
 
-inline constexpr int board_block_size = 110;
-inline constexpr long max_file_boards = 65535;
-
 inline constexpr const char* msg_bad_file = "That's not a good file, chief.";
 
 enum class ReadResult {

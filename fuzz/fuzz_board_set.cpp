@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(saved_bytes(boards) == before_bytes);
   } else {
     const std::size_t n = data[0] * 256u + data[1];
-    const std::size_t file_size = 2 + board_block_size * n;
+    const std::size_t file_size = 2 + board_block_bytes * n;
     if (size >= file_size) {
       FUZZ_CHECK(result == ReadResult::Read);
       if (n == 0) {
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Whatever was loaded saves and reloads to the same boards.
   const std::string saved = saved_bytes(boards);
-  FUZZ_CHECK(saved.size() == 2 + board_block_size * boards.size());
+  FUZZ_CHECK(saved.size() == 2 + board_block_bytes * boards.size());
   std::istringstream again(saved);
   std::vector<Board> reloaded;
   FUZZ_CHECK(read_board_set(again, reloaded) == ReadResult::Read);

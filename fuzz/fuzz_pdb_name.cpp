@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out;
   FUZZ_CHECK(export_pdb(out, set, block, fixed_clock));
   const std::string pdb = out.str();
-  FUZZ_CHECK(pdb.size() == 328 + board_block_size * boards);
+  FUZZ_CHECK(pdb.size() == 328 + board_block_bytes * boards);
   FUZZ_CHECK(std::memcmp(pdb.data(), block.data(), pdb_name_size) == 0);
   FUZZ_CHECK(pdb.compare(pdb_name_size, middle.size(), middle) == 0);
   std::ostringstream set_file;

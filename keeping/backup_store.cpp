@@ -36,7 +36,7 @@ int board_count_of(const QString& path) {
   const QByteArray head = f.read(2);
   if (head.size() < 2) return -1;
   const int count = (static_cast<unsigned char>(head[0]) << 8) | static_cast<unsigned char>(head[1]);
-  if (f.size() < 2 + qint64(board_block_size) * count) return -1;
+  if (f.size() < board_count_bytes + qint64(board_block_bytes) * count) return -1;
   return count;
 }
 

@@ -32,7 +32,7 @@ class ArrayBuffer : public std::streambuf {
 QByteArray board_set_snapshot(const std::vector<Board>& boards) {
   QByteArray bytes;
   // The count and a block a board: one allocation.
-  bytes.reserve(2 + board_block_size * static_cast<qsizetype>(boards.size()));
+  bytes.reserve(board_count_bytes + board_block_bytes * static_cast<qsizetype>(boards.size()));
   ArrayBuffer buffer(bytes);
   std::ostream out(&buffer);
   write_board_set(out, boards);

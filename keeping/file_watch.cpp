@@ -15,8 +15,6 @@
 
 namespace {
 
-// More than the largest board set file; a larger file is no board set.
-constexpr qint64 max_file_bytes = 2 + 110LL * max_set_boards + 64 * 1024;
 // A file changed within this long of its stamp may keep its size and time:
 // its bytes are compared.
 constexpr qint64 time_resolution_ms = 2000;
@@ -80,7 +78,7 @@ FileWatch::Stamp FileWatch::take(const std::string& path, QByteArray* bytes, con
     if (seen) s.hash = seen->hash;
     return s;
   }
-  const QByteArray data = file.read(max_file_bytes + 1);
+  const QByteArray data = file.read(static_cast<qint64>(max_board_file_bytes) + 1);
   s.hash = qHash(data, 0);
   if (bytes) *bytes = data;
   return s;
@@ -177,7 +175,7 @@ void FileWatch::settled() {
   }
   std::vector<Board> boards;
   std::istringstream in(bytes.toStdString());
-  const bool board_set = now.exists && bytes.size() <= max_file_bytes &&
+  const bool board_set = now.exists && static_cast<std::size_t>(bytes.size()) <= max_board_file_bytes &&
                          read_board_set(in, boards, doc_.room()) == ReadResult::Read;
   if (!board_set) {
     // Gone, or cut short: the new bytes may still come.

@@ -235,7 +235,7 @@ TEST_F(DocumentCommandsTest, OpenThatEndsEarlyLeavesTheDocumentAsItWas) {
 TEST_F(DocumentCommandsTest, OpenOfACutFileLeavesOneBlankBoardAndNoFile) {
   changed_document();
   const std::string cut = path("cut.zbd");
-  put_file(cut, std::string("\x00\x02", 2) + std::string(board_block_size, '\x00'));
+  put_file(cut, std::string("\x00\x02", 2) + std::string(board_block_bytes, '\x00'));
   choose(cut);
   open_board_set(doc);
   EXPECT_EQ(ui.errors, std::vector<std::string>{bad_file});

@@ -104,7 +104,7 @@ ReadOutcome outcome_on_disk(const std::string& path) {
   const std::string& bytes = *file;
   if (bytes.size() < 2) return {ReadOutcome::Short, 0};
   const int n = static_cast<std::uint8_t>(bytes[0]) * 256 + static_cast<std::uint8_t>(bytes[1]);
-  if (n == 0 || bytes.size() >= 2 + static_cast<std::size_t>(board_block_size) * n) return {ReadOutcome::Good, n};
+  if (n == 0 || bytes.size() >= 2 + static_cast<std::size_t>(board_block_bytes) * n) return {ReadOutcome::Good, n};
   return {ReadOutcome::Bad, 0};
 }
 

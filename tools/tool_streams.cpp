@@ -134,15 +134,11 @@ bool is_pdb_path(const std::string& path) {
 
 namespace {
 
-// A database holds a board set and little else: its header, the record
-// list and a high-score table.
-constexpr std::size_t max_pdb_bytes = max_board_set_bytes + 64 * 1024;
-
 bool read_pdb_record(const std::string& path, std::string& record, std::string& error) {
   std::string bytes;
-  if (!read_file_start(path, max_pdb_bytes + 1, bytes, error)) return false;
-  if (bytes.size() > max_pdb_bytes) {
-    error = "larger than " + std::to_string(max_pdb_bytes) + " bytes, too large for a board database";
+  if (!read_file_start(path, max_board_file_bytes + 1, bytes, error)) return false;
+  if (bytes.size() > max_board_file_bytes) {
+    error = "larger than " + std::to_string(max_board_file_bytes) + " bytes, too large for a board database";
     return false;
   }
   return pdb_board_record(bytes, record, error);

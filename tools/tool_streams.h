@@ -16,9 +16,6 @@ struct Board;
 
 namespace tool_files {
 
-// The most bytes a board set file can hold: the count and 65535 boards.
-inline constexpr std::size_t max_board_set_bytes = 2 + 110 * 65535;
-
 // Binary input from an InputFile that ends after `limit` bytes, whatever
 // follows in the file. Large reads go straight into the caller's memory.
 class InputFileBuf : public std::streambuf {
