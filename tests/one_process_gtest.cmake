@@ -1,20 +1,23 @@
-# Runs a GoogleTest program once for all its cases and answers each case's
-# test from that run's output. Where every start of a program is costly (a
-# cross-built program under an emulator such as Wine takes seconds to
-# start), this replaces one process per case with one per program, while
-# CTest still lists, runs and reports every case by its name.
+# Runs a GoogleTest program once for all its cases (or once for each of a
+# few shards of them) and answers each case's test from that run's output.
+# Where every start of a program is costly (a cross-built program under an
+# emulator such as Wine takes a second or more to start), this replaces one
+# process per case with a few per program, while CTest still lists, runs
+# and reports every case by its name.
 #
 # Used as a script, with the program and its arguments after it:
 #   cmake -DZELM_EMULATOR=<emulator> -P one_process_gtest.cmake PROGRAM --run
-#       runs every case of PROGRAM once (under the emulator) and keeps the
-#       output in PROGRAM.all-cases.log; fails when the program did not get
-#       to the end of its run, or ended badly for another reason than
-#       failing cases
+#       runs every case of PROGRAM once (under the emulator), or those of
+#       the shard that GTEST_SHARD_INDEX and GTEST_TOTAL_SHARDS name, and
+#       keeps the output in PROGRAM.all-cases-<index>of<total>.log; fails
+#       when the program did not get to the end of its run, or ended badly
+#       for another reason than failing cases
 #   cmake -DZELM_EMULATOR=<emulator> -P one_process_gtest.cmake PROGRAM --gtest_list_tests ...
 #       lists the cases (the program itself does, under the emulator)
 #   cmake -DZELM_EMULATOR=<emulator> -P one_process_gtest.cmake PROGRAM --gtest_filter=CASE ...
-#       prints CASE's part of the kept output; fails unless the case passed
-#       or was skipped (its "[  SKIPPED ]" line tells CTest)
+#       prints CASE's part of the kept output of the ZELM_SHARDS shards
+#       (1 if not given); fails unless the case passed or was skipped (its
+#       "[  SKIPPED ]" line tells CTest)
 # The last two are how gtest_discover_tests calls a test emulator, so this
 # script is set as the programs' CROSSCOMPILING_EMULATOR in tests/CMakeLists.txt.
 
@@ -37,7 +40,9 @@ if(arg_count LESS 2)
 endif()
 list(GET args 0 program)
 list(GET args 1 action)
-set(log "${program}.all-cases.log")
+if(NOT ZELM_SHARDS)
+  set(ZELM_SHARDS 1)
+endif()
 
 if(action STREQUAL "--gtest_list_tests")
   # The listing goes straight to our standard output, where CTest reads it.
@@ -50,6 +55,13 @@ if(action STREQUAL "--gtest_list_tests")
 endif()
 
 if(action STREQUAL "--run")
+  set(shard 0)
+  set(shards 1)
+  if(DEFINED ENV{GTEST_TOTAL_SHARDS})
+    set(shard "$ENV{GTEST_SHARD_INDEX}")
+    set(shards "$ENV{GTEST_TOTAL_SHARDS}")
+  endif()
+  set(log "${program}.all-cases-${shard}of${shards}.log")
   file(REMOVE "${log}")
   # One variable for both streams keeps their lines in the order written.
   execute_process(COMMAND ${ZELM_EMULATOR} "${program}"
@@ -84,14 +96,22 @@ if(NOT action MATCHES "^--gtest_filter=(.+)$")
   message(FATAL_ERROR "unknown action ${action}")
 endif()
 set(case "${CMAKE_MATCH_1}")
-if(NOT EXISTS "${log}")
-  message(FATAL_ERROR "${log} is missing: the run of ${program} did not take place")
-endif()
-file(READ "${log}" output)
-set(output "\n${output}")
-string(FIND "${output}" "\n[ RUN      ] ${case}\n" start)
+math(EXPR last_shard "${ZELM_SHARDS} - 1")
+set(start -1)
+foreach(shard RANGE ${last_shard})
+  set(log "${program}.all-cases-${shard}of${ZELM_SHARDS}.log")
+  if(NOT EXISTS "${log}")
+    message(FATAL_ERROR "${log} is missing: the run of ${program} did not take place")
+  endif()
+  file(READ "${log}" output)
+  set(output "\n${output}")
+  string(FIND "${output}" "\n[ RUN      ] ${case}\n" start)
+  if(start GREATER -1)
+    break()
+  endif()
+endforeach()
 if(start EQUAL -1)
-  message(FATAL_ERROR "${case} did not run in the one run of ${program} (see ${log})")
+  message(FATAL_ERROR "${case} did not run in the runs of ${program} (${ZELM_SHARDS} shards)")
 endif()
 string(SUBSTRING "${output}" ${start} -1 rest)
 # The case ends with one of GoogleTest's three result lines, with its time.

@@ -18,16 +18,20 @@ endfunction()
 # expect(WHAT WANT_STATUS WANT_TEXT ARGS...): runs the script with ARGS and
 # checks that it passes (0) or fails (1) and that its output holds WANT_TEXT
 # (a regular expression; empty: anything) and none of the lines of
-# unwanted_text.
+# unwanted_text. The script gets the -D options in `definitions`.
 function(expect what want_status want_text)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DZELM_EMULATOR= -P "${SCRIPT}" ${ARGN}
+  execute_process(COMMAND ${CMAKE_COMMAND} -DZELM_EMULATOR= ${definitions} -P "${SCRIPT}" ${ARGN}
     OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status)
   set(bad "")
   if(want_status EQUAL 0 AND NOT status EQUAL 0)
     set(bad "failed (${status})")
   elseif(NOT want_status EQUAL 0 AND status EQUAL 0)
     set(bad "passed")
-  elseif(NOT want_text STREQUAL "" AND NOT out MATCHES "${want_text}")
+  endif()
+  # CMake wraps an error's text where it likes: it is also matched with its
+  # lines joined.
+  string(REGEX REPLACE "\n  +" " " joined "${out}")
+  if(NOT bad AND NOT want_text STREQUAL "" AND NOT out MATCHES "${want_text}" AND NOT joined MATCHES "${want_text}")
     set(bad "does not print /${want_text}/")
   endif()
   foreach(unwanted IN LISTS unwanted_text)
@@ -80,7 +84,7 @@ set(prog "${WORK}/mixed")
 expect("a case before the run" 1 "did not take place" "${prog}" --gtest_filter=Board.Reads)
 # Failed cases end the program with 1: the run itself passes, its cases tell.
 expect("the run with a failed case" 0 "5 tests from 2 test suites ran" "${prog}" --run)
-if(NOT EXISTS "${prog}.all-cases.log")
+if(NOT EXISTS "${prog}.all-cases-0of1.log")
   message("FAIL the run keeps no output")
   math(EXPR failures "${failures} + 1")
 endif()
@@ -124,6 +128,26 @@ program(exit_fault 139 "${passed_text}")
 expect("a run that crashed on its way out" 1 "ran every case but exited with 139" "${WORK}/exit_fault" --run)
 program(exit_one 1 "${passed_text}")
 expect("a run that failed without a failed case" 1 "ran every case but exited with 1" "${WORK}/exit_one" --run)
+
+# Shards: each run keeps its own output, and a case is found in whichever
+# has it.
+program(sharded 0 "")
+file(WRITE "${WORK}/sharded.out0" "[==========] Running 1 test from 1 test suite.\n[ RUN      ] A.First\n[       OK ] A.First (1 ms)\n[==========] 1 test from 1 test suite ran. (1 ms total)\n")
+file(WRITE "${WORK}/sharded.out1" "[==========] Running 1 test from 1 test suite.\n[ RUN      ] B.Second\n[  FAILED  ] B.Second (1 ms)\n[==========] 1 test from 1 test suite ran. (1 ms total)\n[  FAILED  ] 1 test, listed below:\n")
+file(WRITE "${WORK}/sharded" "#!/bin/sh\ncat \"${WORK}/sharded.out$GTEST_SHARD_INDEX\"\n[ -z \"$GTEST_SHARD_INDEX\" ] || [ \"$GTEST_SHARD_INDEX\" = 0 ] || exit 1\n")
+set(ENV{GTEST_TOTAL_SHARDS} 2)
+foreach(shard 0 1)
+  set(ENV{GTEST_SHARD_INDEX} ${shard})
+  expect("shard ${shard}" 0 "1 test from 1 test suite ran" "${WORK}/sharded" --run)
+endforeach()
+unset(ENV{GTEST_TOTAL_SHARDS})
+unset(ENV{GTEST_SHARD_INDEX})
+set(definitions -DZELM_SHARDS=2)
+expect("a case of the first shard" 0 "OK \\] A.First" "${WORK}/sharded" --gtest_filter=A.First)
+expect("a case of the second shard" 1 "FAILED  \\] B.Second" "${WORK}/sharded" --gtest_filter=B.Second)
+set(definitions -DZELM_SHARDS=3)
+expect("a case of a shard that did not run" 1 "sharded.all-cases-0of3.log is missing" "${WORK}/sharded" --gtest_filter=C.Third)
+set(definitions "")
 
 # The listing is the program's own, on the standard output.
 program(lister 0 "Board.\n  Reads\n")
