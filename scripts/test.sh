@@ -27,16 +27,18 @@ log=$(mktemp)
 start_log=$(mktemp)
 qt_log=$(mktemp)
 qt_pid=
-# A background build still running when this script stops is ended.
+# A background build still running when this script stops is ended: every
+# process of its session (ninja gives each compiler a process group of its
+# own).
 finish() {
-  if [ -n "$qt_pid" ] && kill -0 "$qt_pid" 2>/dev/null; then kill -- -"$qt_pid" 2>/dev/null || true; fi
+  if [ -n "$qt_pid" ] && kill -0 "$qt_pid" 2>/dev/null; then pkill -s "$qt_pid" 2>/dev/null || true; fi
   rm -f "$log" "$start_log" "$qt_log" "$zelm_stage_times_file"
 }
 trap finish EXIT
 run_start=$(date +%s)
 
 if [ "$windows" -eq 1 ]; then
-  # Its own process group, so that it can be ended as a whole. Then what the
+  # A session of its own, so that it can be ended as a whole. Then what the
   # Windows stage installs and the Wine prefix, which take only the network
   # and the disk.
   setsid bash -c 'set -e
