@@ -35,7 +35,7 @@
 #include "files/board_set_file.h"
 #include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 #include "platform/scripted_platform.h"
 #include "tests/file_support.h"
 #include "window/commands.h"
