@@ -321,6 +321,10 @@ TEST_F(ToolsWindowTest, EscapeReachesTheBoardAfterAMenuUsedFromTheKeyboard) {
          in_menu(Qt::Key_Down);
          in_menu(Qt::Key_Escape);
        }},
+#ifndef Q_OS_WIN
+      // Not on Windows: its offscreen platform leaves no window active once
+      // a popup closes, and the window then takes no keys at all, so the case
+      // would say nothing about Escape.
       {"a menu opened with the mouse, closed with Escape", [&] {
          // A press on the title opens its menu, as a click does.
          const QPointF at = w->menuBar()->actionGeometry(w->board_menu->menuAction()).center();
@@ -328,11 +332,20 @@ TEST_F(ToolsWindowTest, EscapeReachesTheBoardAfterAMenuUsedFromTheKeyboard) {
          QCoreApplication::sendEvent(w->menuBar(), &e);
          in_menu(Qt::Key_Escape);
        }},
+#endif
   };
   for (const auto& u : uses) {
     SCOPED_TRACE(u.name);
     u.use();
     ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+#ifdef Q_OS_WIN
+    // On Windows a menu closed with Escape leaves its title highlighted, as
+    // Windows's own programs do; a second Escape leaves the bar.
+    if (w->menuBar()->activeAction()) {
+      QTest::keyClick(w->menuBar(), Qt::Key_Escape);
+      QCoreApplication::processEvents();
+    }
+#endif
     EXPECT_EQ(w->menuBar()->activeAction(), nullptr);
     key(Qt::Key_L);
     press({0, 4});
