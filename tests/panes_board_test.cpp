@@ -14,6 +14,7 @@
 #include "board/cell_codes.h"
 #include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
+#include "panes/overview.h"
 #include "pane_tools/tool_box.h"
 #include "drawing/brick_images.h"
 #include "pane_tools/selections.h"
@@ -264,4 +265,20 @@ TEST_F(BoardPaneTest, NoImageAtCreationTellsTheUserAndEndsTheLoop) {
   failed.redraw_board();
   EXPECT_TRUE(doc.paint(0, 0x10, doc.begin_stroke()));
   EXPECT_TRUE(failed.board_image().isNull());
+}
+
+// The overview follows the document itself, with no window to tell it: a
+// board added or taken away, another board current, an undo.
+TEST_F(BoardPaneTest, TheOverviewFollowsTheDocumentOnItsOwn) {
+  Overview o(doc, images, nullptr);
+  ASSERT_EQ(o.model->rowCount(), 1);
+  doc.append_board();
+  EXPECT_EQ(o.model->rowCount(), 2);
+  EXPECT_EQ(o.model->current, 1);
+  doc.go_to(0);
+  EXPECT_EQ(o.model->current, 0);
+  doc.undo();
+  EXPECT_EQ(o.model->rowCount(), 1);
+  doc.new_blank();
+  EXPECT_EQ(o.model->current, 0);
 }

@@ -119,8 +119,9 @@ MainWindow::~MainWindow() {
   if (platform::qt_backend().main_window == this) platform::qt_backend().main_window = nullptr;
 }
 
-// Every view follows the document: a painted cell is drawn by the pane
-// alone and redrawn in the overview; any other change refreshes the window.
+// The views (the board pane, the overview, the Bonus Flags dialog) follow
+// the document themselves; any change but a painted cell refreshes the
+// window's own parts: the status bar and the items' states.
 void MainWindow::follow_document() {
   for (auto signal : {&Document::boardInserted, &Document::boardRemoved, &Document::currentChanged,
                       &Document::boardChanged})
@@ -128,9 +129,6 @@ void MainWindow::follow_document() {
   connect(&doc_, &Document::boardMoved, this, [this] { refresh(); });
   connect(&doc_, &Document::setReplaced, this, [this] { refresh(); });
   connect(&doc_, &Document::boardsChanged, this, [this] { refresh(); });
-  connect(&doc_, &Document::cellChanged, this, [this](int index) {
-    if (overview_window) overview_window->board_changed(index);
-  });
   connect(&doc_, &Document::fileChanged, this, &MainWindow::update_title);
   connect(&doc_, &Document::noted, this, [this](const QString& text, int ms) { statusBar()->showMessage(text, ms); });
   connect(&doc_, &Document::noteWithdrawn, this, [this](const QString& text) {
@@ -399,12 +397,11 @@ void MainWindow::update_paste_item() {
 }
 
 int MainWindow::refresh() {
+  // The views follow the document themselves; what is left here is the
+  // window's own: the status bar and the items' states.
   update_status();
   update_board_menu();
-  board_pane->redraw_board();
   update_added_items();
-  if (overview_window) overview_window->follow();
-  if (flags_dialog) flags_dialog->follow();
   return doc_.count();
 }
 
