@@ -16,9 +16,10 @@
 #include "document/board_document.h"
 #include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
+#include "pane_tools/tool_box.h"
 #include "drawing/brick_images.h"
 #include "panes/pickers.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 #include "platform/scripted_platform.h"
 
 namespace {
@@ -30,6 +31,7 @@ struct Scene {
   Document doc;
   BrickImages images;
   Selections selections;
+  ToolBox tools{doc, selections};
   std::unique_ptr<BoardPane> pane;
 };
 Scene* scene = nullptr;
@@ -109,7 +111,7 @@ int main(int argc, char** argv) {
   scene = &owned;
   owned.images.load_bricks();
   owned.selections.zoom = z;
-  owned.pane = std::make_unique<BoardPane>(owned.doc, owned.images, owned.selections);
+  owned.pane = std::make_unique<BoardPane>(owned.doc, owned.images, owned.selections, owned.tools);
   owned.pane->set_zoom(z);
   owned.pane->setFixedSize(36 * z, 28 * z + 28);
   owned.pane->show();

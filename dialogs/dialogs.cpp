@@ -104,6 +104,7 @@ FlagsDialog::FlagsDialog(Document& doc, QWidget* owner) : QDialog(owner), doc_(d
   connect(&doc_, &Document::boardRemoved, this, reshow);
   connect(&doc_, &Document::boardMoved, this, reshow);
   connect(&doc_, &Document::boardChanged, this, [this] { follow(); });
+  connect(&doc_, &Document::boardsChanged, this, [this] { follow(); });
   follow();
   boxes_[0]->setFocus();
 }

@@ -45,8 +45,10 @@ void Document::replace(std::vector<Board> boards) {
   stroke_.reset();
   set_.may_grow(static_cast<long>(boards.size()));
   set_.assign(std::move(boards));
-  // Steps of the old set name boards of a set that is gone.
+  // Steps of the old set name boards of a set that is gone; so do its
+  // selected and pasted cells.
   history_.clear();
+  selection_.clear();
   update_modified();
   emit setReplaced();
 }
@@ -58,6 +60,7 @@ void Document::new_blank() {
   if (set_.may_grow()) one.push_back(set_.make_board());
   set_.assign(std::move(one));
   history_.clear();
+  selection_.clear();
   set_document("");
   emit setReplaced();
 }

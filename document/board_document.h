@@ -15,6 +15,7 @@
 
 #include "board/board_set.h"
 #include "board/cell_codes.h"
+#include "document/cell_selection.h"
 #include "document/paint_stroke.h"
 #include "files/board_block.h"
 
@@ -44,6 +45,10 @@ class Document : public QObject {
   // Whether cells of a stroke are painted and not yet a step of the history.
   bool stroke_open() const { return stroke_.has_value(); }
   QUndoStack& history() { return history_; }
+  // The selected cells of the current board and the pasted cells floating
+  // over it: a new set takes them away, a reload keeps them.
+  CellSelection& selection() { return selection_; }
+  const CellSelection& selection() const { return selection_; }
 
   // --- The document as a whole (no step of the history)
   // Names the document's file (empty: none); the state now is the saved one.
@@ -156,4 +161,5 @@ class Document : public QObject {
     std::vector<CellChange> changes;  // each cell once, its first value kept
   };
   std::optional<OpenStroke> stroke_;
+  CellSelection selection_{*this};
 };

@@ -27,6 +27,26 @@ platform::Question recovery_offer(const RecoverySnapshot& copy) {
           true};
 }
 
+namespace {
+
+// The set as the user sees it: pasted cells not yet dropped lie on their
+// board in the copy, as they would after Enter.
+std::vector<Board> boards_with_floating(const Document& doc) {
+  if (!doc.selection().floating()) return doc.boards();
+  std::vector<Board> boards = doc.boards();
+  const int at = doc.board_index();
+  if (at >= 0 && at < static_cast<int>(boards.size()))
+    if (std::optional<Board> shown = doc.selection().with_floating(boards[static_cast<std::size_t>(at)]))
+      boards[static_cast<std::size_t>(at)] = std::move(*shown);
+  return boards;
+}
+
+// Whether there is work a copy must keep: unsaved changes, or pasted cells
+// not yet dropped (also over a board just read again from its file).
+bool unsaved(const Document& doc) { return doc.modified() || doc.selection().floating(); }
+
+}  // namespace
+
 RecoveryHooks::RecoveryHooks(Document& doc, const QString& root, KeeperTiming timing, QObject* parent)
     : QObject(parent),
       doc_(doc),
@@ -34,8 +54,8 @@ RecoveryHooks::RecoveryHooks(Document& doc, const QString& root, KeeperTiming ti
       keeper_(
           store_,
           [&doc] {
-            return RecoverySnapshot{board_set_snapshot(doc.boards()), QString::fromStdString(doc.current_file()), {},
-                                    doc.board_index()};
+            return RecoverySnapshot{board_set_snapshot(boards_with_floating(doc)),
+                                    QString::fromStdString(doc.current_file()), {}, doc.board_index()};
           },
           timing) {
   // Every change the views are told of: a painted cell shows (and counts as
@@ -48,10 +68,18 @@ RecoveryHooks::RecoveryHooks(Document& doc, const QString& root, KeeperTiming ti
   connect(&doc, &Document::boardMoved, this, &RecoveryHooks::document_changed);
   // New and Open replace the set with a saved one; an import's is unsaved.
   connect(&doc, &Document::setReplaced, this, &RecoveryHooks::document_changed);
+  // Pasted cells float over the board before they are a step: the copy
+  // takes them when they come, move or go.
+  connect(&doc.selection(), &CellSelection::changed, this, [this] {
+    if (unsaved(doc_))
+      keeper_.changed();
+    else
+      keeper_.clear();
+  });
   // Save, an undo back to the saved state, New and Open end the unsaved
   // changes; a document marked modified without a step begins them.
-  connect(&doc, &Document::modifiedChanged, this, [this](bool modified) {
-    if (modified)
+  connect(&doc, &Document::modifiedChanged, this, [this] {
+    if (unsaved(doc_))
       keeper_.changed();
     else
       keeper_.clear();
@@ -70,11 +98,11 @@ RecoveryHooks::RecoveryHooks(Document& doc, const QString& root, KeeperTiming ti
 RecoveryHooks::RecoveryHooks(Document& doc, QObject* parent) : RecoveryHooks(doc, data_folder(), {}, parent) {}
 
 void RecoveryHooks::document_changed() {
-  if (doc_.modified()) keeper_.changed();
+  if (unsaved(doc_)) keeper_.changed();
 }
 
 void RecoveryHooks::keep_before_ending() {
-  if (!doc_.modified()) return;
+  if (!unsaved(doc_)) return;
   keeper_.keep_now();
   store_.wait();
 }

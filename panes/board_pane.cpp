@@ -6,12 +6,12 @@
 #include <QPainter>
 #include <atomic>
 #include <cmath>
-#include <cstdint>
 
-#include "board/cell_codes.h"
 #include "document/board_document.h"
 #include "drawing/board_drawing.h"
-#include "panes/selections.h"
+#include "pane_tools/pane_tool.h"
+#include "pane_tools/selections.h"
+#include "pane_tools/tool_box.h"
 #include "platform/platform.h"
 
 namespace {
@@ -23,8 +23,9 @@ QImage new_image(int z) { return image_fails_for_tests ? QImage() : make_board_i
 
 void BoardPane::set_image_failure_for_tests(bool fail) { image_fails_for_tests = fail; }
 
-BoardPane::BoardPane(Document& doc, const BrickImages& images, Selections& selections, QWidget* parent)
-    : QWidget(parent), doc_(doc), images_(images), selections_(selections) {
+BoardPane::BoardPane(Document& doc, const BrickImages& images, Selections& selections, ToolBox& tools,
+                     QWidget* parent)
+    : QWidget(parent), doc_(doc), images_(images), selections_(selections), tools_(tools) {
   setObjectName("boardwc");
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -35,25 +36,31 @@ BoardPane::BoardPane(Document& doc, const BrickImages& images, Selections& selec
     image_failed_ = true;
     QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   }
-  // A painted cell is drawn alone; the window redraws the whole board for
-  // every other change.
+  // A painted cell is drawn alone; any other change of the board shown
+  // draws it whole.
   connect(&doc_, &Document::cellChanged, this, [this](int index, int cell) {
     if (index != doc_.board_index()) return;
-    if (preview_) return redraw_board();
-    draw_cell(cell / 12, cell % 12);
+    if (shown_ || doc_.selection().floating()) return redraw_board();
+    draw_cell(cell / board_rows, cell % board_rows);
     repaint();
   });
-  // A new set has none of the old one's cells under way.
-  connect(&doc_, &Document::setReplaced, this, [this] {
-    drag_ = {};
-    floating_.reset();
-    preview_.reset();
-    if (selection_) {
-      selection_.reset();
-      emit selectionChanged();
-    }
+  for (auto signal : {&Document::boardInserted, &Document::boardRemoved, &Document::currentChanged,
+                      &Document::boardChanged})
+    connect(&doc_, signal, this, &BoardPane::redraw_board);
+  connect(&doc_, &Document::boardMoved, this, &BoardPane::redraw_board);
+  connect(&doc_, &Document::boardsChanged, this, &BoardPane::redraw_board);
+  connect(&doc_, &Document::setReplaced, this, &BoardPane::redraw_board);
+  connect(&doc_.selection(), &CellSelection::changed, this, &BoardPane::redraw_board);
+  connect(&tools_, &ToolBox::previewChanged, this, &BoardPane::redraw_board);
+  // The mirror's axes are drawn over the board.
+  connect(&selections_, &Selections::toolChanged, this, qOverload<>(&QWidget::update));
+  connect(&tools_, &ToolBox::toolChanged, this, [this] {
+    if (selections_.tool == 0)
+      unsetCursor();
+    else
+      setCursor(tools_.current().cursor());
   });
-  connect(&selections_, &Selections::toolChanged, this, &BoardPane::tool_changed);
+  if (selections_.tool != 0) setCursor(tools_.current().cursor());
 }
 
 bool BoardPane::set_zoom(int z) {
@@ -66,18 +73,21 @@ bool BoardPane::set_zoom(int z) {
 }
 
 void BoardPane::draw_cell(int column, int row) {
-  ::draw_cell(board_image_, zoom_, shown_board(), images_, column, row);
+  ::draw_cell(board_image_, zoom_, shown_ ? &*shown_ : doc_.current_board(), images_, column, row);
 }
 
 void BoardPane::redraw_board() {
-  update_preview();
-  if (!board_image_.isNull()) draw_board(board_image_, zoom_, shown_board(), images_);
+  shown_ = tools_.shown_board();
+  if (!board_image_.isNull()) draw_board(board_image_, zoom_, shown_ ? &*shown_ : doc_.current_board(), images_);
   update();
 }
 
-bool BoardPane::paint_cell(int column, int row, int entry) {
-  if (column < 0 || column >= 9 || row < 0 || row >= 12 || entry < 0 || entry >= picker_entries) return false;
-  return doc_.paint(column * 12 + row, code_for_entry(entry, selections_.current_palette), stroke_);
+CellPos BoardPane::cell_at(const QPointF& pos) const {
+  return {static_cast<int>(std::floor(pos.x() / (4 * zoom_))), static_cast<int>(std::floor(pos.y() / (2 * zoom_)))};
+}
+
+CellEvent BoardPane::cell_event(const QMouseEvent* event) const {
+  return {cell_at(event->position()), event->button(), event->buttons(), event->modifiers()};
 }
 
 void BoardPane::paintEvent(QPaintEvent* event) {
@@ -91,59 +101,36 @@ void BoardPane::paintEvent(QPaintEvent* event) {
   draw_overlay(painter);
 }
 
-void BoardPane::mousePressEvent(QMouseEvent* event) {
-  // Every tool but the brush, and Alt+click (pick) with the brush too.
-  if (selections_.tool != Tool::Brush || (event->modifiers() & Qt::AltModifier) || dragging()) {
-    tool_press(event);
-    return;
-  }
-  // The first press starts a stroke, which lasts until the last button is
-  // released (a second button pressed meanwhile paints into the same step).
-  if (!pressing_) {
-    stroke_ = doc_.begin_stroke();
-    pressing_ = true;
-  }
-  if (event->button() == Qt::LeftButton)
-    paint_at(event->position(), selections_.left_brick);
-  else if (event->button() == Qt::RightButton)
-    paint_at(event->position(), selections_.right_brick);
+void BoardPane::mousePressEvent(QMouseEvent* event) { tools_.press(cell_event(event)); }
+
+void BoardPane::mouseMoveEvent(QMouseEvent* event) { tools_.move(cell_event(event)); }
+
+void BoardPane::mouseReleaseEvent(QMouseEvent* event) { tools_.release(cell_event(event)); }
+
+QRect BoardPane::cell_rect_pixels(const CellRect& r) const {
+  return QRect(r.x * 4 * zoom_, r.y * 2 * zoom_, r.w * 4 * zoom_, r.h * 2 * zoom_);
 }
 
-void BoardPane::mouseMoveEvent(QMouseEvent* event) {
-  if (selections_.tool != Tool::Brush || dragging()) {
-    tool_move(event);
-    return;
+// Drawn over the board image, never into it: the mirror's axes and the
+// selection's dashed frame.
+void BoardPane::draw_overlay(QPainter& painter) const {
+  const int w = board_columns * 4 * zoom_;
+  const int h = board_rows * 2 * zoom_;
+  const Mirror m = selections_.mirror;
+  if (m != Mirror::Off) {
+    painter.setPen(QPen(QColor(0, 200, 255), 1));
+    // The vertical axis runs through the middle column, the horizontal one
+    // between rows 5 and 6.
+    if (m == Mirror::LeftRight || m == Mirror::Both) painter.drawLine(w / 2, 0, w / 2, h - 1);
+    if (m == Mirror::TopBottom || m == Mirror::Both) painter.drawLine(0, h / 2, w - 1, h / 2);
   }
-  if (event->buttons() & Qt::LeftButton)
-    paint_at(event->position(), selections_.left_brick);
-  else if (event->buttons() & Qt::RightButton)
-    paint_at(event->position(), selections_.right_brick);
-}
-
-void BoardPane::mouseReleaseEvent(QMouseEvent* event) {
-  if (dragging()) {
-    tool_release(event);
-    return;
+  if (const std::optional<CellRect> frame = tools_.frame()) {
+    const QRect r = cell_rect_pixels(*frame).adjusted(0, 0, -1, -1);
+    // White under black dashes: seen on light and dark bricks alike.
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(r);
+    QPen dashes(Qt::black, 1, Qt::DashLine);
+    painter.setPen(dashes);
+    painter.drawRect(r);
   }
-  // The last button up ends the stroke: what it painted is one step.
-  if (event->buttons() != Qt::NoButton) return;
-  doc_.end_stroke();
-  pressing_ = false;
-}
-
-void BoardPane::paint_at(const QPointF& pos, int entry) {
-  // A drag that leaves the pane reports positions outside it, negative ones
-  // included; they name no cell.
-  const double px = std::floor(pos.x());
-  const double py = std::floor(pos.y());
-  if (px < 0 || py < 0 || px > 0xFFFF || py > 0xFFFF) return;
-  const auto x = static_cast<std::uint16_t>(px);
-  const auto y = static_cast<std::uint16_t>(py);
-  // With a mirror on, each cell's images are painted in the same stroke.
-  const CellPos cell{x / (4 * zoom_), y / (2 * zoom_)};
-  if (selections_.mirror == Mirror::Off) {
-    paint_cell(cell.x, cell.y, entry);
-    return;
-  }
-  for (const CellPos& c : mirrored({cell}, selections_.mirror)) paint_cell(c.x, c.y, entry);
 }

@@ -151,6 +151,15 @@ Overview::Overview(Document& doc, const BrickImages& images, QWidget* owner) : Q
   column->addWidget(view);
   resize(6 * (thumb_width + 2 * margin + 4) + 24, 480);
   connect(view, &QListView::clicked, this, [this](const QModelIndex& index) { doc_.go_to(index.row()); });
+  // A painted cell redraws its board's thumbnail; any other change of the
+  // set or of the current board lays the list out again.
+  connect(&doc_, &Document::cellChanged, this, &Overview::board_changed);
+  for (auto signal : {&Document::boardInserted, &Document::boardRemoved, &Document::currentChanged,
+                      &Document::boardChanged})
+    connect(&doc_, signal, this, &Overview::follow);
+  connect(&doc_, &Document::boardMoved, this, &Overview::follow);
+  connect(&doc_, &Document::setReplaced, this, &Overview::follow);
+  connect(&doc_, &Document::boardsChanged, this, &Overview::follow);
   model->rebuild();
 }
 

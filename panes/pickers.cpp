@@ -9,7 +9,7 @@
 #include "board/cell_codes.h"
 #include "drawing/board_drawing.h"
 #include "drawing/brick_images.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 
 namespace {
 

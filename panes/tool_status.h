@@ -10,13 +10,14 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 
 class ToolStatus : public QWidget {
  public:
   explicit ToolStatus(QWidget* parent = nullptr);
 
-  void show_tool(Tool tool, Mirror mirror);
+  // Tool `tool` (its place in the Tools menu) with `mirror`.
+  void show_tool(int tool, Mirror mirror);
   // The whole name: "Line", "Filled Rectangle, Mirror Left/Right".
   const QString& text() const { return forms_.front(); }
   // The name shown at the part's present width (empty when only the sign

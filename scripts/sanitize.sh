@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything, the GUI tests included, with AddressSanitizer and
+# Builds the programs and every test, the GUI tests included (not the
+# benchmarks, which build/ has), with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan and runs the tests there; leaks
 # are checked, apart from one-time allocations inside system libraries.
 set -euo pipefail

@@ -12,27 +12,61 @@
 #                            when CI is set
 #   ZELM_WINDOWS_STAGE=0 scripts/test.sh --full
 #                            all of that but the Windows stage
+# A full run builds the Windows Qt (when it is not cached yet) in the
+# background from the start, at a low priority: it takes the processor time
+# the Linux stages leave, and the Windows stage waits for what is left of it.
+# Each stage's wall and CPU time is printed as it ends, and listed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 full=0
 if [ "${1:-}" = "--full" ] || [ -n "${CI:-}" ]; then full=1; fi
+windows=0
+if [ "$full" -eq 1 ] && [ "${ZELM_WINDOWS_STAGE:-1}" != 0 ]; then windows=1; fi
+source scripts/stage_time.sh
+log=$(mktemp)
+start_log=$(mktemp)
+qt_log=$(mktemp)
+qt_pid=
+# A background build still running when this script stops is ended: every
+# process of its session (ninja gives each compiler a process group of its
+# own).
+finish() {
+  if [ -n "$qt_pid" ] && kill -0 "$qt_pid" 2>/dev/null; then pkill -s "$qt_pid" 2>/dev/null || true; fi
+  rm -f "$log" "$start_log" "$qt_log" "$zelm_stage_times_file"
+}
+trap finish EXIT
+run_start=$(date +%s)
 
+if [ "$windows" -eq 1 ]; then
+  # A session of its own, so that it can be ended as a whole. Then what the
+  # Windows stage installs and the Wine prefix, which take only the network
+  # and the disk.
+  setsid bash -c 'set -e
+    bash scripts/windows_qt.sh
+    bash scripts/install_packages.sh wine wine64 fonts-wine xvfb xdotool x11-utils imagemagick python3 zip nsis
+    source scripts/windows_wine.sh; wine_prepare; wine_finish' >"$qt_log" 2>&1 &
+  qt_pid=$!
+fi
+
+stage_start "The Linux build (what is missing installed, build/)"
 bash scripts/setup.sh
 # The checkers of the desktop entry, the metainfo and the file type.
 bash scripts/install_packages.sh desktop-file-utils appstream shared-mime-info
 # An X server for the clipboard tests with other programs holding it, one
 # of them xclip.
 bash scripts/install_packages.sh xvfb xclip
-log=$(mktemp)
-start_log=$(mktemp)
-trap 'rm -f "$log" "$start_log"' EXIT
+stage_end
+
+stage_start "The Linux test suite"
 status=0
 (cd "${ZELM_BUILD_DIR:-build}" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)") >"$log" 2>&1 || status=$?
 grep -v -E '^ *Start +[0-9]+:|Test +#[0-9]+: .* Passed' "$log"
 [ "$status" -eq 0 ] || exit "$status"
+stage_end
 
 # The README's first command, as a newcomer runs it: it must start the editor.
 # ZELM_QUIT_AFTER_START makes the window close itself once it is painted.
+stage_start "The editor's start (bash scripts/run.sh)"
 if QT_QPA_PLATFORM=offscreen ZELM_QUIT_AFTER_START=1 timeout 120 bash scripts/run.sh >"$start_log" 2>&1; then
   echo "bash scripts/run.sh: the editor started and painted its window"
 else
@@ -41,19 +75,43 @@ else
   echo "bash scripts/run.sh did not start the editor (exit status $status)" >&2
   exit 1
 fi
+stage_end
 
 if [ "$full" -eq 1 ]; then
   echo
-  echo "== The suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers"
-  bash scripts/ci_extra.sh
+  echo "== The suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+  stage_start "The sanitizer build and suite (build-asan/)"
+  bash scripts/sanitize.sh
+  stage_end
+  echo
+  echo "== A minute of each fuzzer"
+  stage_start "The fuzzers (build-fuzz/)"
+  bash scripts/fuzz.sh 60
+  stage_end
   echo
   echo "== The Debian package"
+  stage_start "The Debian package: built, checked, installed, used, removed"
   bash scripts/check_package.sh --install
+  stage_end
   echo
-  if [ "${ZELM_WINDOWS_STAGE:-1}" != 0 ]; then
+  if [ "$windows" -eq 1 ]; then
+    stage_start "The rest of the Windows Qt build and the Wine set-up (in the background since the start)"
+    qt_status=0
+    wait "$qt_pid" || qt_status=$?
+    qt_pid=
+    grep -v '^QT_PREFIX=\|^GTEST_PREFIX=\|^QT_SOURCE=' "$qt_log" || true
+    if [ "$qt_status" -ne 0 ]; then
+      echo "The Windows Qt build failed (exit status $qt_status)" >&2
+      exit 1
+    fi
+    stage_end
     echo "== The Windows build, its tests under Wine, and the zip"
+    stage_start "The Windows stage (scripts/windows.sh)"
     bash scripts/windows.sh
+    stage_end
     echo
   fi
+  echo "The whole run: $(( $(date +%s) - run_start )) s"
+  stage_summary
   tail -n 3 "$log"
 fi

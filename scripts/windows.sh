@@ -19,8 +19,10 @@ run_tests=1
 [ "${1:-}" = "--no-tests" ] && run_tests=0
 jobs=${ZELM_JOBS:-2}
 build=${ZELM_WINDOWS_BUILD_DIR:-build-windows}
-stage_start=$(date +%s)
+windows_start=$(date +%s)
+source scripts/stage_time.sh
 
+stage_start "Windows: what is missing installed, Qt and GoogleTest for MinGW (cached)"
 bash scripts/install_packages.sh g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev perl \
   qt6-base-dev-tools zip
 if [ "$run_tests" -eq 1 ]; then
@@ -37,9 +39,11 @@ qt_prefix=$(sed -n 's/^QT_PREFIX=//p' <<<"$prefixes")
 gtest_prefix=$(sed -n 's/^GTEST_PREFIX=//p' <<<"$prefixes")
 qt_source=$(sed -n 's/^QT_SOURCE=//p' <<<"$prefixes")
 echo "Qt for Windows: $qt_prefix"
+stage_end
 
 # --- The project -------------------------------------------------------------
 echo "== Cross-building the project in $build/"
+stage_start "Windows: the cross-build ($build/)"
 # Configured each time (quick when nothing changed), so that a Qt rebuilt
 # under a new key is the one used.
 if [ "$run_tests" -eq 1 ]; then
@@ -51,7 +55,7 @@ fi
 # the host's Qt tools; the prefixes are this machine's.
 cmake --preset windows -B "$build" -DZELM_QT_PREFIX="$qt_prefix" "${test_options[@]}" >/dev/null
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+trap 'rm -f "$log" "$zelm_stage_times_file"' EXIT
 if ! nice cmake --build "$build" -j"$jobs" >"$log" 2>&1; then
   grep -E -A12 'FAILED|error' "$log" | head -n 80
   exit 1
@@ -69,6 +73,7 @@ for exe in "$build/window/zelm-ed.exe" "$build/tools/zelm-tool.exe"; do
   fi
 done
 echo "zelm-ed.exe and zelm-tool.exe need only the system's DLLs"
+stage_end
 
 # The programs as they ship (a release build is linked without symbols, see
 # cmake/mingw-w64.cmake); the comparison and the smoke run below use these
@@ -84,9 +89,10 @@ if [ "$run_tests" -eq 1 ]; then
   # --- Wine ------------------------------------------------------------------
   source scripts/windows_wine.sh
   wine_prepare
-  trap 'rm -f "$log"; wine_finish' EXIT
+  trap 'rm -f "$log" "$zelm_stage_times_file"; wine_finish' EXIT
 
   echo "== The test suite under Wine"
+  stage_start "Windows: the test suite under Wine"
   status=0
   # A test that fails is run once more: Wine has been seen to end a test's
   # process at its very start with no output at all (a run of 0.02 s). A
@@ -99,19 +105,25 @@ if [ "$run_tests" -eq 1 ]; then
   # Each test skipped here, with the reason it gives.
   awk '/^\[ RUN      \]/ { test = $4 } /: Skipped\r?$/ { getline reason; sub(/\r$/, "", reason); print "skipped on Windows: " test ": " reason }' \
     "$build/Testing/Temporary/LastTest.log" 2>/dev/null || true
+  stage_end
 
   echo "== zelm-tool.exe against the Linux zelm-tool"
+  stage_start "Windows: zelm-tool.exe against the Linux zelm-tool"
   linux_tool=${ZELM_LINUX_TOOL:-${ZELM_BUILD_DIR:-build}/tools/zelm-tool}
   if [ ! -x "$linux_tool" ]; then
     bash scripts/setup.sh
   fi
   bash scripts/windows_compare.sh "$linux_tool" "$pack/zelm-tool.exe"
+  stage_end
 
   echo "== zelm-ed.exe under Wine in Xvfb"
+  stage_start "Windows: zelm-ed.exe under Wine in Xvfb"
   bash scripts/windows_smoke.sh "$pack/zelm-ed.exe" "$build/smoke" "$build/smoke/editor-wine.png"
+  stage_end
 fi
 
 # --- The zip -------------------------------------------------------------------
+stage_start "Windows: the zip and the installer"
 # A README for Windows users; the project's README.md stays in the source.
 sed "s/@VERSION@/$version/g" scripts/windows-readme.txt >"$pack/README.txt"
 if [ -f LICENSE ]; then cp LICENSE "$pack/LICENSE.txt"; fi
@@ -150,9 +162,11 @@ echo "== $name.zip: $(du -h "$root/$name.zip" | cut -f1) ($(unzip -Z1 "$root/$na
 installer_test=()
 [ "$run_tests" -eq 0 ] || installer_test=(--test "$build/installer")
 bash scripts/windows_installer.sh "$pack" "$version" "$root/$name-setup.exe" "${installer_test[@]}"
+stage_end
 if [ "$run_tests" -eq 1 ]; then
   # The zip as a user unpacks it, into a folder named with spaces, Cyrillic
   # and Japanese: both programs start from its folder.
+  stage_start "Windows: the zip's programs from a folder with a long name"
   unpacked_root=$(mktemp -d)
   unpacked="$unpacked_root/Zelm Ed Доски ボード"
   mkdir -p "$unpacked"
@@ -179,9 +193,13 @@ if [ "$run_tests" -eq 1 ]; then
   cmp -s "$long_in" "$long_out" || { echo "the export at a 300-character path differs" >&2; exit 1; }
   echo "zelm-tool.exe from the zip exports at paths of ${#windows_out} characters"
   rm -rf "$unpacked_root"
+  stage_end
 fi
 if [ "$run_tests" -eq 1 ]; then
   echo "== Both programs built again from the zip's own source, elsewhere"
+  stage_start "Windows: both programs built again from the zip's source"
   bash scripts/windows_reproducible.sh --zip "$root/$name.zip"
+  stage_end
 fi
-echo "Windows stage took $(( $(date +%s) - stage_start )) s"
+echo "Windows stage took $(( $(date +%s) - windows_start )) s"
+stage_summary

@@ -76,6 +76,14 @@ run_both() {  # label, arguments...
   local lstatus=0 wstatus=0
   (cd "$work/linux" && SOURCE_DATE_EPOCH=1700000000 "$linux_tool" "$@" >"$work/linux.out" 2>"$work/linux.err") || lstatus=$?
   (cd "$work/windows" && SOURCE_DATE_EPOCH=1700000000 wine "$windows_tool" "$@" >"$work/windows.out" 2>"$work/windows.err") || wstatus=$?
+  # Wine has been seen to end a program at its very start, with no output
+  # and a status of 1; zelm-tool.exe never fails without a message. Such a
+  # run is made once more, and said.
+  if [ "$wstatus" -ne 0 ] && [ "$wstatus" -ne "$lstatus" ] && [ ! -s "$work/windows.out" ] && [ ! -s "$work/windows.err" ]; then
+    echo "ran again, Wine ended it at its start with no output: $label" >&2
+    wstatus=0
+    (cd "$work/windows" && SOURCE_DATE_EPOCH=1700000000 wine "$windows_tool" "$@" >"$work/windows.out" 2>"$work/windows.err") || wstatus=$?
+  fi
   checks=$((checks + 1))
   [ "$lstatus" -eq "$wstatus" ] || differ "exit code of $label: Linux $lstatus, Windows $wstatus"
   # The same text apart from the line ends; the Windows lines end in CR LF.

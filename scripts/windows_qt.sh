@@ -74,11 +74,26 @@ qt_options=(
   -DFEATURE_system_jpeg=OFF
   -DFEATURE_system_doubleconversion=OFF
   # Not used by the editor: the JPEG, GIF and ICO image plugins (the bricks
-  # are BMPs built in). Direct2D stays on: in 6.4.2 the Windows platform
-  # plugin's DirectWrite font database needs Gui code built only with it.
+  # are BMPs built in), the ODF and Markdown text readers and writers.
   -DFEATURE_jpeg=OFF
   -DFEATURE_gif=OFF
   -DFEATURE_ico=OFF
+  -DFEATURE_textodfwriter=OFF
+  -DFEATURE_textmarkdownreader=OFF
+  -DFEATURE_textmarkdownwriter=OFF
+  # Direct2D itself stays on (in 6.4.2 the Windows platform plugin's
+  # DirectWrite font database needs Gui code built only with it), but not
+  # the separate direct2d platform plugin, which compiles the whole Windows
+  # plugin a second time and which nothing loads: a static program links
+  # only the plugins it imports.
+  -DFEATURE_direct2d1_1=OFF
+  # -O1 everywhere instead of -O2, and -O3 for Core and Gui: a sixth less
+  # compile time for the longest step of a cold CI run. The editor paints a
+  # small board and reads files of a few kilobytes; Qt's painting of it
+  # stays well under a frame either way.
+  -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON
+  "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
 )
 # The one source change: without OpenGL, isSoftwareGl() must not reach GL code.
 qt_patch_file=src/plugins/platforms/windows/qwindowswindow.cpp

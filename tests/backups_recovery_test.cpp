@@ -5,6 +5,7 @@
 // recovered byte for byte at the next start.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -244,6 +245,35 @@ TEST_F(RecoveryTest, TheWindowKeepsACopyOfAStrokeNotYetEnded) {
   w->dispatch(IDM_UNDO);
   EXPECT_FALSE(doc().modified());
   EXPECT_FALSE(has_copy(own));
+}
+
+// Pasted cells not yet dropped are work to keep, though no step holds them
+// yet: the copy has them on their board, where Enter would drop them, and
+// goes when they go with nothing else unsaved.
+TEST_F(RecoveryTest, TheCopyHoldsPastedCellsNotYetDropped) {
+  RecoveryHooks hooks(doc(), data.path(), quick);
+  ASSERT_FALSE(doc().modified());
+  const std::string saved = set_bytes(doc().boards());
+  const CellBlock block{2, 1, {0x21, 0x22}};
+  for (const CellPos at : {CellPos{3, 4}, CellPos{8, 0}}) {  // the second half off the board
+    SCOPED_TRACE(at.x);
+    const int copies = hooks.keeper().copies();
+    doc().selection().float_cells(block, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hooks.keeper().copies() == copies + 1; }, 10000));
+    hooks.store().wait();
+    std::vector<Board> shown = doc().boards();
+    Board& board = shown.at(static_cast<std::size_t>(doc().board_index()));
+    board = put_cells(board, block, at);
+    QFile copy(RecoveryStore::copy_file(hooks.store().slot()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll().endsWith(QByteArray::fromStdString(set_bytes(shown))));
+    // The set itself is unchanged until they are dropped.
+    EXPECT_EQ(set_bytes(doc().boards()), saved);
+    EXPECT_FALSE(doc().modified());
+    // Taken away again: nothing is unsaved, no copy is left.
+    ASSERT_TRUE(doc().selection().empty_cells());
+    EXPECT_FALSE(has_copy(hooks));
+  }
 }
 
 TEST_F(RecoveryTest, TheOfferNamesTheFileAndTheTimeWithTheDateWhenNotTodayOrAnUntitledSet) {

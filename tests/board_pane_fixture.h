@@ -13,7 +13,8 @@
 #include "document/board_document.h"
 #include "drawing/brick_images.h"
 #include "panes/board_pane.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
+#include "pane_tools/tool_box.h"
 #include "platform/scripted_platform.h"
 
 class BoardPaneFixture : public ::testing::Test, public BoardPaneMouse {
@@ -23,11 +24,12 @@ class BoardPaneFixture : public ::testing::Test, public BoardPaneMouse {
   Document doc;
   BrickImages images;
   Selections selections;
+  ToolBox tools{doc, selections};
   std::unique_ptr<BoardPane> pane;
 
   void SetUp() override {
     images.load_bricks();
-    pane = std::make_unique<BoardPane>(doc, images, selections);
+    pane = std::make_unique<BoardPane>(doc, images, selections, tools);
     use_zoom(4);
     pane->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));

@@ -31,7 +31,7 @@
 #include "document/board_document.h"
 #include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 #include "platform/scripted_platform.h"
 #include "commands/document_commands.h"
 #include "window/main_window.h"

@@ -2,6 +2,8 @@
 // The real main window for a test: made and shown afresh in a temporary
 // program folder, with the scripted backend answering its questions, and
 // everything it leaves behind cleared afterwards.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
@@ -14,7 +16,7 @@
 #include "document/board_document.h"
 #include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 #include "platform/scripted_platform.h"
 #include "commands/document_commands.h"
 #include "window/main_window.h"
@@ -30,6 +32,9 @@ class MainWindowFixture : public ::testing::Test {
   void SetUp() override {
     scope.emplace(script);
     set_program_dir_for_tests(dir.path().toStdString() + "/");
+    // Each case starts with nothing to paste, whether it has a process of its
+    // own or follows others in one (as under Wine).
+    QGuiApplication::clipboard()->clear();
     start();
   }
   void TearDown() override {

@@ -14,8 +14,10 @@
 #include "board/cell_codes.h"
 #include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
+#include "panes/overview.h"
+#include "pane_tools/tool_box.h"
 #include "drawing/brick_images.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 #include "platform/scripted_platform.h"
 #include "document/board_document.h"
 #include "tests/board_pane_fixture.h"
@@ -137,21 +139,36 @@ TEST_F(BoardPaneTest, AChangeMarksTheDocumentOnceAndShowsAtOnce) {
   EXPECT_EQ(pane->grab().toImage().pixel(16, 0), brick_colour(images, 1, 0, 0, 0));
 }
 
-TEST_F(BoardPaneTest, PaintCellCountsOnlyRealChanges) {
+TEST_F(BoardPaneTest, TheBrushCountsOnlyRealChanges) {
+  // A click of the left button on cell (column, row) at 100%, with `entry`
+  // on the button; the steps it added.
+  const auto click = [&](int column, int row, int entry) {
+    selections.set_left_brick(entry);
+    const int before = doc.history().count();
+    const QPointF at(column * 16 + 8, row * 8 + 4);
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, pane->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(pane.get(), &e);
+    }
+    return doc.history().count() - before;
+  };
   current_board()->cell(0) = 0x01;  // no image, yet a different code
-  EXPECT_TRUE(pane->paint_cell(0, 0, 0));
+  EXPECT_EQ(click(0, 0, 0), 1);
   EXPECT_EQ(current_board()->cell(0), empty_cell);
   selections.set_current_palette(4);
   current_board()->cell(1) = 0x10 + 16 * 3;  // the same kind in another palette
-  EXPECT_TRUE(pane->paint_cell(0, 1, 1));
+  EXPECT_EQ(click(0, 1, 1), 1);
   EXPECT_EQ(current_board()->cell(1), 0x10 + 16 * 4);
-  EXPECT_FALSE(pane->paint_cell(0, 1, 1));
+  EXPECT_EQ(click(0, 1, 1), 0);
   selections.set_current_palette(12);
-  EXPECT_TRUE(pane->paint_cell(0, 2, 8));
+  EXPECT_EQ(click(0, 2, 8), 1);
   EXPECT_EQ(current_board()->cell(2), 0xDA);
-  EXPECT_FALSE(pane->paint_cell(9, 0, 1));
-  EXPECT_FALSE(pane->paint_cell(0, 12, 1));
-  EXPECT_FALSE(pane->paint_cell(-1, 0, 1));
+  const auto before = cells();
+  EXPECT_EQ(click(9, 0, 1), 0);
+  EXPECT_EQ(click(0, 12, 1), 0);
+  EXPECT_EQ(click(-1, 0, 1), 0);
+  EXPECT_EQ(cells(), before);
   EXPECT_TRUE(doc.modified());
 }
 
@@ -185,7 +202,7 @@ TEST_F(BoardPaneTest, CellsShowTheirOwnPaletteAndTheImagesComeBack) {
 
 TEST_F(BoardPaneTest, PaneShowsTheImageAndTheBackgroundBelowIt) {
   use_zoom(6);
-  pane->paint_cell(8, 11, 9);
+  doc.paint(cell_number({8, 11}), code_for_entry(9, 0), doc.begin_stroke());
   const QImage shown = pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(shown.size(), QSize(216, 196));
   EXPECT_EQ(shown.copy(0, 0, 216, 144), board_image());
@@ -216,7 +233,7 @@ TEST_F(BoardPaneTest, AFailedImageKeepsTheOldOne) {
 
 TEST_F(BoardPaneTest, NoImageAtCreationTellsTheUserAndEndsTheLoop) {
   BoardPane::set_image_failure_for_tests(true);
-  BoardPane failed(doc, images, selections);
+  BoardPane failed(doc, images, selections, tools);
   EXPECT_EQ(ui.errors, std::vector<std::string>{msg_out_of_memory});
   EXPECT_TRUE(failed.image_failed());
   QEventLoop loop;
@@ -224,6 +241,22 @@ TEST_F(BoardPaneTest, NoImageAtCreationTellsTheUserAndEndsTheLoop) {
   EXPECT_EQ(loop.exec(), 0);
   // Drawing and painting find no image and draw nothing.
   failed.redraw_board();
-  EXPECT_TRUE(failed.paint_cell(0, 0, 1));
+  EXPECT_TRUE(doc.paint(0, 0x10, doc.begin_stroke()));
   EXPECT_TRUE(failed.board_image().isNull());
+}
+
+// The overview follows the document itself, with no window to tell it: a
+// board added or taken away, another board current, an undo.
+TEST_F(BoardPaneTest, TheOverviewFollowsTheDocumentOnItsOwn) {
+  Overview o(doc, images, nullptr);
+  ASSERT_EQ(o.model->rowCount(), 1);
+  doc.append_board();
+  EXPECT_EQ(o.model->rowCount(), 2);
+  EXPECT_EQ(o.model->current, 1);
+  doc.go_to(0);
+  EXPECT_EQ(o.model->current, 0);
+  doc.undo();
+  EXPECT_EQ(o.model->rowCount(), 1);
+  doc.new_blank();
+  EXPECT_EQ(o.model->current, 0);
 }

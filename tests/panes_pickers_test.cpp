@@ -12,7 +12,7 @@
 #include "drawing/board_drawing.h"
 #include "drawing/brick_images.h"
 #include "panes/pickers.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 #include "platform/scripted_platform.h"
 
 namespace {

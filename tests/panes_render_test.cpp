@@ -13,9 +13,10 @@
 #include "files/board_set_file.h"
 #include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
+#include "pane_tools/tool_box.h"
 #include "drawing/brick_images.h"
 #include "document/board_document.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 #include "tools/render_command.h"
 #include "tests/whole_file.h"
 
@@ -68,7 +69,8 @@ TEST_F(RenderTest, OneBoardEqualsThePane) {
     images.load_bricks();
     Selections selections;
     selections.set_current_palette(5);
-    BoardPane pane(doc, images, selections);
+    ToolBox tools(doc, selections);
+    BoardPane pane(doc, images, selections, tools);
     ASSERT_TRUE(pane.set_zoom(z));
     pane.setFixedSize(36 * z, 28 * z + 28);
     EXPECT_EQ(rendered, pane.board_image());

@@ -15,8 +15,10 @@
 #include "board/cell_codes.h"
 #include "document/board_document.h"
 #include "panes/board_pane.h"
+#include "pane_tools/tool_box.h"
+#include "pane_tools/tool_registry.h"
 #include "drawing/brick_images.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 #include "platform/scripted_platform.h"
 #include "tests/board_pane_fixture.h"
 
@@ -65,6 +67,13 @@ struct ToolsPaneTest : BoardPaneFixture {
     return cells;
   }
   CellCode code(CellPos c) const { return doc.current_board()->cell(cell_number(c)); }
+  // The board the pane shows: a preview while there is one.
+  Board shown() const { return tools.shown_board().value_or(*doc.current_board()); }
+  void use_tool(const char* name) {
+    const int index = tool_index(QString::fromLatin1(name));
+    ASSERT_GE(index, 0) << name;
+    selections.set_tool(index);
+  }
 };
 
 }  // namespace
@@ -72,7 +81,7 @@ struct ToolsPaneTest : BoardPaneFixture {
 TEST_F(ToolsPaneTest, EachToolPaintsItsCellsAndTheirMirrorImagesAsOneStep) {
   struct Case {
     const char* what;
-    Tool tool;
+    const char* tool;  // its name
     Mirror mirror;
     CellPos press, release;
     Qt::KeyboardModifiers mods;
@@ -85,49 +94,49 @@ TEST_F(ToolsPaneTest, EachToolPaintsItsCellsAndTheirMirrorImagesAsOneStep) {
     return cells;
   }();
   const Case cases[] = {
-      {"brush", Tool::Brush, Mirror::Off, {2, 3}, {2, 3}, {}, {{2, 3}}},
-      {"brush left/right", Tool::Brush, Mirror::LeftRight, {2, 3}, {2, 3}, {}, {{2, 3}, {6, 3}}},
-      {"brush on the middle column", Tool::Brush, Mirror::LeftRight, {4, 3}, {4, 3}, {}, {{4, 3}}},
-      {"brush top/bottom across the middle rows", Tool::Brush, Mirror::TopBottom, {2, 5}, {2, 5}, {}, {{2, 5}, {2, 6}}},
-      {"brush both in a corner", Tool::Brush, Mirror::Both, {0, 0}, {0, 0}, {}, {{0, 0}, {8, 0}, {0, 11}, {8, 11}}},
-      {"diagonal line", Tool::Line, Mirror::Off, {0, 0}, {4, 4}, {}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
-      {"line drawn backwards", Tool::Line, Mirror::Off, {1, 5}, {1, 1}, {}, {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}},
+      {"brush", "Brush", Mirror::Off, {2, 3}, {2, 3}, {}, {{2, 3}}},
+      {"brush left/right", "Brush", Mirror::LeftRight, {2, 3}, {2, 3}, {}, {{2, 3}, {6, 3}}},
+      {"brush on the middle column", "Brush", Mirror::LeftRight, {4, 3}, {4, 3}, {}, {{4, 3}}},
+      {"brush top/bottom across the middle rows", "Brush", Mirror::TopBottom, {2, 5}, {2, 5}, {}, {{2, 5}, {2, 6}}},
+      {"brush both in a corner", "Brush", Mirror::Both, {0, 0}, {0, 0}, {}, {{0, 0}, {8, 0}, {0, 11}, {8, 11}}},
+      {"diagonal line", "Line", Mirror::Off, {0, 0}, {4, 4}, {}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+      {"line drawn backwards", "Line", Mirror::Off, {1, 5}, {1, 1}, {}, {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}},
       {"line left/right",
-       Tool::Line,
+       "Line",
        Mirror::LeftRight,
        {0, 0},
        {2, 2},
        {},
        {{0, 0}, {1, 1}, {2, 2}, {8, 0}, {7, 1}, {6, 2}}},
       {"rectangle",
-       Tool::Rectangle,
+       "Rectangle",
        Mirror::Off,
        {1, 1},
        {3, 3},
        {},
        {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}},
       {"filled rectangle top/bottom",
-       Tool::FilledRectangle,
+       "Filled Rectangle",
        Mirror::TopBottom,
        {0, 0},
        {1, 1},
        {},
        {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 11}, {1, 11}, {0, 10}, {1, 10}}},
-      {"fill stops at the wall", Tool::Fill, Mirror::Off, {0, 0}, {0, 0}, {}, columns(0, 2)},
-      {"fill from the far corner", Tool::Fill, Mirror::Off, {8, 11}, {8, 11}, {}, columns(4, 8)},
-      {"fill left/right", Tool::Fill, Mirror::LeftRight, {1, 6}, {1, 6}, {}, [] {
+      {"fill stops at the wall", "Fill", Mirror::Off, {0, 0}, {0, 0}, {}, columns(0, 2)},
+      {"fill from the far corner", "Fill", Mirror::Off, {8, 11}, {8, 11}, {}, columns(4, 8)},
+      {"fill left/right", "Fill", Mirror::LeftRight, {1, 6}, {1, 6}, {}, [] {
          auto cells = columns(0, 2);
          auto right = columns(6, 8);
          cells.insert(cells.end(), right.begin(), right.end());
          return cells;
        }()},
-      {"shift+fill replaces on the board", Tool::Fill, Mirror::Off, {0, 0}, {0, 0}, Qt::ShiftModifier, all_but_wall},
-      {"fill the wall", Tool::Fill, Mirror::Off, {3, 7}, {3, 7}, {}, columns(3, 3)},
+      {"shift+fill replaces on the board", "Fill", Mirror::Off, {0, 0}, {0, 0}, Qt::ShiftModifier, all_but_wall},
+      {"fill the wall", "Fill", Mirror::Off, {3, 7}, {3, 7}, {}, columns(3, 3)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     use_board(walled_board());
-    selections.set_tool(c.tool);
+    use_tool(c.tool);
     selections.set_mirror(c.mirror);
     drag(c.press, c.release, c.mods);
     std::set<std::pair<int, int>> want;
@@ -143,26 +152,26 @@ TEST_F(ToolsPaneTest, EachToolPaintsItsCellsAndTheirMirrorImagesAsOneStep) {
 }
 
 TEST_F(ToolsPaneTest, AShapeShowsWhileDraggedAndEscapeLeavesNothing) {
-  selections.set_tool(Tool::FilledRectangle);
+  use_tool("Filled Rectangle");
   press({0, 0});
   move({2, 2}, Qt::LeftButton);
   // Shown on the pane, not yet in the document.
-  EXPECT_EQ(pane->shown_board()->cell(cell_number({1, 1})), left);
+  EXPECT_EQ(shown().cell(cell_number({1, 1})), left);
   EXPECT_EQ(code({1, 1}), empty_cell);
   EXPECT_FALSE(doc.modified());
-  EXPECT_TRUE(pane->escape());
+  EXPECT_TRUE(tools.escape());
   release({2, 2});
   EXPECT_EQ(*doc.current_board(), start);
-  EXPECT_EQ(*pane->shown_board(), start);
+  EXPECT_EQ(shown(), start);
   EXPECT_EQ(doc.history().count(), 0);
   EXPECT_FALSE(doc.modified());
 }
 
 TEST_F(ToolsPaneTest, AShapeOrFillThatChangesNoCellAddsNoStep) {
-  selections.set_tool(Tool::Line);
+  use_tool("Line");
   selections.set_left_brick(9);  // the wall's own brick
   drag({3, 0}, {3, 11});
-  selections.set_tool(Tool::Fill);
+  use_tool("Fill");
   drag({3, 4}, {3, 4});
   EXPECT_EQ(doc.history().count(), 0);
   EXPECT_FALSE(doc.modified());
@@ -175,14 +184,14 @@ TEST_F(ToolsPaneTest, SelectedCellsMoveCopyAndEmptyEachAsOneStep) {
   b.cell(cell_number({0, 1})) = 0x13;
   b.cell(cell_number({1, 1})) = 0x14;
   use_board(b);
-  selections.set_tool(Tool::Select);
+  use_tool("Select");
   drag({0, 0}, {1, 1});
-  ASSERT_EQ(pane->selection(), (CellRect{0, 0, 2, 2}));
+  ASSERT_EQ(doc.selection().area(), (CellRect{0, 0, 2, 2}));
   EXPECT_EQ(doc.history().count(), 0);
 
   // A move by one cell overlaps its own old place.
   drag({0, 0}, {1, 1});
-  EXPECT_EQ(pane->selection(), (CellRect{1, 1, 2, 2}));
+  EXPECT_EQ(doc.selection().area(), (CellRect{1, 1, 2, 2}));
   EXPECT_EQ(code({1, 1}), 0x11);
   EXPECT_EQ(code({2, 1}), 0x12);
   EXPECT_EQ(code({1, 2}), 0x13);
@@ -200,10 +209,10 @@ TEST_F(ToolsPaneTest, SelectedCellsMoveCopyAndEmptyEachAsOneStep) {
   EXPECT_EQ(doc.history().count(), 2);
 
   // Shift+arrow's move, then emptying.
-  ASSERT_TRUE(pane->move_selection(0, 1));
+  ASSERT_TRUE(doc.selection().move_by(0, 1));
   EXPECT_EQ(code({1, 5}), 0x11);
   EXPECT_EQ(code({1, 4}), empty_cell);
-  EXPECT_TRUE(pane->empty_selection());
+  EXPECT_TRUE(doc.selection().empty_cells());
   EXPECT_EQ(code({1, 5}), empty_cell);
   EXPECT_EQ(code({2, 6}), empty_cell);
   EXPECT_EQ(doc.history().count(), 4);
@@ -212,27 +221,27 @@ TEST_F(ToolsPaneTest, SelectedCellsMoveCopyAndEmptyEachAsOneStep) {
   }
   EXPECT_EQ(*doc.current_board(), b);
 
-  EXPECT_TRUE(pane->escape());
-  EXPECT_FALSE(pane->selection());
-  EXPECT_FALSE(pane->escape());
+  EXPECT_TRUE(tools.escape());
+  EXPECT_FALSE(doc.selection().area());
+  EXPECT_FALSE(tools.escape());
 }
 
 TEST_F(ToolsPaneTest, PastedCellsFloatUntilDroppedAndAreClippedAtTheEdge) {
-  selections.set_tool(Tool::Select);
+  use_tool("Select");
   const CellBlock block{3, 2, {0x11, 0x12, 0x13, 0x14, 0x15, 0x16}};
   // Two columns and one row of it fall off the board.
-  pane->float_cells(block, {7, 11});
-  EXPECT_TRUE(pane->floating());
+  doc.selection().float_cells(block, {7, 11});
+  EXPECT_TRUE(doc.selection().floating());
   EXPECT_EQ(*doc.current_board(), start);
-  EXPECT_EQ(pane->shown_board()->cell(cell_number({7, 11})), 0x11);
-  EXPECT_EQ(pane->shown_board()->cell(cell_number({8, 11})), 0x12);
+  EXPECT_EQ(shown().cell(cell_number({7, 11})), 0x11);
+  EXPECT_EQ(shown().cell(cell_number({8, 11})), 0x12);
   // Dragged before it is dropped: still no step.
   drag({7, 11}, {6, 10});
   EXPECT_EQ(doc.history().count(), 0);
-  EXPECT_EQ(pane->shown_board()->cell(cell_number({6, 10})), 0x11);
-  EXPECT_EQ(pane->shown_board()->cell(cell_number({8, 11})), 0x16);
-  ASSERT_TRUE(pane->drop_floating());
-  EXPECT_FALSE(pane->floating());
+  EXPECT_EQ(shown().cell(cell_number({6, 10})), 0x11);
+  EXPECT_EQ(shown().cell(cell_number({8, 11})), 0x16);
+  ASSERT_TRUE(doc.selection().drop());
+  EXPECT_FALSE(doc.selection().floating());
   EXPECT_EQ(changed(), (std::set<std::pair<int, int>>{{6, 10}, {7, 10}, {8, 10}, {6, 11}, {7, 11}, {8, 11}}));
   EXPECT_EQ(code({8, 11}), 0x16);
   // Nothing wrapped round to the other side.
@@ -246,12 +255,12 @@ TEST_F(ToolsPaneTest, PickTakesTheCellsBrickAndPaletteForThatButton) {
   Board b = walled_board();
   b.cell(cell_number({5, 5})) = code_for_entry(4, 7);
   use_board(b);
-  selections.set_tool(Tool::Pick);
+  use_tool("Pick");
   click({5, 5}, Qt::RightButton);
   EXPECT_EQ(selections.right_brick, 4);
   EXPECT_EQ(selections.current_palette, 7);
   // Alt+click picks with any tool; a colourless brick keeps the palette.
-  selections.set_tool(Tool::Line);
+  use_tool("Line");
   click({3, 0}, Qt::LeftButton, Qt::AltModifier);
   EXPECT_EQ(selections.left_brick, 9);
   EXPECT_EQ(selections.current_palette, 7);

@@ -55,7 +55,7 @@
 #include "panes/board_pane.h"
 #include "drawing/brick_images.h"
 #include "panes/pickers.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 #include "platform/scripted_platform.h"
 #include "tests/file_support.h"
 #include "tests/mouse_support.h"
@@ -69,6 +69,7 @@
 #include "clipboard/board_clipboard.h"
 #include "commands/document_commands.h"
 #include "window/main_window.h"
+#include "pane_tools/tool_registry.h"
 #include "panes/overview.h"
 #include "window/zoom.h"
 
@@ -867,15 +868,15 @@ class Session {
   }
 
   void tool_use() {
-    static const std::pair<Tool, const char*> tools[] = {
-        {Tool::Line, "Line"}, {Tool::Rectangle, "Rectangle"}, {Tool::FilledRectangle, "Filled"},
-        {Tool::Fill, "Fill"}, {Tool::Select, "Select"},       {Tool::Pick, "Pick"},
-        {Tool::Brush, "Brush"},
+    static const std::pair<int, const char*> tools[] = {
+        {tool_index("Line"), "Line"}, {tool_index("Rectangle"), "Rectangle"}, {tool_index("Filled Rectangle"), "Filled"},
+        {tool_index("Fill"), "Fill"}, {tool_index("Select"), "Select"},       {tool_index("Pick"), "Pick"},
+        {tool_index("Brush"), "Brush"},
     };
     const auto& [tool, name] = tools[pick(static_cast<int>(std::size(tools)))];
     const int mirror = pick(mirror_count);
     std::string text = std::string("tool ") + name + " mirror " + std::to_string(mirror);
-    w_->dispatch(IDM_TOOL_BRUSH + static_cast<int>(tool));
+    w_->dispatch(IDM_TOOL_BRUSH + tool);
     for (int i = 0; i < mirror; ++i) w_->dispatch(IDM_MIRROR_NEXT);
     if (w_->selections().tool != tool || static_cast<int>(w_->selections().mirror) != mirror)
       fail("the tool commands did not choose the tool and the mirror");
@@ -890,12 +891,12 @@ class Session {
         text += " | alt+click" + cell_text(c);
         pane_event(QEvent::MouseButtonPress, c, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
         pane_event(QEvent::MouseButtonRelease, c, Qt::LeftButton, Qt::NoButton, Qt::AltModifier);
-      } else if (tool == Tool::Select && w_->board_pane->selection()) {
+      } else if (tool == tool_index("Select") && w_->document().selection().area()) {
         text += " |";
         selection_use(text, before);
       } else {
         text += " |";
-        tool_drag(text, tool == Tool::Fill && chance(30) ? Qt::ShiftModifier : Qt::NoModifier);
+        tool_drag(text, tool == tool_index("Fill") && chance(30) ? Qt::ShiftModifier : Qt::NoModifier);
       }
       settle(before);
     }
@@ -905,7 +906,7 @@ class Session {
     settle(before);
     w_->dispatch(IDM_TOOL_BRUSH);
     w_->dispatch(IDM_MIRROR_OFF);
-    if (w_->board_pane->selection() || w_->board_pane->floating()) fail("Escape left cells selected");
+    if (w_->document().selection().area() || w_->document().selection().floating()) fail("Escape left cells selected");
     if (w_->clipboard_watch->holds_cells()) {
       QGuiApplication::clipboard()->clear();
       model_.clipboard_board = false;
@@ -922,7 +923,7 @@ class Session {
     const int r = pick(100);
     if (r < 25) {
       text += " drag inside";
-      const CellRect area = *w_->board_pane->selection();
+      const CellRect area = *w_->document().selection().area();
       const CellPos from{area.x + pick(area.w), area.y + pick(area.h)};
       const bool copy = chance(30);
       const CellPos to = random_cell();
@@ -950,7 +951,7 @@ class Session {
     } else if (r < 82 && w_->clipboard_watch->holds_cells()) {
       text += " Ctrl+V";
       tool_key(Qt::Key_V, Qt::ControlModifier);
-      if (!w_->board_pane->floating()) fail("pasted cells do not float");
+      if (!w_->document().selection().floating()) fail("pasted cells do not float");
       if (set_bytes(doc().boards()) != before) fail("floating cells changed the set before they were dropped");
     } else if (r < 92) {
       static const int whole[] = {IDM_FLIP_HORIZONTALLY, IDM_FLIP_VERTICALLY, IDM_SHIFT_UP,

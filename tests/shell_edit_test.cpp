@@ -37,7 +37,7 @@
 #include "files/board_set_file.h"
 #include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 #include "platform/scripted_platform.h"
 #include "tests/file_support.h"
 #include "window/commands.h"
@@ -457,8 +457,10 @@ TEST_F(EditTest, TheOverviewShowsEveryBoardAndFollowsTheEditor) {
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(o.model->rowCount(), 3);
   // The thumbnail is the board pane's drawing of the board, shrunk.
+  // (Changed outside the history, so that Ctrl+Y below still has the
+  // append to redo; the document's signal is what the views follow.)
   current()->cell(0) = 0x11;
-  w->refresh();
+  emit doc().boardChanged(doc().board_index());
   QImage thumb(36 * thumbnail_zoom, 24 * thumbnail_zoom, QImage::Format_RGB32);
   draw_board(thumb, thumbnail_zoom, current(), w->bricks());
   const QImage shown = o.view->viewport()->grab().toImage();

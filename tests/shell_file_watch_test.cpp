@@ -134,6 +134,30 @@ TEST_F(FileWatchTest, UnmodifiedDocumentReloadsAsOneUndoableStepKeepingThePositi
   EXPECT_TRUE(script.log.empty());
 }
 
+// Pasted cells not yet dropped float on over the board the file holds now:
+// the reload is the file's, the paste still the user's to drop, as one
+// step over the reloaded board.
+TEST_F(FileWatchTest, PastedCellsFloatOnOverTheReloadedBoard) {
+  open({1, 2, 3}, 1);
+  const CellBlock block{2, 1, {0x21, 0x22}};
+  doc().selection().float_cells(block, {3, 4});
+  write({11, 12, 13});
+  activate();
+  EXPECT_EQ(flags(), (std::vector<int>{11, 12, 13}));
+  EXPECT_FALSE(doc().modified());
+  ASSERT_TRUE(doc().selection().floating());
+  EXPECT_EQ(doc().selection().floating_cells()->at, (CellPos{3, 4}));
+  const int steps = doc().history().count();
+  key(Qt::Key_Return);
+  EXPECT_FALSE(doc().selection().floating());
+  EXPECT_EQ(*doc().current_board(), put_cells(set_of({11, 12, 13})[1], block, {3, 4}));
+  EXPECT_EQ(doc().history().count(), steps + 1);
+  EXPECT_TRUE(doc().modified());
+  w->dispatch(IDM_UNDO);
+  EXPECT_EQ(*doc().current_board(), set_of({11, 12, 13})[1]);
+  EXPECT_FALSE(doc().modified());
+}
+
 // Keep Mine keeps the boards and is not asked again about that version, but
 // the next Save still asks before writing over it.
 TEST_F(FileWatchTest, UnsavedChangesAskReloadOrKeepMine) {

@@ -29,7 +29,7 @@
 #include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
 #include "panes/pickers.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 #include "platform/scripted_platform.h"
 #include "window/commands.h"
 #include "dialogs/dialogs.h"

@@ -33,6 +33,8 @@
 #include "dialogs/replace_bricks_dialog.h"
 #include "window/settings.h"
 #include "panes/tool_status.h"
+#include "pane_tools/tool_box.h"
+#include "pane_tools/tool_registry.h"
 
 namespace {
 
@@ -76,24 +78,24 @@ TEST_F(ToolsWindowTest, TheToolsMenuSitsBeforeHelpAndItsKeysChooseTheTool) {
     const char* keys;
     Qt::Key key;
     Qt::KeyboardModifiers mods;
-    Tool tool;
+    int tool;
     const char* shown;
   } tools[] = {
-      {IDM_TOOL_LINE, "&Line", "L", Qt::Key_L, {}, Tool::Line, "Line"},
-      {IDM_TOOL_RECTANGLE, "&Rectangle", "R", Qt::Key_R, {}, Tool::Rectangle, "Rectangle"},
+      {IDM_TOOL_LINE, "&Line", "L", Qt::Key_L, {}, tool_index("Line"), "Line"},
+      {IDM_TOOL_RECTANGLE, "&Rectangle", "R", Qt::Key_R, {}, tool_index("Rectangle"), "Rectangle"},
       {IDM_TOOL_FILLED_RECTANGLE, "Filled Rec&tangle", "Shift+R", Qt::Key_R, Qt::ShiftModifier,
-       Tool::FilledRectangle, "Filled Rectangle"},
-      {IDM_TOOL_FILL, "&Fill", "F", Qt::Key_F, {}, Tool::Fill, "Fill"},
-      {IDM_TOOL_SELECT, "&Select", "S", Qt::Key_S, {}, Tool::Select, "Select"},
-      {IDM_TOOL_PICK, "&Pick", "I", Qt::Key_I, {}, Tool::Pick, "Pick"},
-      {IDM_TOOL_BRUSH, "&Brush", "B", Qt::Key_B, {}, Tool::Brush, ""},
+       tool_index("Filled Rectangle"), "Filled Rectangle"},
+      {IDM_TOOL_FILL, "&Fill", "F", Qt::Key_F, {}, tool_index("Fill"), "Fill"},
+      {IDM_TOOL_SELECT, "&Select", "S", Qt::Key_S, {}, tool_index("Select"), "Select"},
+      {IDM_TOOL_PICK, "&Pick", "I", Qt::Key_I, {}, tool_index("Pick"), "Pick"},
+      {IDM_TOOL_BRUSH, "&Brush", "B", Qt::Key_B, {}, tool_index("Brush"), ""},
   };
   const QList<QAction*> items = w->tools_menu->actions();
   // The brush is the first item and the tool every start begins with; the
   // status bar is then its original two parts.
   EXPECT_EQ(items[0]->data().toInt(), IDM_TOOL_BRUSH);
   EXPECT_TRUE(items[0]->isChecked());
-  EXPECT_EQ(w->selections().tool, Tool::Brush);
+  EXPECT_EQ(w->selections().tool, tool_index("Brush"));
   EXPECT_EQ(tool_text(), "");
   for (const auto& t : tools) {
     SCOPED_TRACE(t.text);
@@ -126,7 +128,7 @@ TEST_F(ToolsWindowTest, EachToolWorksThroughTheWindowAndUndoesToTheLoadedBytes) 
   w->selections().set_left_brick(2);
 
   key(Qt::Key_L);
-  ASSERT_EQ(w->selections().tool, Tool::Line);
+  ASSERT_EQ(w->selections().tool, tool_index("Line"));
   drag({0, 0}, {8, 0});
   for (int x = 0; x < 9; ++x) EXPECT_EQ(code({x, 0}), 0x11) << x;
 
@@ -134,7 +136,7 @@ TEST_F(ToolsWindowTest, EachToolWorksThroughTheWindowAndUndoesToTheLoadedBytes) 
   key(Qt::Key_R);
   press({0, 2});
   move({5, 5});
-  EXPECT_EQ(w->board_pane->shown_board()->cell(cell_number({5, 5})), 0x11);
+  EXPECT_EQ(w->tools->shown_board()->cell(cell_number({5, 5})), 0x11);
   key(Qt::Key_Escape);
   release({5, 5});
   EXPECT_EQ(code({5, 5}), empty_cell);
@@ -200,12 +202,12 @@ TEST_F(ToolsWindowTest, SelectedCellsCopyOntoAnotherBoardAndTheEditMenuSaysWhich
   key(Qt::Key_Right);
   ASSERT_EQ(doc().board_index(), 1);
   key(Qt::Key_V, Qt::ControlModifier);
-  EXPECT_TRUE(w->board_pane->floating());
+  EXPECT_TRUE(w->document().selection().floating());
   EXPECT_EQ(doc().history().count(), 0);
   // Moved one cell before it is dropped, then dropped with Enter: one step.
   key(Qt::Key_Down, Qt::ShiftModifier);
   key(Qt::Key_Return);
-  EXPECT_FALSE(w->board_pane->floating());
+  EXPECT_FALSE(w->document().selection().floating());
   EXPECT_EQ(doc().board_index(), 1);
   EXPECT_EQ(code({2, 3}), 0x12);
   EXPECT_EQ(code({3, 3}), 0x13);
@@ -220,7 +222,7 @@ TEST_F(ToolsWindowTest, SelectedCellsCopyOntoAnotherBoardAndTheEditMenuSaysWhich
   EXPECT_EQ(code({3, 3}), empty_cell);
   EXPECT_EQ(doc().history().count(), 3);
   key(Qt::Key_Escape);
-  EXPECT_FALSE(w->board_pane->selection());
+  EXPECT_FALSE(w->document().selection().area());
   EXPECT_EQ(w->copy_item->text(), "&Copy Board \tCtrl+C");
   // Without a selection Ctrl+C copies the whole board again.
   key(Qt::Key_C, Qt::ControlModifier);
@@ -243,8 +245,8 @@ TEST_F(ToolsWindowTest, CopiedCellsPasteInPlaceInAnotherEditor) {
   EXPECT_TRUE(w->paste_item->isEnabled());
   key(Qt::Key_V, Qt::ControlModifier);
   // Pasted where it was copied from, floating, with the Select tool.
-  EXPECT_EQ(w->selections().tool, Tool::Select);
-  EXPECT_EQ(w->board_pane->selection(), (CellRect{6, 9, 2, 2}));
+  EXPECT_EQ(w->selections().tool, tool_index("Select"));
+  EXPECT_EQ(w->document().selection().area(), (CellRect{6, 9, 2, 2}));
   EXPECT_EQ(doc().count(), 1);
   EXPECT_FALSE(doc().modified());
   // Closing the window drops it first, so the save question covers it.
@@ -295,6 +297,10 @@ TEST_F(ToolsWindowTest, EscapeReachesTheBoardAfterAMenuUsedFromTheKeyboard) {
          in_menu(Qt::Key_Down);
          in_menu(Qt::Key_Escape);
        }},
+#ifndef Q_OS_WIN
+      // Not on Windows: its offscreen platform leaves no window active once
+      // a popup closes, and the window then takes no keys at all, so the case
+      // would say nothing about Escape.
       {"a menu opened with the mouse, closed with Escape", [&] {
          // A press on the title opens its menu, as a click does.
          const QPointF at = w->menuBar()->actionGeometry(w->board_menu->menuAction()).center();
@@ -302,11 +308,20 @@ TEST_F(ToolsWindowTest, EscapeReachesTheBoardAfterAMenuUsedFromTheKeyboard) {
          QCoreApplication::sendEvent(w->menuBar(), &e);
          in_menu(Qt::Key_Escape);
        }},
+#endif
   };
   for (const auto& u : uses) {
     SCOPED_TRACE(u.name);
     u.use();
     ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+#ifdef Q_OS_WIN
+    // On Windows a menu closed with Escape leaves its title highlighted, as
+    // Windows's own programs do; a second Escape leaves the bar.
+    if (w->menuBar()->activeAction()) {
+      QTest::keyClick(w->menuBar(), Qt::Key_Escape);
+      QCoreApplication::processEvents();
+    }
+#endif
     EXPECT_EQ(w->menuBar()->activeAction(), nullptr);
     key(Qt::Key_L);
     press({0, 4});
@@ -318,12 +333,12 @@ TEST_F(ToolsWindowTest, EscapeReachesTheBoardAfterAMenuUsedFromTheKeyboard) {
 
     key(Qt::Key_S);
     drag({0, 0}, {2, 2});
-    ASSERT_TRUE(w->board_pane->selection());
+    ASSERT_TRUE(w->document().selection().area());
     key(Qt::Key_Escape);
-    EXPECT_FALSE(w->board_pane->selection());
+    EXPECT_FALSE(w->document().selection().area());
     // A later drag from inside the old frame selects anew.
     drag({1, 1}, {3, 3});
-    EXPECT_EQ(w->board_pane->selection(), (CellRect{1, 1, 3, 3}));
+    EXPECT_EQ(w->document().selection().area(), (CellRect{1, 1, 3, 3}));
     key(Qt::Key_Escape);
     EXPECT_EQ(doc().history().count(), 0);
   }
@@ -336,16 +351,16 @@ TEST_F(ToolsWindowTest, EscapeReachesTheBoardAfterAMenuUsedFromTheKeyboard) {
 // boards, the whole name at 300%, never a shorter name at a larger zoom.
 TEST_F(ToolsWindowTest, TheToolPartIsReadableAtEveryZoom) {
   struct Shown {
-    Tool tool;
+    int tool;
     Mirror mirror;
     QStringList names;  // the whole name first, then the shorter ones
   };
   const Shown cases[] = {
-      {Tool::FilledRectangle, Mirror::LeftRight,
+      {tool_index("Filled Rectangle"), Mirror::LeftRight,
        {"Filled Rectangle, Mirror Left/Right", "Filled Rectangle", "Filled Rect"}},
-      {Tool::Rectangle, Mirror::Off, {"Rectangle", "Rect"}},
-      {Tool::Line, Mirror::Off, {"Line"}},
-      {Tool::Brush, Mirror::Both, {"Brush, Mirror Both", "Brush"}},
+      {tool_index("Rectangle"), Mirror::Off, {"Rectangle", "Rect"}},
+      {tool_index("Line"), Mirror::Off, {"Line"}},
+      {tool_index("Brush"), Mirror::Both, {"Brush, Mirror Both", "Brush"}},
   };
   // The original bar, without the tool part: the part never makes it higher.
   const int bar_height = w->statusBar()->height();
@@ -400,10 +415,10 @@ TEST_F(ToolsWindowTest, TheToolPartIsReadableAtEveryZoom) {
 // At 100%, beside one board, the part tells every tool and mirror apart.
 TEST_F(ToolsWindowTest, EveryToolAndMirrorLooksDifferentAt100) {
   std::vector<QImage> signs;
-  for (int t = 0; t < tool_count; ++t)
+  for (int t = 0; t < tool_count(); ++t)
     for (int m = 0; m < mirror_count; ++m) {
       if (t == 0 && m == 0) continue;  // the brush without a mirror shows no part
-      w->selections().set_tool(static_cast<Tool>(t));
+      w->selections().set_tool(t);
       w->selections().set_mirror(static_cast<Mirror>(m));
       QCoreApplication::processEvents();
       ASSERT_TRUE(w->status_tool->isVisible());
@@ -485,7 +500,7 @@ TEST_F(ToolsWindowTest, TheToolAndMirrorAreRememberedAndOnlyOnceChosen) {
   key(Qt::Key_M);
   w->close();
   restart();
-  EXPECT_EQ(w->selections().tool, Tool::Fill);
+  EXPECT_EQ(w->selections().tool, tool_index("Fill"));
   EXPECT_EQ(w->selections().mirror, Mirror::TopBottom);
   EXPECT_TRUE(w->action(IDM_TOOL_FILL)->isChecked());
   EXPECT_EQ(tool_text(), "Fill, Mirror Top/Bottom");
@@ -493,6 +508,6 @@ TEST_F(ToolsWindowTest, TheToolAndMirrorAreRememberedAndOnlyOnceChosen) {
   w->close();
   put_file(ini, "[general]\ntool=77\nmirror=x\n");
   restart();
-  EXPECT_EQ(w->selections().tool, Tool::Brush);
+  EXPECT_EQ(w->selections().tool, tool_index("Brush"));
   EXPECT_EQ(w->selections().mirror, Mirror::Off);
 }

@@ -32,7 +32,7 @@
 #include "document/board_document.h"
 #include "clipboard/board_clipboard.h"
 #include "clipboard/cells_clipboard.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 #include "platform/scripted_platform.h"
 #include "clipboard/clipboard_watch.h"
 #include "window/commands.h"

@@ -13,7 +13,7 @@
 #include "files/board_set_file.h"
 #include "drawing/board_drawing.h"
 #include "drawing/brick_images.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 #include "platform/console_platform.h"
 #include "tools/tool_options.h"
 #include "tools/tool_streams.h"

@@ -12,7 +12,7 @@
 #include "board/cell_codes.h"
 #include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 #include "qt_platform/qt_platform.h"
 #include "window/commands.h"
 #include "document/document_title.h"
@@ -37,11 +37,12 @@ void paint_sample(MainWindow& w, int k = 0) {
   for (int y = 0; y < board_rows; ++y) {
     if (k && (y + k) % 4 == 0) continue;
     const std::string row = sample[y];
-    w.selections().set_current_palette((std::stoi(row.substr(10)) + k) % palette_count);
+    const int palette = (std::stoi(row.substr(10)) + k) % palette_count;
+    const unsigned stroke = w.document().begin_stroke();
     for (int x = 0; x < board_columns; ++x)
-      if (row[x] != '.') w.board_pane->paint_cell(x, y, entry_of(row[x]));
+      if (row[x] != '.') w.document().paint(cell_number({x, y}), code_for_entry(entry_of(row[x]), palette), stroke);
   }
-  w.selections().set_current_palette(0);
+  w.document().end_stroke();
 }
 
 }  // namespace

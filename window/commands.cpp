@@ -9,7 +9,7 @@
 #include "board/board_set.h"
 #include "clipboard/board_clipboard.h"
 #include "clipboard/cells_clipboard.h"
-#include "panes/board_pane.h"
+#include "pane_tools/tool_box.h"
 #include "files/board_set_file.h"
 #include "platform/platform.h"
 #include "commands/backup_commands.h"
@@ -89,8 +89,7 @@ std::optional<int> added_command_for_key(int key, Qt::KeyboardModifiers mods) {
 void MainWindow::dispatch(int id) {
   // A stroke still being painted ends before any command, and so does what
   // a tool has under way.
-  doc_.end_stroke();
-  board_pane->finish_pending();
+  tools->finish();
   QAction* a = action(id);
   if (a && a->isEnabled())
     a->trigger();
@@ -113,7 +112,7 @@ bool MainWindow::run_added(int id) {
       return false;
     case IDM_CUT:
       if (copy_selected_cells())
-        board_pane->empty_selection();
+        doc_.selection().empty_cells();
       else if (copy_board(doc_.current_board()))
         doc_.cut_board();
       return false;
@@ -171,7 +170,7 @@ bool MainWindow::run_added(int id) {
 void MainWindow::run_command(int id) {
   // A shape being dragged is cancelled, cells pasted and not yet dropped
   // are dropped where they are, before any command.
-  board_pane->finish_pending();
+  tools->finish();
   if (run_tool_command(id)) return;
   switch (id) {
     // The window is refreshed after New, Open and Reopen even when the

@@ -44,7 +44,7 @@ enum CommandId : int {
   IDM_SHIFT_DOWN = 2116,
   IDM_SHIFT_LEFT = 2117,
   IDM_SHIFT_RIGHT = 2118,
-  IDM_TOOL_BRUSH = 2501,  // one command per Tool, in the order of the enum
+  IDM_TOOL_BRUSH = 2501,  // one command per tool, in the order of pane_tools/tool_list.h; room for max_tools
   IDM_TOOL_LINE = 2502,
   IDM_TOOL_RECTANGLE = 2503,
   IDM_TOOL_FILLED_RECTANGLE = 2504,

@@ -22,6 +22,8 @@
 #include "document/document_title.h"
 #include "files/board_set_file.h"
 #include "panes/board_pane.h"
+#include "pane_tools/tool_box.h"
+#include "pane_tools/tool_registry.h"
 #include "drawing/brick_images.h"
 #include "panes/pickers.h"
 #include "clipboard/clipboard_watch.h"
@@ -96,12 +98,12 @@ MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::
   });
   ToolSettings tools;
   load_settings(doc_, selections_.zoom, start_file, &tools);
-  selections_.set_tool(static_cast<Tool>(tools.tool));
+  selections_.set_tool(tools.tool);
   selections_.set_mirror(static_cast<Mirror>(tools.mirror));
   update_tool_items();
   connect(&selections_, &Selections::toolChanged, this, &MainWindow::update_tool_items);
   connect(statusBar(), &QStatusBar::messageChanged, this, &MainWindow::update_tool_items);
-  connect(board_pane, &BoardPane::selectionChanged, this, &MainWindow::update_edit_texts);
+  connect(&doc_.selection(), &CellSelection::changed, this, &MainWindow::update_edit_texts);
   // The load above is where the history starts.
   doc_.history().clear();
   recovery_ = std::make_unique<RecoveryHooks>(doc_);
@@ -117,8 +119,9 @@ MainWindow::~MainWindow() {
   if (platform::qt_backend().main_window == this) platform::qt_backend().main_window = nullptr;
 }
 
-// Every view follows the document: a painted cell is drawn by the pane
-// alone and redrawn in the overview; any other change refreshes the window.
+// The views (the board pane, the overview, the Bonus Flags dialog) follow
+// the document themselves; any change but a painted cell refreshes the
+// window's own parts: the status bar and the items' states.
 void MainWindow::follow_document() {
   for (auto signal : {&Document::boardInserted, &Document::boardRemoved, &Document::currentChanged,
                       &Document::boardChanged})
@@ -126,9 +129,6 @@ void MainWindow::follow_document() {
   connect(&doc_, &Document::boardMoved, this, [this] { refresh(); });
   connect(&doc_, &Document::setReplaced, this, [this] { refresh(); });
   connect(&doc_, &Document::boardsChanged, this, [this] { refresh(); });
-  connect(&doc_, &Document::cellChanged, this, [this](int index) {
-    if (overview_window) overview_window->board_changed(index);
-  });
   connect(&doc_, &Document::fileChanged, this, &MainWindow::update_title);
   connect(&doc_, &Document::noted, this, [this](const QString& text, int ms) { statusBar()->showMessage(text, ms); });
   connect(&doc_, &Document::noteWithdrawn, this, [this](const QString& text) {
@@ -197,7 +197,7 @@ void MainWindow::create_menus() {
   help_menu = menus.at(5);
   // One tool and one mirror at a time.
   auto* tools = new QActionGroup(this);
-  for (int id = IDM_TOOL_BRUSH; id < IDM_TOOL_BRUSH + tool_count; ++id) tools->addAction(action(id));
+  for (int id = IDM_TOOL_BRUSH; id < IDM_TOOL_BRUSH + tool_count(); ++id) tools->addAction(action(id));
   auto* mirrors = new QActionGroup(this);
   for (int id = IDM_MIRROR_OFF; id < IDM_MIRROR_OFF + mirror_count; ++id) mirrors->addAction(action(id));
   undo_item = action(IDM_UNDO);
@@ -247,7 +247,8 @@ void MainWindow::create_panes() {
   board_frame = sunken_frame(client);
   brick_frame = sunken_frame(client);
   palette_frame = sunken_frame(client);
-  board_pane = new BoardPane(doc_, bricks_, selections_, board_frame);
+  tools = new ToolBox(doc_, selections_, this);
+  board_pane = new BoardPane(doc_, bricks_, selections_, *tools, board_frame);
   brick_picker = new BrickPicker(selections_, bricks_, brick_frame);
   palette_picker = new PalettePicker(selections_, palette_frame);
   for (QWidget* pane : {static_cast<QWidget*>(board_pane), static_cast<QWidget*>(brick_picker),
@@ -293,7 +294,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Pasted cells not yet dropped are part of the set to save.
-  if (!shut_down) board_pane->finish_pending();
+  if (!shut_down) tools->finish();
   if (!shut_down && ask_save(doc_) == platform::Answer::Cancel) {
     event->ignore();
     return;
@@ -346,7 +347,7 @@ void MainWindow::shutdown_editor() {
   shut_down = true;
   if (flags_dialog) flags_dialog->close();
   if (overview_window) overview_window->close();
-  const ToolSettings tools{static_cast<int>(selections_.tool), static_cast<int>(selections_.mirror)};
+  const ToolSettings tools{selections_.tool, static_cast<int>(selections_.mirror)};
   save_settings(doc_, selections_.zoom, &tools);
   delete file_watch;
   file_watch = nullptr;
@@ -396,12 +397,11 @@ void MainWindow::update_paste_item() {
 }
 
 int MainWindow::refresh() {
+  // The views follow the document themselves; what is left here is the
+  // window's own: the status bar and the items' states.
   update_status();
   update_board_menu();
-  board_pane->redraw_board();
   update_added_items();
-  if (overview_window) overview_window->follow();
-  if (flags_dialog) flags_dialog->follow();
   return doc_.count();
 }
 

@@ -13,7 +13,7 @@
 
 #include "document/board_document.h"
 #include "drawing/brick_images.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
 
 class QAction;
 class QFrame;
@@ -28,6 +28,7 @@ class Overview;
 class FlagsDialog;
 class RecoveryHooks;
 class ToolStatus;
+class ToolBox;
 
 inline constexpr int status_part0_width = 60;
 inline constexpr int pane_edge = 2;  // the sunken edge around each pane
@@ -113,6 +114,7 @@ class MainWindow : public QMainWindow {
   QFrame* board_frame = nullptr;
   QFrame* brick_frame = nullptr;
   QFrame* palette_frame = nullptr;
+  ToolBox* tools = nullptr;
   BoardPane* board_pane = nullptr;
   BrickPicker* brick_picker = nullptr;
   PalettePicker* palette_picker = nullptr;

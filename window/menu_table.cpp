@@ -1,5 +1,9 @@
 #include "window/menu_table.h"
 
+#include <deque>
+#include <string>
+
+#include "pane_tools/tool_registry.h"
 #include "window/commands.h"
 
 namespace {
@@ -7,7 +11,25 @@ namespace {
 MenuItem item(int id, const char* text, const char* keys = "") { return {id, text, keys, false}; }
 MenuItem separator() { return {0, nullptr, "", false}; }
 MenuItem zoom_level(int k, const char* text) { return {IDM_ZOOM_100 + k, text, "", true}; }
-MenuItem tool(int id, const char* text, const char* keys) { return {id, text, keys, true}; }
+
+// The tools' items, in the order the tools are registered, each with the
+// text and key the tool gives; the texts last as long as the table.
+std::vector<MenuItem> tool_items() {
+  static std::deque<std::string> texts;
+  std::vector<MenuItem> items;
+  for (int i = 0; i < tool_count(); ++i) {
+    const PaneTool& tool = tool_info(i);
+    const char* text = texts.emplace_back(tool.menu_text().toStdString()).c_str();
+    const char* keys = texts.emplace_back(tool.key().toStdString()).c_str();
+    items.push_back({IDM_TOOL_BRUSH + i, text, keys, true});
+  }
+  return items;
+}
+
+std::vector<MenuItem> operator+(std::vector<MenuItem> a, const std::vector<MenuItem>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 MenuItem mirror(int id, const char* text) { return {id, text, "", true, "&Mirror"}; }
 
 }  // namespace
@@ -49,12 +71,11 @@ const std::vector<Menu>& menu_table() {
         zoom_level(5, "225%"), zoom_level(6, "250%"), zoom_level(7, "275%"), zoom_level(8, "300%")}},
       // Added between Zoom and Help.
       {"&Tools",
-       {tool(IDM_TOOL_BRUSH, "&Brush", "B"), tool(IDM_TOOL_LINE, "&Line", "L"),
-        tool(IDM_TOOL_RECTANGLE, "&Rectangle", "R"), tool(IDM_TOOL_FILLED_RECTANGLE, "Filled Rec&tangle", "Shift+R"),
-        tool(IDM_TOOL_FILL, "&Fill", "F"), tool(IDM_TOOL_SELECT, "&Select", "S"), tool(IDM_TOOL_PICK, "&Pick", "I"),
-        separator(), mirror(IDM_MIRROR_OFF, "&Off"), mirror(IDM_MIRROR_LEFT_RIGHT, "&Left/Right"),
-        mirror(IDM_MIRROR_TOP_BOTTOM, "&Top/Bottom"), mirror(IDM_MIRROR_BOTH, "&Both"),
-        {IDM_MIRROR_NEXT, "&Next", "M", false, "&Mirror"}, item(IDM_MAKE_SYMMETRIC, "Make S&ymmetric")}},
+       tool_items() + std::vector<MenuItem>{separator(), mirror(IDM_MIRROR_OFF, "&Off"),
+                                            mirror(IDM_MIRROR_LEFT_RIGHT, "&Left/Right"),
+                                            mirror(IDM_MIRROR_TOP_BOTTOM, "&Top/Bottom"), mirror(IDM_MIRROR_BOTH, "&Both"),
+                                            {IDM_MIRROR_NEXT, "&Next", "M", false, "&Mirror"},
+                                            item(IDM_MAKE_SYMMETRIC, "Make S&ymmetric")}},
       {"&Help", {item(IDM_ABOUT, "&About...")}},
   };
   return table;

@@ -14,7 +14,8 @@
 #include <utility>
 
 #include "board/board_set.h"
-#include "panes/selections.h"
+#include "pane_tools/selections.h"
+#include "pane_tools/tool_registry.h"
 #include "document/board_document.h"
 #include "commands/document_commands.h"
 #include "files/ini_file.h"
@@ -148,7 +149,7 @@ void load_settings(Document& doc, std::uint8_t& zoom, const std::optional<std::s
 
   zoom = zoom_from_text(ini_get(text, section_general, key_zoom));
   if (tools) {
-    tools->tool = std::max(0, small_number(ini_get(text, section_general, key_tool), tool_count));
+    tools->tool = std::max(0, small_number(ini_get(text, section_general, key_tool), tool_count()));
     tools->mirror = std::max(0, small_number(ini_get(text, section_general, key_mirror), mirror_count));
   }
 }

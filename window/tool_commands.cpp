@@ -1,7 +1,8 @@
 // The window's side of the drawing tools: the Tools menu, the whole-board
 // changes of the Board menu, Replace Bricks, and the keys that act on the
 // selected cells. What a tool does to a board is in board/board_tools.h; the
-// pane carries out the mouse's part (panes/pane_tools.cpp).
+// tools carry out the mouse's part (pane_tools/), the selected cells live
+// beside the document (document/cell_selection.h).
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,7 +10,8 @@
 
 #include "board/board_tools.h"
 #include "clipboard/cells_clipboard.h"
-#include "panes/board_pane.h"
+#include "pane_tools/tool_box.h"
+#include "pane_tools/tool_registry.h"
 #include "clipboard/clipboard_watch.h"
 #include "window/commands.h"
 #include "window/main_window.h"
@@ -42,8 +44,8 @@ QString step_name(const QAction* a) { return a ? a->text().remove(QLatin1Char('&
 }  // namespace
 
 bool MainWindow::run_tool_command(int id) {
-  if (id >= IDM_TOOL_BRUSH && id < IDM_TOOL_BRUSH + tool_count) {
-    selections_.set_tool(static_cast<Tool>(id - IDM_TOOL_BRUSH));
+  if (id >= IDM_TOOL_BRUSH && id < IDM_TOOL_BRUSH + tool_count()) {
+    selections_.set_tool(id - IDM_TOOL_BRUSH);
     return true;
   }
   if (id >= IDM_MIRROR_OFF && id < IDM_MIRROR_OFF + mirror_count) {
@@ -69,7 +71,7 @@ bool MainWindow::run_tool_command(int id) {
     case IDM_SHIFT_LEFT:
     case IDM_SHIFT_RIGHT:
       if (board)
-        doc_.change_board(doc_.board_index(), changed_area(id, *board, board_pane->selection().value_or(whole_board)),
+        doc_.change_board(doc_.board_index(), changed_area(id, *board, doc_.selection().area().value_or(whole_board)),
                           step_name(action(id)));
       return true;
     case IDM_REPLACE_BRICKS:
@@ -92,9 +94,9 @@ void MainWindow::replace_bricks() {
 }
 
 bool MainWindow::copy_selected_cells() {
-  const std::optional<CellBlock> cells = board_pane->selected_cells();
+  const std::optional<CellBlock> cells = doc_.selection().cells();
   if (!cells) return false;
-  const CellRect area = *board_pane->selection();
+  const CellRect area = *doc_.selection().area();
   copy_cells_to_clipboard(*cells, {area.x, area.y});
   return true;
 }
@@ -105,43 +107,16 @@ void MainWindow::paste_cells(const ClipCells& cells) {
   CellPos at{0, 0};
   if (cells.origin)
     at = *cells.origin;
-  else if (const auto area = board_pane->selection())
+  else if (const auto area = doc_.selection().area())
     at = {area->x, area->y};
-  selections_.set_tool(Tool::Select);
-  board_pane->float_cells(cells.block, at);
+  selections_.set_tool(tool_index(QStringLiteral("Select")));
+  doc_.selection().float_cells(cells.block, at);
 }
 
-bool MainWindow::tool_key(QKeyEvent* event) {
-  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-  const int key = event->key();
-  if (mods == Qt::NoModifier && key == Qt::Key_Escape) return board_pane->escape();
-  if (!board_pane->selection()) return false;
-  if (mods == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter)) return board_pane->drop_floating();
-  if (mods == Qt::NoModifier && key == Qt::Key_Delete) {
-    board_pane->empty_selection();
-    return true;
-  }
-  // Shift and an arrow move the selected cells; the arrows alone keep
-  // going to the next and previous board.
-  if (mods == Qt::ShiftModifier) {
-    switch (key) {
-      case Qt::Key_Left:
-        return board_pane->move_selection(-1, 0);
-      case Qt::Key_Right:
-        return board_pane->move_selection(1, 0);
-      case Qt::Key_Up:
-        return board_pane->move_selection(0, -1);
-      case Qt::Key_Down:
-        return board_pane->move_selection(0, 1);
-      default:
-        break;
-    }
-  }
-  return false;
-}
+bool MainWindow::tool_key(QKeyEvent* event) { return tools->key(event->key(), event->modifiers()); }
 
 void MainWindow::update_edit_texts() {
-  const bool cells = board_pane->selection().has_value();
+  const bool cells = doc_.selection().area().has_value();
   cut_item->setText(cells ? QStringLiteral("Cu&t Cells \tCtrl+X") : QStringLiteral("Cu&t Board \tCtrl+X"));
   copy_item->setText(cells ? QStringLiteral("&Copy Cells \tCtrl+C") : QStringLiteral("&Copy Board \tCtrl+C"));
   paste_item->setText(clipboard_watch->holds_cells() ? QStringLiteral("&Paste Cells \tCtrl+V")
@@ -149,7 +124,7 @@ void MainWindow::update_edit_texts() {
 }
 
 void MainWindow::update_tool_items() {
-  const int tool = static_cast<int>(selections_.tool);
+  const int tool = selections_.tool;
   const int mirror = static_cast<int>(selections_.mirror);
   action(IDM_TOOL_BRUSH + tool)->setChecked(true);
   action(IDM_MIRROR_OFF + mirror)->setChecked(true);

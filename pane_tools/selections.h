@@ -1,18 +1,13 @@
 #pragma once
-// The choices the panes share, owned by the main window: the zoom, the two
-// bricks the mouse buttons paint and the palette of newly painted colourable
-// bricks. Every start begins at 100% with entry 1 on the left button, the
+// The choices the panes and the tools share, owned by the main window: the
+// zoom, the two bricks the mouse buttons paint, the palette of newly painted
+// colourable bricks, the tool and the mirror. Every start begins at 100% with entry 1 on the left button, the
 // eraser on the right and palette 0.
 #include <QObject>
 #include <cstdint>
 
 #include "board/board_tools.h"
 
-// What a press on the board pane does. Brush paints cell by cell as the
-// mouse goes (the editor's first and default tool); the others draw a shape,
-// fill, select a block of cells, or take a cell's brick.
-enum class Tool : int { Brush = 0, Line, Rectangle, FilledRectangle, Fill, Select, Pick };
-inline constexpr int tool_count = 7;
 inline constexpr int mirror_count = 4;
 
 class Selections : public QObject {
@@ -30,14 +25,15 @@ class Selections : public QObject {
   // brick picker shows them in.
   std::uint8_t current_palette = 0;
 
-  // The board pane's tool and mirror; the window remembers them.
-  Tool tool = Tool::Brush;
+  // The board pane's tool, by its place in the Tools menu (0, the brush,
+  // the editor's first tool), and its mirror; the window remembers both.
+  int tool = 0;
   Mirror mirror = Mirror::Off;
 
   void set_left_brick(int entry) { set(left_brick, entry); }
   void set_right_brick(int entry) { set(right_brick, entry); }
   void set_current_palette(int palette) { set(current_palette, palette); }
-  void set_tool(Tool t) {
+  void set_tool(int t) {
     if (t == tool) return;
     tool = t;
     emit toolChanged();
