@@ -264,9 +264,14 @@ TEST_F(RecoveryTest, TheCopyHoldsPastedCellsNotYetDropped) {
     std::vector<Board> shown = doc().boards();
     Board& board = shown.at(static_cast<std::size_t>(doc().board_index()));
     board = put_cells(board, block, at);
-    QFile copy(RecoveryStore::copy_file(hooks.store().slot()));
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(copy.readAll().endsWith(QByteArray::fromStdString(set_bytes(shown))));
+    QByteArray kept;
+    {
+      // Closed before the cells go: Windows removes no file that is open.
+      QFile copy(RecoveryStore::copy_file(hooks.store().slot()));
+      ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+      kept = copy.readAll();
+    }
+    EXPECT_TRUE(kept.endsWith(QByteArray::fromStdString(set_bytes(shown))));
     // The set itself is unchanged until they are dropped.
     EXPECT_EQ(set_bytes(doc().boards()), saved);
     EXPECT_FALSE(doc().modified());
