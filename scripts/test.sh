@@ -41,7 +41,12 @@ if [ "$windows" -eq 1 ]; then
   # A session of its own, so that it can be ended as a whole. Then what the
   # Windows stage installs and the Wine prefix, which take only the network
   # and the disk.
+  # Its processes' own nice value does not lower it against the Linux
+  # stages: where the kernel groups processes by session (autogroup, on by
+  # default), the groups share the processor evenly whatever their
+  # processes' nice values, so the new session's group is made nice itself.
   setsid bash -c 'set -e
+    echo 10 >/proc/self/autogroup 2>/dev/null || true
     bash scripts/windows_qt.sh
     bash scripts/install_packages.sh wine wine64 fonts-wine xvfb xdotool x11-utils imagemagick python3 zip nsis
     source scripts/windows_wine.sh; wine_prepare; wine_finish' >"$qt_log" 2>&1 &
