@@ -10,7 +10,10 @@
 #   6. runs the real zelm-ed.exe under Wine in Xvfb (scripts/windows_smoke.sh),
 #   7. packs zelm-ed-<version>-windows-x64.zip,
 #   8. makes the installer zelm-ed-<version>-windows-x64-setup.exe and checks
-#      it under Wine (scripts/windows_installer.sh).
+#      it under Wine (scripts/windows_installer.sh),
+#   9. builds both programs again from the zip's own source and compares
+#      them with the zip's (scripts/windows_reproducible.sh --zip; left out
+#      with ZELM_RELINK_CHECK=0, as CI does).
 #   scripts/windows.sh [--no-tests]    --no-tests: build and pack only
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -195,7 +198,10 @@ if [ "$run_tests" -eq 1 ]; then
   rm -rf "$unpacked_root"
   stage_end
 fi
-if [ "$run_tests" -eq 1 ]; then
+# CI builds each program once: the zip's relink check, which builds both
+# programs a second time from the zip's source, runs when this script is run
+# by hand (and before a release); scripts/test.sh sets ZELM_RELINK_CHECK=0.
+if [ "$run_tests" -eq 1 ] && [ "${ZELM_RELINK_CHECK:-1}" != 0 ]; then
   echo "== Both programs built again from the zip's own source, elsewhere"
   stage_start "Windows: both programs built again from the zip's source"
   bash scripts/windows_reproducible.sh --zip "$root/$name.zip"
