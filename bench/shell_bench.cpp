@@ -55,7 +55,7 @@ void show_editor_window() {
   w.show();
   QImage frame = w.grab().toImage();
   benchmark::DoNotOptimize(frame);
-  w.shut_down = true;
+  w.mark_shut_down();
 }
 
 // A whole process from its start to the first painted frame: this program
@@ -106,7 +106,7 @@ struct BigSet {
     doc.go_to(big_set / 2);
   }
   ~BigSet() {
-    w->shut_down = true;
+    w->mark_shut_down();
     delete w;
   }
   void dispatch(int id) { w->dispatch(id); }
@@ -157,10 +157,10 @@ void BM_OverviewOpen(benchmark::State& state) {
   BigSet set;
   for (auto _ : state) {
     set.dispatch(IDM_OVERVIEW);
-    QImage frame = set.w->overview_window->grab().toImage();
+    QImage frame = set.w->overview_window()->grab().toImage();
     benchmark::DoNotOptimize(frame);
     state.PauseTiming();
-    delete set.w->overview_window.data();
+    delete set.w->overview_window().data();
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }
@@ -172,8 +172,8 @@ BENCHMARK(BM_OverviewOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_OverviewScrollPage(benchmark::State& state) {
   BigSet set;
   set.dispatch(IDM_OVERVIEW);
-  QScrollBar* bar = set.w->overview_window->view->verticalScrollBar();
-  QWidget* viewport = set.w->overview_window->view->viewport();
+  QScrollBar* bar = set.w->overview_window()->view->verticalScrollBar();
+  QWidget* viewport = set.w->overview_window()->view->viewport();
   // grab() paints whether or not the platform shows the window.
   viewport->grab();
   for (auto _ : state) {
@@ -181,7 +181,7 @@ void BM_OverviewScrollPage(benchmark::State& state) {
     QImage frame = viewport->grab().toImage();
     benchmark::DoNotOptimize(frame);
   }
-  delete set.w->overview_window.data();
+  delete set.w->overview_window().data();
   state.SetLabel("scroll by a page and paint");
 }
 BENCHMARK(BM_OverviewScrollPage)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -143,7 +143,7 @@ TEST_F(BackupsTest, RestoreOpensTheChosenVersionAsTheFilesModifiedDocument) {
   EXPECT_TRUE(doc().modified());
   EXPECT_EQ(doc().current_file(), file);
   EXPECT_EQ(file_bytes(file), on_disk);  // nothing written until Save
-  EXPECT_EQ(w->status_part1->text(), "2 Boards Total");
+  EXPECT_EQ(w->status_part1()->text(), "2 Boards Total");
   // Undo never reaches a state that claims to be the saved file.
   for (int i = 0; i < 10 && doc().history().canUndo(); ++i) w->dispatch(IDM_UNDO);
   EXPECT_TRUE(doc().modified());
@@ -236,12 +236,12 @@ TEST_F(RecoveryTest, TheCopyFollowsTheUnsavedChanges) {
 // stroke still under way is unsaved work already.
 TEST_F(RecoveryTest, TheWindowKeepsACopyOfAStrokeNotYetEnded) {
   RecoveryHooks& own = w->recovery();
-  QTest::mousePress(w->board_pane, Qt::LeftButton, {}, QPoint(2, 2));
+  QTest::mousePress(w->board_pane(), Qt::LeftButton, {}, QPoint(2, 2));
   ASSERT_TRUE(doc().stroke_open());
   ASSERT_TRUE(QTest::qWaitFor([&] { return own.keeper().copies() == 1; }, 10000));
   EXPECT_TRUE(has_copy(own));
   EXPECT_EQ(doc().history().count(), 0);
-  QTest::mouseRelease(w->board_pane, Qt::LeftButton, {}, QPoint(2, 2));
+  QTest::mouseRelease(w->board_pane(), Qt::LeftButton, {}, QPoint(2, 2));
   w->dispatch(IDM_UNDO);
   EXPECT_FALSE(doc().modified());
   EXPECT_FALSE(has_copy(own));
@@ -387,7 +387,7 @@ TEST_F(RecoveryTest, AKilledEditorsChangesAreOfferedAndRecoveredByteForByte) {
   // At the board that was being edited, not the last.
   ASSERT_LT(edited, doc().count() - 1);
   EXPECT_EQ(doc().board_index(), edited);
-  EXPECT_EQ(w->status_part0->text(), QString("Board %1").arg(edited));
+  EXPECT_EQ(w->status_part0()->text(), QString("Board %1").arg(edited));
   EXPECT_EQ(file_bytes(file), before);  // the file itself is untouched
   // The recovered work is this run's copy now; the old slot is gone.
   EXPECT_TRUE(has_copy(next));

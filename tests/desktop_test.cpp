@@ -197,7 +197,7 @@ class DesktopWindowTest : public ::testing::Test {
     fresh_state();
   }
   void TearDown() override {
-    if (w) w->shut_down = true;
+    if (w) w->mark_shut_down();
     w.reset();
     fresh_state();
     set_program_dir_for_tests("");
@@ -233,7 +233,7 @@ TEST_F(DesktopWindowTest, AFileNamedAtStartIsOpenedInPlaceOfTheRememberedOne) {
   EXPECT_EQ(count(), 3);
   EXPECT_EQ(doc().current_board()->cell(0), 0x23);
   EXPECT_EQ(script.current_title, "Zelm-Ed  -  castle.zbd");
-  EXPECT_EQ(w->status_part1->text(), "3 Boards Total");
+  EXPECT_EQ(w->status_part1()->text(), "3 Boards Total");
   EXPECT_EQ(w->zoom(), 8);  // the zoom still comes from the settings
   EXPECT_TRUE(script.log.empty());
 
@@ -256,7 +256,7 @@ TEST_F(DesktopWindowTest, ANamedFileThatCannotBeUsedGivesOneBlankBoard) {
   const std::string remembered = make_set("remembered.zbd", 2, 0x11);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (w) w->shut_down = true;
+    if (w) w->mark_shut_down();
     w.reset();
     fresh_state();
     script.log.clear();
@@ -271,7 +271,7 @@ TEST_F(DesktopWindowTest, ANamedFileThatCannotBeUsedGivesOneBlankBoard) {
     EXPECT_EQ(doc().current_file(), "");
     EXPECT_EQ(script.current_title, "Zelm-Ed");
     EXPECT_EQ(script.errors, c.errors);
-    EXPECT_EQ(w->status_part1->text(), "1 Board Total");
+    EXPECT_EQ(w->status_part1()->text(), "1 Board Total");
     EXPECT_EQ(w->zoom(), 6);
   }
 }
@@ -301,14 +301,14 @@ TEST_F(DesktopWindowTest, ADroppedBoardSetFileIsOpenedAsOpenWould) {
   const std::string upper = make_set("UPPER.ZBD", 1, 0x05);
   start();
   Drag drag({QUrl::fromLocalFile(QString::fromStdString(castle))});
-  EXPECT_TRUE(drag.enter(w->board_pane));
-  EXPECT_TRUE(drag.drop(w->board_pane));
+  EXPECT_TRUE(drag.enter(w->board_pane()));
+  EXPECT_TRUE(drag.drop(w->board_pane()));
   EXPECT_EQ(doc().current_file(), castle);
   EXPECT_EQ(count(), 3);
   EXPECT_EQ(doc().current_board()->cell(0), 0x23);
   EXPECT_EQ(script.current_title, "Zelm-Ed  -  castle.zbd");
-  EXPECT_EQ(w->status_part0->text(), "Board 2");
-  EXPECT_EQ(w->status_part1->text(), "3 Boards Total");
+  EXPECT_EQ(w->status_part0()->text(), "Board 2");
+  EXPECT_EQ(w->status_part1()->text(), "3 Boards Total");
   EXPECT_TRUE(script.log.empty());  // no unsaved changes: no prompt
 
   // Any case of the extension will do, as in the Open chooser.
@@ -327,7 +327,7 @@ TEST_F(DesktopWindowTest, ADropOnUnsavedChangesAsksFirstAndCancelKeepsTheDocumen
   Drag drag({QUrl::fromLocalFile(QString::fromStdString(castle))});
 
   script.answers = {"Cancel"};
-  EXPECT_TRUE(drag.drop(w->board_pane));
+  EXPECT_TRUE(drag.drop(w->board_pane()));
   EXPECT_EQ(script.log, std::vector<std::string>{"prompt"});
   EXPECT_EQ(doc().current_file(), ours);
   EXPECT_EQ(count(), 2);
@@ -335,7 +335,7 @@ TEST_F(DesktopWindowTest, ADropOnUnsavedChangesAsksFirstAndCancelKeepsTheDocumen
 
   script.log.clear();
   script.answers = {"No"};
-  EXPECT_TRUE(drag.drop(w->board_pane));
+  EXPECT_TRUE(drag.drop(w->board_pane()));
   EXPECT_EQ(script.log, std::vector<std::string>{"prompt"});
   EXPECT_EQ(doc().current_file(), castle);
   EXPECT_EQ(count(), 3);
@@ -358,8 +358,8 @@ TEST_F(DesktopWindowTest, AnythingButOneLocalBoardSetFileIsRefused) {
     SCOPED_TRACE(name);
     Drag drag(urls);
     if (urls.isEmpty()) drag.data.setText("castle.zbd");
-    EXPECT_FALSE(drag.enter(w->board_pane));
-    EXPECT_FALSE(drag.drop(w->board_pane));
+    EXPECT_FALSE(drag.enter(w->board_pane()));
+    EXPECT_FALSE(drag.drop(w->board_pane()));
     EXPECT_EQ(doc().current_file(), "");
     EXPECT_TRUE(is_blank_single_board());
     EXPECT_TRUE(script.log.empty());

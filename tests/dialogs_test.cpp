@@ -98,7 +98,7 @@ class DialogsTest : public MainWindowFixture {
   }
   void board_with_flags(std::uint8_t flags) { boards_with_flags({flags}, 0); }
   void open_flags_dialog() { w->open_flags_dialog(); }
-  QPointer<FlagsDialog>& flags_dialog() { return w->flags_dialog; }
+  QPointer<FlagsDialog> flags_dialog() { return w->flags_dialog(); }
   // A dialog that is done deletes itself once the event loop turns, as it
   // does before the user's next key or click.
   bool flags_dialog_gone() {

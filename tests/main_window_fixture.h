@@ -48,8 +48,8 @@ class MainWindowFixture : public ::testing::Test {
   // Closes the window as the tests' end does, without the shutdown steps.
   void stop() {
     if (w) {
-      w->shut_down = true;
-      if (w->overview_window) w->overview_window->close();
+      w->mark_shut_down();
+      if (w->overview_window()) w->overview_window()->close();
     }
     w.reset();
   }

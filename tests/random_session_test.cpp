@@ -580,7 +580,7 @@ class Session {
         std::min(action_, actions_), stats_.restarts, stats_.reads, stats_.bad_reads, stats_.empty_starts,
         stats_.most_boards, stats_.most_steps);
 
-    if (w_) w_->shut_down = true;
+    if (w_) w_->mark_shut_down();
     w_.reset();
     set_program_dir_for_tests(std::nullopt);
     QApplication::setQuitOnLastWindowClosed(true);
@@ -773,7 +773,7 @@ class Session {
   }
 
   void board_drag() {
-    QWidget* pane = w_->board_pane;
+    QWidget* pane = w_->board_pane();
     const int width = 36 * zoom(), height = 28 * zoom() + 28;
     keep_cells();
     const auto stroke_start = expected_cells_;
@@ -838,7 +838,7 @@ class Session {
     QCoreApplication::processEvents();
   }
   void pane_event(QEvent::Type type, CellPos c, Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
-    mouse::send(w_->board_pane, type, cell_centre(c, zoom()), b, held, mods);
+    mouse::send(w_->board_pane(), type, cell_centre(c, zoom()), b, held, mods);
   }
   CellPos random_cell() { return {pick(board_columns), pick(board_rows)}; }
   std::string cell_text(CellPos c) { return "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")"; }
@@ -907,7 +907,7 @@ class Session {
     w_->dispatch(IDM_TOOL_BRUSH);
     w_->dispatch(IDM_MIRROR_OFF);
     if (w_->document().selection().area() || w_->document().selection().floating()) fail("Escape left cells selected");
-    if (w_->clipboard_watch->holds_cells()) {
+    if (w_->clipboard_watch()->holds_cells()) {
       QGuiApplication::clipboard()->clear();
       model_.clipboard_board = false;
     }
@@ -948,7 +948,7 @@ class Session {
       text += " Ctrl+X";
       tool_key(Qt::Key_X, Qt::ControlModifier);
       model_.clipboard_board = false;
-    } else if (r < 82 && w_->clipboard_watch->holds_cells()) {
+    } else if (r < 82 && w_->clipboard_watch()->holds_cells()) {
       text += " Ctrl+V";
       tool_key(Qt::Key_V, Qt::ControlModifier);
       if (!w_->document().selection().floating()) fail("pasted cells do not float");
@@ -975,8 +975,8 @@ class Session {
     const int h = 2 * zoom() + 2;
     const QPoint p = random_point(4 * zoom() + 2, 14 * h, 0);
     const Qt::MouseButton b = chance(50) ? Qt::LeftButton : chance(95) ? Qt::RightButton : Qt::MiddleButton;
-    mouse::press(w_->brick_picker, p, b);
-    mouse::release(w_->brick_picker, p, b);
+    mouse::press(w_->brick_picker(), p, b);
+    mouse::release(w_->brick_picker(), p, b);
     if (b == Qt::LeftButton) model_.left = p.y() / h;
     if (b == Qt::RightButton) model_.right = p.y() / h;
     note("brick picker " + button_name(b) + point_text(p) + " row " + std::to_string(p.y() / h));
@@ -989,8 +989,8 @@ class Session {
     const QPoint p =
         chance(10) ? QPoint(pick(4 * zoom() + 2), 13 * h + pick(h)) : random_point(4 * zoom() + 2, 14 * h, 0);
     const Qt::MouseButton b = chance(80) ? Qt::LeftButton : Qt::RightButton;
-    mouse::press(w_->palette_picker, p, b);
-    mouse::release(w_->palette_picker, p, b);
+    mouse::press(w_->palette_picker(), p, b);
+    mouse::release(w_->palette_picker(), p, b);
     if (b == Qt::LeftButton && p.y() / h < palette_count) model_.palette = p.y() / h;
     note("palette picker " + button_name(b) + point_text(p) + " row " + std::to_string(p.y() / h));
   }
@@ -1010,7 +1010,7 @@ class Session {
   }
 
   void menu_command() {
-    QMenu* menus[] = {w_->file_menu, w_->board_menu, w_->zoom_menu, w_->edit_menu};
+    QMenu* menus[] = {w_->file_menu(), w_->board_menu(), w_->zoom_menu(), w_->edit_menu()};
     const int r = pick(100);
     const int m = r < 40 ? 0 : r < 70 ? 1 : r < 85 ? 2 : 3;
     const QList<QAction*> items = menus[m]->actions();
@@ -1101,13 +1101,13 @@ class Session {
 
   std::array<QCheckBox*, 8> flag_boxes() {
     std::array<QCheckBox*, 8> boxes{};
-    for (int i = 0; i < 8; ++i) boxes[i] = w_->flags_dialog->findChild<QCheckBox*>(QStringLiteral("flag%1").arg(i));
+    for (int i = 0; i < 8; ++i) boxes[i] = w_->flags_dialog()->findChild<QCheckBox*>(QStringLiteral("flag%1").arg(i));
     return boxes;
   }
 
   // The boxes show the flags of the board current when the dialog opened.
   void dialog_opened() {
-    if (!w_->flags_dialog) {
+    if (!w_->flags_dialog()) {
       fail("Flags gave no Bonus Flags dialog");
       return;
     }
@@ -1119,7 +1119,7 @@ class Session {
   }
 
   void flags_dialog_action() {
-    if (!w_->flags_dialog) {
+    if (!w_->flags_dialog()) {
       note("key F12 (open the Bonus Flags dialog)");
       QTest::keyClick(w_.get(), Qt::Key_F12);
       dialog_opened();
@@ -1145,21 +1145,21 @@ class Session {
         expected_flags_ = shown;
         model_.push(model_.count, model_.position);
       }
-      QTest::mouseClick(w_->flags_dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+      QTest::mouseClick(w_->flags_dialog()->findChild<QPushButton*>("ok"), Qt::LeftButton);
     } else if (r < 85) {
       note("Bonus Flags: Cancel");
-      QTest::mouseClick(w_->flags_dialog->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+      QTest::mouseClick(w_->flags_dialog()->findChild<QPushButton*>("cancel"), Qt::LeftButton);
     } else if (r < 93) {
       note("Bonus Flags: Escape");
-      QTest::keyClick(w_->flags_dialog.data(), Qt::Key_Escape);
+      QTest::keyClick(w_->flags_dialog().data(), Qt::Key_Escape);
     } else {
       note("Bonus Flags: close box");
-      w_->flags_dialog->close();
+      w_->flags_dialog()->close();
     }
     // A dialog that is done deletes itself once the event loop turns, as it
     // does before the user's next key or click.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (w_->flags_dialog) fail("the Bonus Flags dialog stayed open");
+    if (w_->flags_dialog()) fail("the Bonus Flags dialog stayed open");
   }
 
   // Another program puts text on the clipboard: a board's text form as a
@@ -1189,9 +1189,9 @@ class Session {
     if (path != doc().current_file() || file_bytes(path) == before) return;
     // The watch acts once the file has settled and the grace for a file that
     // may come back is over: here at once, the session's time being short.
-    w_->file_watch->set_timing({.poll_ms = 0, .quiet_ms = 0, .grace_ms = 0});
-    w_->file_watch->check();
-    while (w_->file_watch->settling()) QCoreApplication::processEvents();
+    w_->file_watch()->set_timing({.poll_ms = 0, .quiet_ms = 0, .grace_ms = 0});
+    w_->file_watch()->check();
+    while (w_->file_watch()->settling()) QCoreApplication::processEvents();
     model_.file_lost();
   }
   void change_a_file(const std::string& path) {
@@ -1216,7 +1216,7 @@ class Session {
     note("About");
     close_modal_soon();
     if (chance(50))
-      w_->help_menu->actions().at(0)->trigger();
+      w_->help_menu()->actions().at(0)->trigger();
     else
       w_->dispatch(IDM_ABOUT);
     if (QApplication::activeModalWidget()) fail("the About dialog is still open");
@@ -1319,7 +1319,7 @@ class Session {
     if (expected_flags_ && current_board() && current_board()->bonus_flags != *expected_flags_)
       fail("bonus flags " + std::to_string(current_board()->bonus_flags) + ", expected " +
            std::to_string(*expected_flags_));
-    dialog_was_closed_ = !w_->flags_dialog;
+    dialog_was_closed_ = !w_->flags_dialog();
     check_history();
   }
 
@@ -1330,8 +1330,8 @@ class Session {
     if (h.index() != model_.index || h.count() != static_cast<int>(model_.steps.size()))
       fail("history at " + std::to_string(h.index()) + " of " + std::to_string(h.count()) + ", expected " +
            std::to_string(model_.index) + " of " + std::to_string(model_.steps.size()));
-    if (w_->undo_item->isEnabled() != (model_.index > 0)) fail("Undo enabled state is wrong");
-    if (w_->redo_item->isEnabled() != (model_.index < static_cast<int>(model_.steps.size())))
+    if (w_->action(IDM_UNDO)->isEnabled() != (model_.index > 0)) fail("Undo enabled state is wrong");
+    if (w_->action(IDM_REDO)->isEnabled() != (model_.index < static_cast<int>(model_.steps.size())))
       fail("Redo enabled state is wrong");
     const std::string now = set_bytes(doc().boards());
     if (model_.replaced) {
@@ -1354,8 +1354,8 @@ class Session {
     if (set_bytes(doc().boards()) != now) fail("redoing every step does not give the set back");
     // Undoing and redoing may have made the boards anew: the views follow,
     // as after the editor's own undo and redo.
-    if (w_->overview_window) w_->overview_window->follow();
-    if (w_->flags_dialog) w_->flags_dialog->follow();
+    if (w_->overview_window()) w_->overview_window()->follow();
+    if (w_->flags_dialog()) w_->flags_dialog()->follow();
   }
 
   // The set as the model has it; a set with boards has a current board.
@@ -1374,17 +1374,17 @@ class Session {
     const int n = doc().count();
     const QString part0 = "Board " + QString::number(std::max(doc().board_index(), 0));
     const QString part1 = QString::number(n) + (n == 1 ? " Board Total" : " Boards Total");
-    if (w_->status_part0->text() != part0)
-      fail("status part 0 \"" + w_->status_part0->text().toStdString() + "\", expected \"" + part0.toStdString() +
+    if (w_->status_part0()->text() != part0)
+      fail("status part 0 \"" + w_->status_part0()->text().toStdString() + "\", expected \"" + part0.toStdString() +
            "\"");
-    if (w_->status_part1->text() != part1)
-      fail("status part 1 \"" + w_->status_part1->text().toStdString() + "\", expected \"" + part1.toStdString() +
+    if (w_->status_part1()->text() != part1)
+      fail("status part 1 \"" + w_->status_part1()->text().toStdString() + "\", expected \"" + part1.toStdString() +
            "\"");
 
-    if (w_->paste_item->isEnabled() != model_.clipboard_board) fail("Paste Board enabled state is wrong");
+    if (w_->action(IDM_PASTE)->isEnabled() != model_.clipboard_board) fail("Paste Board enabled state is wrong");
     if (current_board()) {
       const int position = doc().board_index();
-      const QList<QAction*> items = w_->board_menu->actions();
+      const QList<QAction*> items = w_->board_menu()->actions();
       if (items.at(0)->isEnabled() != (position + 1 < n)) fail("Next enabled state is wrong");
       if (items.at(1)->isEnabled() != (position > 0)) fail("Prev enabled state is wrong");
     }
@@ -1392,11 +1392,11 @@ class Session {
     const int z = zoom();
     if (z < min_zoom || z > max_zoom) fail("zoom " + std::to_string(z) + " out of range");
     if (z != model_.zoom) fail("zoom " + std::to_string(z) + ", expected " + std::to_string(model_.zoom));
-    if (w_->board_pane->size() != QSize(36 * z, 28 * z + 28)) fail("board pane size is not the zoom's");
-    if (w_->brick_picker->size() != QSize(4 * z + 2, 28 * z + 28)) fail("brick picker size is not the zoom's");
-    if (w_->palette_picker->size() != QSize(4 * z + 2, 28 * z + 28)) fail("palette picker size is not the zoom's");
-    if (w_->board_pane->board_image().size() != QSize(36 * z, 24 * z)) fail("board image size is not the zoom's");
-    const QList<QAction*> zoom_items = w_->zoom_menu->actions();
+    if (w_->board_pane()->size() != QSize(36 * z, 28 * z + 28)) fail("board pane size is not the zoom's");
+    if (w_->brick_picker()->size() != QSize(4 * z + 2, 28 * z + 28)) fail("brick picker size is not the zoom's");
+    if (w_->palette_picker()->size() != QSize(4 * z + 2, 28 * z + 28)) fail("palette picker size is not the zoom's");
+    if (w_->board_pane()->board_image().size() != QSize(36 * z, 24 * z)) fail("board image size is not the zoom's");
+    const QList<QAction*> zoom_items = w_->zoom_menu()->actions();
     int checked = 0;
     for (QAction* a : zoom_items) checked += a->isChecked();
     if (checked != 1 || !zoom_items.at(z - 1)->isChecked())

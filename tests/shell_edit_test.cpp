@@ -72,18 +72,20 @@ class EditTest : public MainWindowFixture {
     for (const Board& b : doc().boards()) s += static_cast<char>('0' + b.cell(0));
     return s;
   }
-  QString status0() { return w->status_part0->text(); }
+  QString status0() { return w->status_part0()->text(); }
 };
 
 TEST_F(EditTest, EditMenuSitsBetweenFileAndBoardWithItsItems) {
   const QList<QAction*> bar = w->menuBar()->actions();
   ASSERT_EQ(bar.size(), 6);
-  EXPECT_EQ(bar[0]->menu(), w->file_menu);
-  EXPECT_EQ(bar[1]->menu(), w->edit_menu);
-  EXPECT_EQ(bar[2]->menu(), w->board_menu);
-  const QList<QAction*> items = w->edit_menu->actions();
-  const char* const texts[] = {"&Undo \tCtrl+Z", "&Redo \tCtrl+Y", nullptr, "Cu&t Board \tCtrl+X",
-                               "&Copy Board \tCtrl+C", "&Paste Board \tCtrl+V"};
+  EXPECT_EQ(bar[0]->menu(), w->file_menu());
+  EXPECT_EQ(bar[1]->menu(), w->edit_menu());
+  EXPECT_EQ(bar[2]->menu(), w->board_menu());
+  const QList<QAction*> items = w->edit_menu()->actions();
+  // The added items' keys are their actions' shortcuts, which the menu
+  // shows beside the text.
+  const char* const texts[] = {"&Undo", "&Redo", nullptr, "Cu&t Board", "&Copy Board", "&Paste Board"};
+  const char* const keys[] = {"Ctrl+Z", "Ctrl+Y", nullptr, "Ctrl+X", "Ctrl+C", "Ctrl+V"};
   // Replace Bricks follows, after a separator.
   ASSERT_EQ(items.size(), 8);
   EXPECT_TRUE(items[6]->isSeparator());
@@ -94,35 +96,37 @@ TEST_F(EditTest, EditMenuSitsBetweenFileAndBoardWithItsItems) {
       continue;
     }
     EXPECT_EQ(items[i]->text(), texts[i]);
-    // Keys work through the key table, as the original items' do.
-    EXPECT_TRUE(items[i]->shortcut().isEmpty());
+    EXPECT_EQ(items[i]->shortcut(), QKeySequence(QString::fromLatin1(keys[i])));
   }
-  const QList<QAction*> board = w->board_menu->actions();
+  EXPECT_EQ(items[1]->shortcuts().value(1), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+  const QList<QAction*> board = w->board_menu()->actions();
   ASSERT_EQ(board.size(), 20);
   EXPECT_TRUE(board[8]->isSeparator());
-  EXPECT_EQ(board[9]->text(), "Move &Earlier \tAlt+<-");
-  EXPECT_EQ(board[10]->text(), "Move &Later \tAlt+->");
-  EXPECT_EQ(board[11]->text(), "&Go To... \tCtrl+G");
-  EXPECT_EQ(board[12]->text(), "O&verview... \tF4");
+  const std::pair<const char*, const char*> added[] = {
+      {"Move &Earlier", "Alt+Left"}, {"Move &Later", "Alt+Right"}, {"&Go To...", "Ctrl+G"}, {"O&verview...", "F4"}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(board[9 + i]->text(), added[i].first);
+    EXPECT_EQ(board[9 + i]->shortcut(), QKeySequence(QString::fromLatin1(added[i].second)));
+  }
 }
 
 TEST_F(EditTest, UndoAndRedoKeysFollowTheHistoryAndTheMark) {
-  EXPECT_FALSE(w->undo_item->isEnabled());
-  EXPECT_FALSE(w->redo_item->isEnabled());
+  EXPECT_FALSE(w->action(IDM_UNDO)->isEnabled());
+  EXPECT_FALSE(w->action(IDM_REDO)->isEnabled());
   key(Qt::Key_F2);
   key(Qt::Key_F2);
-  EXPECT_TRUE(w->undo_item->isEnabled());
+  EXPECT_TRUE(w->action(IDM_UNDO)->isEnabled());
   EXPECT_EQ(script.current_title, "Zelm-Ed *");
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(count(), 2);
   EXPECT_EQ(status0(), "Board 1");
-  EXPECT_EQ(w->status_part1->text(), "2 Boards Total");
-  EXPECT_TRUE(w->redo_item->isEnabled());
+  EXPECT_EQ(w->status_part1()->text(), "2 Boards Total");
+  EXPECT_TRUE(w->action(IDM_REDO)->isEnabled());
   EXPECT_EQ(script.current_title, "Zelm-Ed *");
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(count(), 1);
-  EXPECT_FALSE(w->undo_item->isEnabled());
-  EXPECT_FALSE(w->board_menu->actions().at(1)->isEnabled());  // Prev follows
+  EXPECT_FALSE(w->action(IDM_UNDO)->isEnabled());
+  EXPECT_FALSE(w->board_menu()->actions().at(1)->isEnabled());  // Prev follows
   // Back at the state loaded: no mark.
   EXPECT_FALSE(doc().modified());
   EXPECT_EQ(script.current_title, "Zelm-Ed");
@@ -130,10 +134,10 @@ TEST_F(EditTest, UndoAndRedoKeysFollowTheHistoryAndTheMark) {
   EXPECT_EQ(count(), 2);
   key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(count(), 3);
-  EXPECT_FALSE(w->redo_item->isEnabled());
+  EXPECT_FALSE(w->action(IDM_REDO)->isEnabled());
   EXPECT_EQ(script.current_title, "Zelm-Ed *");
   // Through the menu, too; a greyed item does nothing.
-  w->undo_item->trigger();
+  w->action(IDM_UNDO)->trigger();
   EXPECT_EQ(count(), 2);
   // Plain Z and Y are no command.
   key(Qt::Key_Z);
@@ -157,12 +161,12 @@ TEST_F(EditTest, SavingMakesTheStateCleanAndOpenStartsANewHistory) {
   // Reopen replaces the set: nothing to undo or redo.
   w->dispatch(IDM_REOPEN);
   EXPECT_EQ(count(), 2);
-  EXPECT_FALSE(w->undo_item->isEnabled());
-  EXPECT_FALSE(w->redo_item->isEnabled());
+  EXPECT_FALSE(w->action(IDM_UNDO)->isEnabled());
+  EXPECT_FALSE(w->action(IDM_REDO)->isEnabled());
   key(Qt::Key_F1);
   script.answers = {"No"};
   w->dispatch(IDM_NEW);
-  EXPECT_FALSE(w->undo_item->isEnabled());
+  EXPECT_FALSE(w->action(IDM_UNDO)->isEnabled());
 }
 
 TEST_F(EditTest, DeleteOnTheOnlyBoardIsUndone) {
@@ -185,7 +189,7 @@ TEST_F(EditTest, AFailedInsertStillMarksAndAddsNoStep) {
   doc().set_alloc_limit(-1);
   EXPECT_EQ(count(), 1);
   EXPECT_TRUE(doc().modified());
-  EXPECT_FALSE(w->undo_item->isEnabled());
+  EXPECT_FALSE(w->action(IDM_UNDO)->isEnabled());
   EXPECT_EQ(script.errors, (std::vector<std::string>{msg_board_alloc}));
 }
 
@@ -219,11 +223,11 @@ TEST_F(EditTest, AddedKeysMoveAndGoWhileTheOriginalOnesKeepTheirCommands) {
   // At the ends a move does nothing, not even the refresh.
   three_boards();
   key(Qt::Key_Home);
-  w->status_part0->setText("untouched");
+  w->status_part0()->setText("untouched");
   key(Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(status0(), "untouched");
   EXPECT_EQ(order(), "012");
-  EXPECT_FALSE(w->move_earlier_item->isEnabled());
+  EXPECT_FALSE(w->action(IDM_MOVE_EARLIER)->isEnabled());
   key(Qt::Key_End);
   key(Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(order(), "012");
@@ -235,7 +239,7 @@ TEST_F(EditTest, AddedKeysMoveAndGoWhileTheOriginalOnesKeepTheirCommands) {
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(order(), "021");
   EXPECT_EQ(position(), 1);
-  w->move_later_item->trigger();
+  w->action(IDM_MOVE_LATER)->trigger();
   EXPECT_EQ(order(), "012");
 }
 
@@ -245,7 +249,7 @@ TEST_F(EditTest, AltWithALetterStillOpensItsMenu) {
     if (popup) popup->close();
   });
   bool shown = false;
-  QObject::connect(w->file_menu, &QMenu::aboutToShow, [&shown] { shown = true; });
+  QObject::connect(w->file_menu(), &QMenu::aboutToShow, [&shown] { shown = true; });
   // Through the window, as the platform delivers keys, so that shortcuts
   // (the menu bar's letters) come first.
   QTest::keyClick(w->windowHandle(), Qt::Key_F, Qt::AltModifier);
@@ -263,7 +267,7 @@ TEST_F(EditTest, ACopiedBoardPastesIntoAnotherEditor) {
   key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(order(), "012");
   EXPECT_FALSE(doc().modified());
-  EXPECT_TRUE(w->paste_item->isEnabled());
+  EXPECT_TRUE(w->action(IDM_PASTE)->isEnabled());
 
   // The second editor: a new window with a document of its own.
   stop();
@@ -271,7 +275,7 @@ TEST_F(EditTest, ACopiedBoardPastesIntoAnotherEditor) {
   start();
   key(Qt::Key_F2);
   key(Qt::Key_Left);
-  EXPECT_TRUE(w->paste_item->isEnabled());
+  EXPECT_TRUE(w->action(IDM_PASTE)->isEnabled());
   key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(count(), 3);
   EXPECT_EQ(position(), 1);
@@ -289,21 +293,21 @@ TEST_F(EditTest, TheTextFormPastesAndAnythingElseIsRefused) {
   QString text = board_text(block).toLower();
   text.replace("\n", "\r\n");
   QGuiApplication::clipboard()->setText(text);
-  EXPECT_TRUE(w->paste_item->isEnabled());
-  w->paste_item->trigger();
+  EXPECT_TRUE(w->action(IDM_PASTE)->isEnabled());
+  w->action(IDM_PASTE)->trigger();
   EXPECT_EQ(count(), 2);
   EXPECT_EQ(block_of_board(*current()), block);
 
   const std::string before = saved_bytes();
   const bool mark = doc().modified();
   QGuiApplication::clipboard()->setText("zelmor-board 00 00\n 1 2 3");
-  EXPECT_FALSE(w->paste_item->isEnabled());
+  EXPECT_FALSE(w->action(IDM_PASTE)->isEnabled());
   key(Qt::Key_V, Qt::ControlModifier);
   w->dispatch(IDM_PASTE);
   EXPECT_EQ(saved_bytes(), before);
   EXPECT_EQ(doc().modified(), mark);
   QGuiApplication::clipboard()->clear();
-  EXPECT_FALSE(w->paste_item->isEnabled());
+  EXPECT_FALSE(w->action(IDM_PASTE)->isEnabled());
 }
 
 // Ctrl+V with anything but a board or cells changes nothing and says why in
@@ -343,7 +347,7 @@ TEST_F(EditTest, APasteOfNeitherABoardNorCellsSaysSoInTheStatusBar) {
     SCOPED_TRACE(c.name);
     w->statusBar()->clearMessage();
     QGuiApplication::clipboard()->setMimeData(c.data());
-    EXPECT_FALSE(w->paste_item->isEnabled());
+    EXPECT_FALSE(w->action(IDM_PASTE)->isEnabled());
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(w->statusBar()->currentMessage().toStdString(), c.message);
     // Whole in the bar at 100%, beside the margins the bar keeps.
@@ -379,9 +383,9 @@ TEST_F(EditTest, CutCopiesAndDeletesAsOneStep) {
 
 TEST_F(EditTest, AStrokeFromPressToReleaseIsOneStep) {
   const QPoint cells[] = {{2, 2}, {18, 2}, {34, 2}, {34, 10}};
-  mouse::press(w->board_pane, cells[0]);
-  for (const QPoint& p : cells) mouse::move(w->board_pane, p, Qt::LeftButton);
-  mouse::release(w->board_pane, cells[3]);
+  mouse::press(w->board_pane(), cells[0]);
+  for (const QPoint& p : cells) mouse::move(w->board_pane(), p, Qt::LeftButton);
+  mouse::release(w->board_pane(), cells[3]);
   EXPECT_EQ(doc().history().count(), 1);
   EXPECT_NE(current()->cell(2 * board_rows + 1), 0xFF);
   EXPECT_TRUE(doc().modified());
@@ -389,17 +393,17 @@ TEST_F(EditTest, AStrokeFromPressToReleaseIsOneStep) {
   for (int i = 0; i < board_cells; ++i) EXPECT_EQ(current()->cell(i), 0xFF) << i;
   EXPECT_FALSE(doc().modified());
   // The board pane shows the board as it is again.
-  EXPECT_EQ(w->board_pane->board_image().pixel(2, 2), qRgb(255, 255, 255));
+  EXPECT_EQ(w->board_pane()->board_image().pixel(2, 2), qRgb(255, 255, 255));
   key(Qt::Key_Y, Qt::ControlModifier);
-  EXPECT_NE(w->board_pane->board_image().pixel(2, 2), qRgb(255, 255, 255));
+  EXPECT_NE(w->board_pane()->board_image().pixel(2, 2), qRgb(255, 255, 255));
 }
 
 TEST_F(EditTest, BonusFlagsOkIsOneStep) {
   key(Qt::Key_F12);
-  ASSERT_TRUE(w->flags_dialog);
-  auto* box = w->flags_dialog->findChild<QCheckBox*>("flag0");
+  ASSERT_TRUE(w->flags_dialog());
+  auto* box = w->flags_dialog()->findChild<QCheckBox*>("flag0");
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-  QTest::mouseClick(w->flags_dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+  QTest::mouseClick(w->flags_dialog()->findChild<QPushButton*>("ok"), Qt::LeftButton);
   EXPECT_EQ(current()->bonus_flags, 0xFE);
   EXPECT_TRUE(doc().modified());
   key(Qt::Key_Z, Qt::ControlModifier);
@@ -427,10 +431,10 @@ TEST_F(EditTest, GoToAsksForABoardNumber) {
   EXPECT_EQ(position(), 2);
   EXPECT_EQ(status0(), "Board 2");
   answer_go_to(0, Qt::Key_Escape);
-  w->go_to_item->trigger();
+  w->action(IDM_GOTO)->trigger();
   EXPECT_EQ(position(), 2);
   answer_go_to(0, Qt::Key_Enter);
-  w->go_to_item->trigger();
+  w->action(IDM_GOTO)->trigger();
   EXPECT_EQ(position(), 0);
   EXPECT_FALSE(doc().modified());
 }
@@ -438,8 +442,8 @@ TEST_F(EditTest, GoToAsksForABoardNumber) {
 TEST_F(EditTest, TheOverviewShowsEveryBoardAndFollowsTheEditor) {
   three_boards();
   key(Qt::Key_F4);
-  ASSERT_TRUE(w->overview_window);
-  Overview& o = *w->overview_window;
+  ASSERT_TRUE(w->overview_window());
+  Overview& o = *w->overview_window();
   EXPECT_EQ(o.model->rowCount(), 3);
   EXPECT_EQ(o.model->current, 1);
   QCoreApplication::processEvents();
@@ -492,7 +496,7 @@ TEST_F(EditTest, TheOverviewShowsEveryBoardAndFollowsTheEditor) {
   EXPECT_TRUE(columns_before);
   QTest::keyClick(&o, Qt::Key_F4);
   QCoreApplication::processEvents();
-  EXPECT_FALSE(w->overview_window && w->overview_window->isVisible());
+  EXPECT_FALSE(w->overview_window() && w->overview_window()->isVisible());
 }
 
 }  // namespace
@@ -512,7 +516,7 @@ class FaultTest : public EditTest {
     }
     load(std::move(boards), 1);
   }
-  QCheckBox* box(int i) { return w->flags_dialog->findChild<QCheckBox*>(QStringLiteral("flag%1").arg(i)); }
+  QCheckBox* box(int i) { return w->flags_dialog()->findChild<QCheckBox*>(QStringLiteral("flag%1").arg(i)); }
   std::uint8_t shown_flags() {
     std::uint8_t f = 0;
     for (int i = 0; i < 8; ++i)
@@ -522,7 +526,7 @@ class FaultTest : public EditTest {
   // OK, and the turn of the event loop that deletes the dialog, as before
   // the user's next key or click.
   void press_flags_ok() {
-    QTest::mouseClick(w->flags_dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    QTest::mouseClick(w->flags_dialog()->findChild<QPushButton*>("ok"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 };
@@ -557,7 +561,7 @@ TEST_F(FaultTest, TheFlagsDialogFollowsTheCurrentBoardAndOkWritesOnlyWhatItShows
       {"a click in the overview",
        [this] {
          key(Qt::Key_F4);
-         Overview& o = *w->overview_window;
+         Overview& o = *w->overview_window();
          QCoreApplication::processEvents();
          QTest::mouseClick(o.view->viewport(), Qt::LeftButton, {}, o.view->visualRect(o.model->index(0)).center());
        }},
@@ -566,10 +570,10 @@ TEST_F(FaultTest, TheFlagsDialogFollowsTheCurrentBoardAndOkWritesOnlyWhatItShows
     SCOPED_TRACE(c.name);
     flagged_boards();
     key(Qt::Key_F12);
-    ASSERT_TRUE(w->flags_dialog);
+    ASSERT_TRUE(w->flags_dialog());
     EXPECT_EQ(shown_flags(), 0x02);
     c.change();
-    ASSERT_TRUE(w->flags_dialog);
+    ASSERT_TRUE(w->flags_dialog());
     EXPECT_EQ(shown_flags(), current()->bonus_flags);
     const std::string before = saved_bytes();
     const int steps = doc().history().count();
@@ -578,7 +582,7 @@ TEST_F(FaultTest, TheFlagsDialogFollowsTheCurrentBoardAndOkWritesOnlyWhatItShows
     EXPECT_EQ(saved_bytes(), before);
     EXPECT_EQ(doc().history().count(), steps);
     EXPECT_EQ(doc().history().canRedo(), could_redo);
-    if (w->overview_window) w->overview_window->close();
+    if (w->overview_window()) w->overview_window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
@@ -606,11 +610,11 @@ TEST_F(FaultTest, AStrokeThatPutsEveryCellBackLeavesNoMark) {
   // Hold the left button on an empty cell, press and release the right one
   // (painting the eraser back), release the left.
   const QPoint cell(2, 2);
-  mouse::press(w->board_pane, cell);
+  mouse::press(w->board_pane(), cell);
   EXPECT_TRUE(doc().modified());
-  mouse::press(w->board_pane, cell, Qt::RightButton, {}, Qt::LeftButton);
-  mouse::release(w->board_pane, cell, Qt::RightButton, {}, Qt::LeftButton);
-  mouse::release(w->board_pane, cell);
+  mouse::press(w->board_pane(), cell, Qt::RightButton, {}, Qt::LeftButton);
+  mouse::release(w->board_pane(), cell, Qt::RightButton, {}, Qt::LeftButton);
+  mouse::release(w->board_pane(), cell);
   EXPECT_EQ(current()->cell(0), 0xFF);
   EXPECT_EQ(doc().history().count(), 0);
   EXPECT_FALSE(doc().modified());
@@ -620,8 +624,8 @@ TEST_F(FaultTest, AStrokeThatPutsEveryCellBackLeavesNoMark) {
   QTest::mouseClick(box(0), Qt::LeftButton, {}, QPoint(6, box(0)->height() / 2));
   press_flags_ok();
   ASSERT_TRUE(doc().modified());
-  QTest::mousePress(w->board_pane, Qt::LeftButton, {}, cell);
-  QTest::mouseRelease(w->board_pane, Qt::LeftButton, {}, cell);
+  QTest::mousePress(w->board_pane(), Qt::LeftButton, {}, cell);
+  QTest::mouseRelease(w->board_pane(), Qt::LeftButton, {}, cell);
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(doc().modified());
 }
@@ -631,11 +635,11 @@ TEST_F(FaultTest, AtTheFileLimitPasteIsRefusedAndInsertAndAppendSaySoAtOnce) {
   std::memset(&blank, 0xFF, sizeof blank);
   load(std::vector<Board>(max_file_boards - 1, blank), max_file_boards - 2);
   key(Qt::Key_C, Qt::ControlModifier);
-  EXPECT_TRUE(w->paste_item->isEnabled());
+  EXPECT_TRUE(w->action(IDM_PASTE)->isEnabled());
   key(Qt::Key_V, Qt::ControlModifier);  // the 65535th board: still fine
   EXPECT_EQ(count(), max_file_boards);
   EXPECT_TRUE(script.errors.empty());
-  EXPECT_FALSE(w->paste_item->isEnabled());
+  EXPECT_FALSE(w->action(IDM_PASTE)->isEnabled());
   key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(count(), max_file_boards);
   EXPECT_EQ(script.errors, std::vector<std::string>{msg_board_limit});
@@ -647,7 +651,7 @@ TEST_F(FaultTest, AtTheFileLimitPasteIsRefusedAndInsertAndAppendSaySoAtOnce) {
   EXPECT_EQ(count(), max_file_boards + 2);
   EXPECT_EQ(script.errors, (std::vector<std::string>{msg_board_limit, msg_board_limit}));
   for (int k = 0; k < 3; ++k) key(Qt::Key_F3);
-  EXPECT_TRUE(w->paste_item->isEnabled());
+  EXPECT_TRUE(w->action(IDM_PASTE)->isEnabled());
   EXPECT_EQ(script.errors.size(), 2u);
 }
 
@@ -656,14 +660,14 @@ TEST_F(FaultTest, EscapeOutOfAMenuGivesTheKeysBackToTheWindow) {
   QTest::keyClick(w->windowHandle(), Qt::Key_B, Qt::AltModifier);
   QCoreApplication::processEvents();
   QWidget* popup = QApplication::activePopupWidget();
-  ASSERT_EQ(popup, w->board_menu);
+  ASSERT_EQ(popup, w->board_menu());
   QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
   QCoreApplication::processEvents();
   ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
 #ifdef _WIN32
   // On Windows the bar keeps the keys, its title highlighted, until a
   // second Escape, as Windows's own programs do.
-  EXPECT_EQ(w->menuBar()->activeAction(), w->board_menu->menuAction());
+  EXPECT_EQ(w->menuBar()->activeAction(), w->board_menu()->menuAction());
   QTest::keyClick(w->windowHandle(), Qt::Key_Right);
   EXPECT_EQ(position(), 1);
   QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
@@ -680,7 +684,7 @@ TEST_F(FaultTest, EscapeOutOfAMenuGivesTheKeysBackToTheWindow) {
 TEST_F(FaultTest, TheOverviewsKeysMoveTheCurrentBoard) {
   load(numbered_boards(40), 0);
   key(Qt::Key_F4);
-  Overview& o = *w->overview_window;
+  Overview& o = *w->overview_window();
   o.resize(6 * 120, 400);
   QCoreApplication::processEvents();
   const QRect first = o.view->visualRect(o.model->index(0));

@@ -61,7 +61,7 @@ class FileWatchTest : public MainWindowFixture {
   void SetUp() override {
     MainWindowFixture::SetUp();
     path = QDir(dir.path()).filePath("castle.zbd").toStdString();
-    w->file_watch->set_timing(quick_timing);
+    w->file_watch()->set_timing(quick_timing);
   }
   void write(const std::vector<int>& flags) { put_file(path, set_bytes(set_of(flags))); }
   void open(const std::vector<int>& flags, int current) {
@@ -73,17 +73,17 @@ class FileWatchTest : public MainWindowFixture {
   // What the window does when it is activated, and the wait for the file
   // to settle.
   void activate() {
-    w->file_watch->check();
+    w->file_watch()->check();
     settle();
   }
-  void settle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !w->file_watch->settling(); }, 20000)); }
+  void settle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !w->file_watch()->settling(); }, 20000)); }
   std::vector<int> flags() {
     std::vector<int> f;
     for (const Board& b : doc().boards()) f.push_back(b.bonus_flags);
     return f;
   }
   // A real press and release on the board pane, through the window.
-  QPoint on_pane() { return w->board_pane->mapTo(w.get(), QPoint(3, 3)); }
+  QPoint on_pane() { return w->board_pane()->mapTo(w.get(), QPoint(3, 3)); }
   // A key through the active window's platform window, as the desktop
   // delivers keys, so that the items' shortcuts come first.
   void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -113,7 +113,7 @@ TEST_F(FileWatchTest, UnmodifiedDocumentReloadsAsOneUndoableStepKeepingThePositi
     activate();
     EXPECT_EQ(flags(), c.after);
     EXPECT_EQ(doc().board_index(), c.current_after);
-    EXPECT_EQ(w->status_part0->text().toStdString(), "Board " + std::to_string(c.current_after));
+    EXPECT_EQ(w->status_part0()->text().toStdString(), "Board " + std::to_string(c.current_after));
     EXPECT_FALSE(doc().modified());
     EXPECT_EQ(script.current_title, clean_title);
     EXPECT_EQ(doc().history().count(), steps + 1);
@@ -305,7 +305,7 @@ TEST_F(FileWatchTest, TheWatcherSeesReplacementsOfTheFile) {
 // nothing is asked; it is reloaded once, with the new boards. With unsaved
 // changes the question comes once, about the new boards.
 TEST_F(FileWatchTest, AProgramWritingInStepsIsWaitedFor) {
-  w->file_watch->set_timing({});
+  w->file_watch()->set_timing({});
   struct Writer {
     const char* what;
     bool deletes;
@@ -367,9 +367,9 @@ TEST_F(FileWatchTest, TheQuestionAndTheReloadWaitForTheButtonsRelease) {
     ASSERT_EQ(doc().stroke_open(), unsaved);
     ASSERT_EQ(doc().modified(), unsaved);
     write({7, 8});
-    w->file_watch->check();
+    w->file_watch()->check();
     QTest::qWait(quick_timing.quiet_ms * 5);
-    EXPECT_TRUE(w->file_watch->settling());
+    EXPECT_TRUE(w->file_watch()->settling());
     EXPECT_TRUE(script.log.empty());
     EXPECT_NE(flags(), (std::vector<int>{7, 8}));
     script.answers = {"Reload"};

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 #ifndef _WIN32
@@ -43,8 +44,8 @@ namespace {
 class MainWindowTest : public MainWindowFixture {
  protected:
   QAction* item(QMenu* menu, int pos) { return menu->actions().at(pos); }
-  QString status0() { return w->status_part0->text(); }
-  QString status1() { return w->status_part1->text(); }
+  QString status0() { return w->status_part0()->text(); }
+  QString status1() { return w->status_part1()->text(); }
   void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(w.get(), k, mods); }
   int count() { return doc().count(); }
   int position() { return doc().board_index(); }
@@ -70,8 +71,8 @@ TEST_F(MainWindowTest, MenuBarHasEveryItemAtItsPosition) {
   EXPECT_EQ(bar[1]->text(), "&Board");
   EXPECT_EQ(bar[2]->text(), "&Zoom");
   EXPECT_EQ(bar[3]->text(), "&Help");
-  EXPECT_EQ(bar[1]->menu(), w->board_menu);
-  EXPECT_EQ(bar[2]->menu(), w->zoom_menu);
+  EXPECT_EQ(bar[1]->menu(), w->board_menu());
+  EXPECT_EQ(bar[2]->menu(), w->zoom_menu());
   // Restore Backup is added after Save As; the original File items keep
   // their order around it.
   const MenuRow rows[] = {
@@ -103,6 +104,18 @@ TEST_F(MainWindowTest, MenuBarHasEveryItemAtItsPosition) {
       EXPECT_TRUE(a->shortcut().isEmpty()) << r.text;
     }
   }
+  // Only these items carry their key's label after a tab; every other item
+  // with a key has it as its action's shortcut, which the menu shows.
+  std::set<QString> originals;
+  for (const MenuRow& r : rows)
+    if (r.text) originals.insert(QString::fromLatin1(r.text));
+  std::vector<QMenu*> menus;
+  for (QAction* top : all) menus.push_back(top->menu());
+  for (std::size_t m = 0; m < menus.size(); ++m)
+    for (QAction* a : menus[m]->actions()) {
+      if (a->menu()) menus.push_back(a->menu());
+      if (a->text().contains(QLatin1Char('\t'))) EXPECT_EQ(originals.count(a->text()), 1U) << a->text().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, TheFileItemsTakeTheDesktopsStandardKeys) {
@@ -141,10 +154,10 @@ TEST_F(MainWindowTest, StartsWithOneBlankBoardAtZoom100AndNextPrevGrayed) {
   EXPECT_EQ(count(), 1);
   EXPECT_EQ(status0(), "Board 0");
   EXPECT_EQ(status1(), "1 Board Total");
-  EXPECT_FALSE(item(w->board_menu, 0)->isEnabled());
-  EXPECT_FALSE(item(w->board_menu, 1)->isEnabled());
-  for (int pos = 3; pos <= 11; ++pos) EXPECT_EQ(item(w->zoom_menu, pos)->isChecked(), pos == 3) << pos;
-  EXPECT_GE(w->status_part0->width(), status_part0_width);
+  EXPECT_FALSE(item(w->board_menu(), 0)->isEnabled());
+  EXPECT_FALSE(item(w->board_menu(), 1)->isEnabled());
+  for (int pos = 3; pos <= 11; ++pos) EXPECT_EQ(item(w->zoom_menu(), pos)->isChecked(), pos == 3) << pos;
+  EXPECT_GE(w->status_part0()->width(), status_part0_width);
 }
 
 TEST_F(MainWindowTest, StatusAndBoardMenuFollowTheCurrentBoard) {
@@ -152,15 +165,15 @@ TEST_F(MainWindowTest, StatusAndBoardMenuFollowTheCurrentBoard) {
   key(Qt::Key_F2);
   EXPECT_EQ(status0(), "Board 2");
   EXPECT_EQ(status1(), "3 Boards Total");
-  EXPECT_TRUE(item(w->board_menu, 1)->isEnabled());
-  EXPECT_FALSE(item(w->board_menu, 0)->isEnabled());
+  EXPECT_TRUE(item(w->board_menu(), 1)->isEnabled());
+  EXPECT_FALSE(item(w->board_menu(), 0)->isEnabled());
   key(Qt::Key_Left);
   key(Qt::Key_Left);
   EXPECT_EQ(status0(), "Board 0");
-  EXPECT_TRUE(item(w->board_menu, 0)->isEnabled());
-  EXPECT_FALSE(item(w->board_menu, 1)->isEnabled());
+  EXPECT_TRUE(item(w->board_menu(), 0)->isEnabled());
+  EXPECT_FALSE(item(w->board_menu(), 1)->isEnabled());
   // Prev on the first board does nothing, not even the refresh.
-  w->status_part0->setText("untouched");
+  w->status_part0()->setText("untouched");
   key(Qt::Key_Left);
   EXPECT_EQ(status0(), "untouched");
   EXPECT_EQ(position(), 0);
@@ -172,9 +185,9 @@ TEST_F(MainWindowTest, NoBoardLeavesTheMenuAndCountsZero) {
   doc().set_document("");
   EXPECT_EQ(status0(), "Board 0");
   EXPECT_EQ(status1(), "0 Boards Total");
-  EXPECT_TRUE(item(w->board_menu, 1)->isEnabled());
+  EXPECT_TRUE(item(w->board_menu(), 1)->isEnabled());
   // Painting and the commands that need a board do nothing.
-  QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseClick(w->board_pane(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_FALSE(doc().modified());
   w->dispatch(IDM_NEXT);
   EXPECT_EQ(current(), nullptr);
@@ -188,7 +201,7 @@ TEST_F(MainWindowTest, StatusShowsEveryBoardNumberWhole) {
   Board blank;
   std::memset(&blank, 0xFF, sizeof blank);
   for (const int pixels : {6, 11, 30}) {
-    w->shut_down = true;
+    w->mark_shut_down();
     w.reset();
     QFont font = old_font;
     font.setPixelSize(pixels);
@@ -200,7 +213,7 @@ TEST_F(MainWindowTest, StatusShowsEveryBoardNumberWhole) {
       doc().replace(std::vector<Board>(static_cast<std::size_t>(n), blank));
       doc().go_to(n - 1);
       QCoreApplication::processEvents();
-      QLabel* part0 = w->status_part0;
+      QLabel* part0 = w->status_part0();
       EXPECT_EQ(status0(), "Board " + QString::number(n - 1));
       EXPECT_GE(part0->width(), status_part0_width);
       EXPECT_GE(part0->contentsRect().width(), part0->fontMetrics().horizontalAdvance(status0()));
@@ -302,7 +315,7 @@ TEST_F(MainWindowTest, NewCancelledKeepsEverythingNewAnsweredNoGivesABlankSet) {
 TEST_F(MainWindowTest, OpenCancelledInTheChooserStillRefreshes) {
   w->dispatch(IDM_APPEND);
   script.answers = {"No"};
-  w->status_part1->setText("stale");
+  w->status_part1()->setText("stale");
   w->dispatch(IDM_OPEN);
   EXPECT_EQ(count(), 2);
   EXPECT_EQ(status1(), "2 Boards Total");
@@ -318,24 +331,24 @@ TEST_F(MainWindowTest, EveryZoomLaysOutThePanesExactly) {
   for (int z = 4; z <= 12; ++z) {
     w->dispatch(IDM_ZOOM_100 + (z - 4));
     ASSERT_EQ(w->zoom(), z);
-    EXPECT_EQ(w->board_pane->board_image().size(), QSize(36 * z, 24 * z)) << z;
-    EXPECT_EQ(w->board_pane->size(), QSize(36 * z, 28 * z + 28)) << z;
-    EXPECT_EQ(w->brick_picker->size(), QSize(4 * z + 2, 28 * z + 28)) << z;
-    EXPECT_EQ(w->palette_picker->size(), QSize(4 * z + 2, 28 * z + 28)) << z;
+    EXPECT_EQ(w->board_pane()->board_image().size(), QSize(36 * z, 24 * z)) << z;
+    EXPECT_EQ(w->board_pane()->size(), QSize(36 * z, 28 * z + 28)) << z;
+    EXPECT_EQ(w->brick_picker()->size(), QSize(4 * z + 2, 28 * z + 28)) << z;
+    EXPECT_EQ(w->palette_picker()->size(), QSize(4 * z + 2, 28 * z + 28)) << z;
     // Client areas in the main window's client coordinates.
-    EXPECT_EQ(w->board_pane->mapTo(w->client, QPoint(0, 0)), QPoint(0, 0)) << z;
-    EXPECT_EQ(w->brick_picker->mapTo(w->client, QPoint(0, 0)), QPoint(36 * z + 4, 0)) << z;
-    EXPECT_EQ(w->palette_picker->mapTo(w->client, QPoint(0, 0)), QPoint(40 * z + 8, 0)) << z;
-    EXPECT_EQ(w->client->size(), QSize(44 * z + 10, 28 * z + 30)) << z;
-    EXPECT_EQ(w->board_frame->geometry(), QRect(-2, -2, 36 * z + 4, 28 * z + 32)) << z;
-    EXPECT_EQ(w->brick_frame->geometry(), QRect(36 * z + 2, -2, 4 * z + 6, 28 * z + 32)) << z;
-    EXPECT_EQ(w->palette_frame->geometry(), QRect(40 * z + 6, -2, 4 * z + 6, 28 * z + 32)) << z;
+    EXPECT_EQ(w->board_pane()->mapTo(w->client(), QPoint(0, 0)), QPoint(0, 0)) << z;
+    EXPECT_EQ(w->brick_picker()->mapTo(w->client(), QPoint(0, 0)), QPoint(36 * z + 4, 0)) << z;
+    EXPECT_EQ(w->palette_picker()->mapTo(w->client(), QPoint(0, 0)), QPoint(40 * z + 8, 0)) << z;
+    EXPECT_EQ(w->client()->size(), QSize(44 * z + 10, 28 * z + 30)) << z;
+    EXPECT_EQ(w->board_frame()->geometry(), QRect(-2, -2, 36 * z + 4, 28 * z + 32)) << z;
+    EXPECT_EQ(w->brick_frame()->geometry(), QRect(36 * z + 2, -2, 4 * z + 6, 28 * z + 32)) << z;
+    EXPECT_EQ(w->palette_frame()->geometry(), QRect(40 * z + 6, -2, 4 * z + 6, 28 * z + 32)) << z;
     EXPECT_EQ(w->width(), 44 * z + 10) << z;
     EXPECT_EQ(w->height(), w->menuBar()->height() + 28 * z + 30 + w->statusBar()->height()) << z;
     int checked = 0;
-    for (QAction* a : w->zoom_menu->actions()) checked += a->isChecked();
+    for (QAction* a : w->zoom_menu()->actions()) checked += a->isChecked();
     EXPECT_EQ(checked, 1) << z;
-    EXPECT_TRUE(item(w->zoom_menu, z - 1)->isChecked()) << z;
+    EXPECT_TRUE(item(w->zoom_menu(), z - 1)->isChecked()) << z;
   }
 }
 
@@ -347,7 +360,7 @@ TEST_F(MainWindowTest, ZoomOutsideTheRangeChangesNothing) {
     w->set_zoom(static_cast<std::uint8_t>(c.z));
     EXPECT_EQ(w->zoom(), 6) << c.z;
     EXPECT_EQ(w->size(), size) << c.z;
-    EXPECT_TRUE(item(w->zoom_menu, 5)->isChecked()) << c.z;
+    EXPECT_TRUE(item(w->zoom_menu(), 5)->isChecked()) << c.z;
   }
   w->set_zoom(12);
   w->dispatch(IDM_ZOOM_MORE);
@@ -357,7 +370,7 @@ TEST_F(MainWindowTest, ZoomOutsideTheRangeChangesNothing) {
   EXPECT_EQ(w->zoom(), 4);
   // The same zoom again keeps its item checked.
   w->dispatch(IDM_ZOOM_100);
-  EXPECT_TRUE(item(w->zoom_menu, 3)->isChecked());
+  EXPECT_TRUE(item(w->zoom_menu(), 3)->isChecked());
 }
 
 TEST_F(MainWindowTest, ZoomWhoseImageCannotBeMadeChangesNothing) {
@@ -367,10 +380,10 @@ TEST_F(MainWindowTest, ZoomWhoseImageCannotBeMadeChangesNothing) {
   w->dispatch(IDM_ZOOM_MORE);
   BoardPane::set_image_failure_for_tests(false);
   EXPECT_EQ(w->zoom(), 6);
-  EXPECT_EQ(w->board_pane->board_image().size(), QSize(36 * 6, 24 * 6));
+  EXPECT_EQ(w->board_pane()->board_image().size(), QSize(36 * 6, 24 * 6));
   EXPECT_EQ(w->size(), size);
-  EXPECT_TRUE(item(w->zoom_menu, 5)->isChecked());
-  EXPECT_FALSE(item(w->zoom_menu, 6)->isChecked());
+  EXPECT_TRUE(item(w->zoom_menu(), 5)->isChecked());
+  EXPECT_FALSE(item(w->zoom_menu(), 6)->isChecked());
   EXPECT_TRUE(script.errors.empty());
 }
 
@@ -382,11 +395,11 @@ TEST_F(MainWindowTest, ZoomKeepsTheTopLeftCorner) {
 }
 
 TEST_F(MainWindowTest, PanesNeverTakeTheFocus) {
-  for (QWidget* pane : {static_cast<QWidget*>(w->board_pane), static_cast<QWidget*>(w->brick_picker),
-                        static_cast<QWidget*>(w->palette_picker)})
+  for (QWidget* pane : {static_cast<QWidget*>(w->board_pane()), static_cast<QWidget*>(w->brick_picker()),
+                        static_cast<QWidget*>(w->palette_picker())})
     EXPECT_EQ(pane->focusPolicy(), Qt::NoFocus);
-  QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_FALSE(w->board_pane->hasFocus());
+  QTest::mouseClick(w->board_pane(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(w->board_pane()->hasFocus());
 }
 
 TEST_F(MainWindowTest, CloseAsksAndCancelKeepsTheWindow) {
@@ -420,7 +433,7 @@ TEST_F(MainWindowTest, StartsWithOneBlankBoardWhenTheRememberedFileCannotBeRead)
 #endif
   for (const auto& [kind, path] : cases) {
     SCOPED_TRACE(kind);
-    w->shut_down = true;
+    w->mark_shut_down();
     w.reset();
     QFile ini(dir.filePath("zelm-ed.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -435,13 +448,13 @@ TEST_F(MainWindowTest, StartsWithOneBlankBoardWhenTheRememberedFileCannotBeRead)
     EXPECT_EQ(w->zoom(), 8);
     EXPECT_EQ(status0(), "Board 0");
     EXPECT_EQ(status1(), "1 Board Total");
-    QTest::mouseClick(w->board_pane, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(w->board_pane(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(doc().modified());
   }
 }
 
 TEST_F(MainWindowTest, NoBoardImageEndsTheLoopWithCodeZeroWithoutClosing) {
-  w->shut_down = true;
+  w->mark_shut_down();
   w.reset();
   script.log.clear();
   BoardPane::set_image_failure_for_tests(true);
@@ -455,7 +468,7 @@ TEST_F(MainWindowTest, NoBoardImageEndsTheLoopWithCodeZeroWithoutClosing) {
   EXPECT_FALSE(w->shut_down);
   EXPECT_EQ(script.log.size(), 1u);
   EXPECT_FALSE(QFile::exists(dir.filePath("zelm-ed.ini")));
-  EXPECT_TRUE(w->board_pane->image_failed());
+  EXPECT_TRUE(w->board_pane()->image_failed());
 }
 
 }  // namespace

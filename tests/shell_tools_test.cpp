@@ -56,12 +56,12 @@ class ToolsWindowTest : public MainWindowFixture, public BoardPaneMouse {
     QTest::keyClick(w->windowHandle(), k, mods);
     QCoreApplication::processEvents();
   }
-  QWidget* mouse_pane() override { return w->board_pane; }
+  QWidget* mouse_pane() override { return w->board_pane(); }
   int mouse_zoom() override { return w->zoom(); }
   // Blank boards with their first cell numbered, the first one current, as loaded.
   void load(int n) { load_fresh(doc(), numbered_boards(n, 107), 0); }
   CellCode code(CellPos c) { return current()->cell(cell_number(c)); }
-  QString tool_text() { return w->status_tool->isVisible() ? w->status_tool->text() : QString(); }
+  QString tool_text() { return w->status_tool()->isVisible() ? w->status_tool()->text() : QString(); }
 };
 
 }  // namespace
@@ -69,9 +69,9 @@ class ToolsWindowTest : public MainWindowFixture, public BoardPaneMouse {
 TEST_F(ToolsWindowTest, TheToolsMenuSitsBeforeHelpAndItsKeysChooseTheTool) {
   const QList<QAction*> bar = w->menuBar()->actions();
   ASSERT_EQ(bar.size(), 6);
-  EXPECT_EQ(bar[3]->menu(), w->zoom_menu);
-  EXPECT_EQ(bar[4]->menu(), w->tools_menu);
-  EXPECT_EQ(bar[5]->menu(), w->help_menu);
+  EXPECT_EQ(bar[3]->menu(), w->zoom_menu());
+  EXPECT_EQ(bar[4]->menu(), w->tools_menu());
+  EXPECT_EQ(bar[5]->menu(), w->help_menu());
   const struct {
     int id;
     const char* text;
@@ -90,7 +90,7 @@ TEST_F(ToolsWindowTest, TheToolsMenuSitsBeforeHelpAndItsKeysChooseTheTool) {
       {IDM_TOOL_PICK, "&Pick", "I", Qt::Key_I, {}, tool_index("Pick"), "Pick"},
       {IDM_TOOL_BRUSH, "&Brush", "B", Qt::Key_B, {}, tool_index("Brush"), ""},
   };
-  const QList<QAction*> items = w->tools_menu->actions();
+  const QList<QAction*> items = w->tools_menu()->actions();
   // The brush is the first item and the tool every start begins with; the
   // status bar is then its original two parts.
   EXPECT_EQ(items[0]->data().toInt(), IDM_TOOL_BRUSH);
@@ -136,7 +136,7 @@ TEST_F(ToolsWindowTest, EachToolWorksThroughTheWindowAndUndoesToTheLoadedBytes) 
   key(Qt::Key_R);
   press({0, 2});
   move({5, 5});
-  EXPECT_EQ(w->tools->shown_board()->cell(cell_number({5, 5})), 0x11);
+  EXPECT_EQ(w->tool_box()->shown_board()->cell(cell_number({5, 5})), 0x11);
   key(Qt::Key_Escape);
   release({5, 5});
   EXPECT_EQ(code({5, 5}), empty_cell);
@@ -187,16 +187,16 @@ TEST_F(ToolsWindowTest, SelectedCellsCopyOntoAnotherBoardAndTheEditMenuSaysWhich
   current()->cell(cell_number({2, 2})) = 0x12;
   current()->cell(cell_number({3, 2})) = 0x13;
   key(Qt::Key_S);
-  EXPECT_EQ(w->copy_item->text(), "&Copy Board \tCtrl+C");
+  EXPECT_EQ(w->action(IDM_COPY)->text(), "&Copy Board");
   drag({2, 2}, {3, 3});
-  EXPECT_EQ(w->copy_item->text(), "&Copy Cells \tCtrl+C");
-  EXPECT_EQ(w->cut_item->text(), "Cu&t Cells \tCtrl+X");
+  EXPECT_EQ(w->action(IDM_COPY)->text(), "&Copy Cells");
+  EXPECT_EQ(w->action(IDM_CUT)->text(), "Cu&t Cells");
   key(Qt::Key_C, Qt::ControlModifier);
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_TRUE(data->hasFormat(cells_mime_type));
   EXPECT_TRUE(data->text().startsWith("zelmor-cells 2 2\n"));
   QCoreApplication::processEvents();
-  EXPECT_EQ(w->paste_item->text(), "&Paste Cells \tCtrl+V");
+  EXPECT_EQ(w->action(IDM_PASTE)->text(), "&Paste Cells");
 
   // The arrow without Shift still goes to the next board; the selection stays.
   key(Qt::Key_Right);
@@ -223,7 +223,7 @@ TEST_F(ToolsWindowTest, SelectedCellsCopyOntoAnotherBoardAndTheEditMenuSaysWhich
   EXPECT_EQ(doc().history().count(), 3);
   key(Qt::Key_Escape);
   EXPECT_FALSE(w->document().selection().area());
-  EXPECT_EQ(w->copy_item->text(), "&Copy Board \tCtrl+C");
+  EXPECT_EQ(w->action(IDM_COPY)->text(), "&Copy Board");
   // Without a selection Ctrl+C copies the whole board again.
   key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("application/x-zelmor-board"));
@@ -241,8 +241,8 @@ TEST_F(ToolsWindowTest, CopiedCellsPasteInPlaceInAnotherEditor) {
   restart();
   w->dispatch(IDM_TOOL_BRUSH);
   QCoreApplication::processEvents();
-  EXPECT_EQ(w->paste_item->text(), "&Paste Cells \tCtrl+V");
-  EXPECT_TRUE(w->paste_item->isEnabled());
+  EXPECT_EQ(w->action(IDM_PASTE)->text(), "&Paste Cells");
+  EXPECT_TRUE(w->action(IDM_PASTE)->isEnabled());
   key(Qt::Key_V, Qt::ControlModifier);
   // Pasted where it was copied from, floating, with the Select tool.
   EXPECT_EQ(w->selections().tool, tool_index("Select"));
@@ -261,7 +261,7 @@ TEST_F(ToolsWindowTest, CopiedCellsPasteInPlaceInAnotherEditor) {
 
 TEST_F(ToolsWindowTest, AltTOpensTheToolsMenu) {
   bool shown = false;
-  QObject::connect(w->tools_menu, &QMenu::aboutToShow, [&shown] { shown = true; });
+  QObject::connect(w->tools_menu(), &QMenu::aboutToShow, [&shown] { shown = true; });
   QTimer::singleShot(0, [] {
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   });
@@ -303,7 +303,7 @@ TEST_F(ToolsWindowTest, EscapeReachesTheBoardAfterAMenuUsedFromTheKeyboard) {
       // would say nothing about Escape.
       {"a menu opened with the mouse, closed with Escape", [&] {
          // A press on the title opens its menu, as a click does.
-         const QPointF at = w->menuBar()->actionGeometry(w->board_menu->menuAction()).center();
+         const QPointF at = w->menuBar()->actionGeometry(w->board_menu()->menuAction()).center();
          QMouseEvent e(QEvent::MouseButtonPress, at, w->menuBar()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
          QCoreApplication::sendEvent(w->menuBar(), &e);
          in_menu(Qt::Key_Escape);
@@ -371,7 +371,7 @@ TEST_F(ToolsWindowTest, TheToolPartIsReadableAtEveryZoom) {
       w->selections().set_tool(c.tool);
       w->selections().set_mirror(c.mirror);
       EXPECT_EQ(tool_text(), c.names.front());
-      EXPECT_EQ(w->status_tool->toolTip(), c.names.front());
+      EXPECT_EQ(w->status_tool()->toolTip(), c.names.front());
       qsizetype shortest_so_far = c.names.size();  // index of the name shown
       for (int z = 4; z <= 12; ++z) {
         SCOPED_TRACE(testing::Message() << c.names.front().toStdString() << ", zoom " << z);
@@ -379,19 +379,19 @@ TEST_F(ToolsWindowTest, TheToolPartIsReadableAtEveryZoom) {
         QCoreApplication::processEvents();
         EXPECT_EQ(w->width(), 44 * z + 10);
         EXPECT_EQ(w->statusBar()->height(), bar_height);
-        for (QLabel* part : {w->status_part0, w->status_part1})
+        for (QLabel* part : {w->status_part0(), w->status_part1()})
           EXPECT_GE(part->contentsRect().width(), part->fontMetrics().horizontalAdvance(part->text()));
-        EXPECT_LT(w->status_part0->geometry().right(), w->status_part1->geometry().left());
-        EXPECT_LT(w->status_part1->geometry().right(), w->status_tool->geometry().left());
-        EXPECT_LE(w->status_tool->geometry().right(), w->statusBar()->width());
+        EXPECT_LT(w->status_part0()->geometry().right(), w->status_part1()->geometry().left());
+        EXPECT_LT(w->status_part1()->geometry().right(), w->status_tool()->geometry().left());
+        EXPECT_LE(w->status_tool()->geometry().right(), w->statusBar()->width());
 
-        const QString shown = w->status_tool->shown_text();
-        const QRect sign = w->status_tool->sign_rect();
-        const QRect room = w->status_tool->contentsRect();
+        const QString shown = w->status_tool()->shown_text();
+        const QRect sign = w->status_tool()->sign_rect();
+        const QRect room = w->status_tool()->contentsRect();
         if (!shown.isEmpty()) {
           ASSERT_TRUE(c.names.contains(shown)) << shown.toStdString();
           EXPECT_FALSE(sign.isEmpty());
-          EXPECT_LE(sign.width() + w->status_tool->fontMetrics().horizontalAdvance(shown), room.width());
+          EXPECT_LE(sign.width() + w->status_tool()->fontMetrics().horizontalAdvance(shown), room.width());
         }
         if (!sign.isEmpty()) {
           EXPECT_GE(sign.left(), room.left());
@@ -421,8 +421,8 @@ TEST_F(ToolsWindowTest, EveryToolAndMirrorLooksDifferentAt100) {
       w->selections().set_tool(t);
       w->selections().set_mirror(static_cast<Mirror>(m));
       QCoreApplication::processEvents();
-      ASSERT_TRUE(w->status_tool->isVisible());
-      const QImage image = w->status_tool->grab().toImage();
+      ASSERT_TRUE(w->status_tool()->isVisible());
+      const QImage image = w->status_tool()->grab().toImage();
       for (const QImage& other : signs) EXPECT_NE(image, other) << t << " " << m;
       signs.push_back(image);
     }
@@ -481,10 +481,10 @@ TEST_F(ToolsWindowTest, ReplaceBricksOnEveryBoardIsOneStepAndSaysHowManyCells) {
   // With a tool part shown, the message takes the whole bar for its time.
   w->dispatch(IDM_TOOL_FILL);
   w->statusBar()->showMessage("1 cell changed.");
-  EXPECT_FALSE(w->status_tool->isVisible());
+  EXPECT_FALSE(w->status_tool()->isVisible());
   w->statusBar()->clearMessage();
   EXPECT_EQ(tool_text(), "Fill");
-  w->undo_item->trigger();
+  w->action(IDM_UNDO)->trigger();
   EXPECT_EQ(saved_bytes(), loaded);
 }
 

@@ -356,7 +356,7 @@ TEST_F(X11Window, ASilentOwnerNeverFreezesTheWindowAndAPasteWaitsForItAtMostPast
   const Ticks ticks = ticks_for(1500);
   EXPECT_GE(ticks.count, 10);
   EXPECT_LT(ticks.longest_gap, paste_wait) << ticks.count << " ticks";
-  EXPECT_FALSE(w->paste_item->isEnabled());
+  EXPECT_FALSE(w->action(IDM_PASTE)->isEnabled());
   const std::string before = [this] {
     BoardBlock b = block_of_board(*current());
     return block_bytes(b);
@@ -377,8 +377,8 @@ TEST_F(X11Window, AnotherProgramsBoardGreysPasteOnlyUntilItsAnswerAndPastes) {
   {
     const auto owner = std::make_unique<Owner>("UTF8_STRING", board_text(b).toStdString());
     const auto end = Clock::now() + std::chrono::seconds(3);
-    while (!w->paste_item->isEnabled() && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(w->paste_item->isEnabled());
+    while (!w->action(IDM_PASTE)->isEnabled() && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(w->action(IDM_PASTE)->isEnabled());
     w->dispatch(IDM_PASTE);
     EXPECT_EQ(doc().count(), 2);
     EXPECT_EQ(block_of_board(*current()), b);
@@ -386,7 +386,7 @@ TEST_F(X11Window, AnotherProgramsBoardGreysPasteOnlyUntilItsAnswerAndPastes) {
   // The editor's own copy needs no asking.
   w->dispatch(IDM_COPY);
   QCoreApplication::processEvents();
-  EXPECT_TRUE(w->paste_item->isEnabled());
+  EXPECT_TRUE(w->action(IDM_PASTE)->isEnabled());
   EXPECT_TRUE(script.errors.empty());
 }
 
@@ -403,12 +403,12 @@ TEST_F(X11Window, ABoardLabelledWithItsTypeOrPaddedWithSpacesPastes) {
     // The editor's own text first, so that Paste is greyed until the owner's answer.
     QGuiApplication::clipboard()->setText("none");
     QCoreApplication::processEvents();
-    ASSERT_FALSE(w->paste_item->isEnabled());
+    ASSERT_FALSE(w->action(IDM_PASTE)->isEnabled());
     const Owner owner(offer);
     const auto end = Clock::now() + std::chrono::seconds(3);
-    while (!w->paste_item->isEnabled() && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(w->paste_item->isEnabled());
-    EXPECT_FALSE(w->clipboard_watch->holds_cells());
+    while (!w->action(IDM_PASTE)->isEnabled() && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(w->action(IDM_PASTE)->isEnabled());
+    EXPECT_FALSE(w->clipboard_watch()->holds_cells());
     w->dispatch(IDM_PASTE);
     EXPECT_EQ(doc().count(), ++boards);
     EXPECT_EQ(block_of_board(*current()), b);
@@ -479,8 +479,8 @@ TEST_F(X11Window, BoardsThatXclipHoldsPasteAndXclipAnswersAfterwards) {
     QCoreApplication::processEvents();
     const Xclip xclip(c.bytes, c.type);
     const auto end = Clock::now() + std::chrono::seconds(5);
-    while (!w->paste_item->isEnabled() && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(w->paste_item->isEnabled());
+    while (!w->action(IDM_PASTE)->isEnabled() && Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(w->action(IDM_PASTE)->isEnabled());
     w->dispatch(IDM_PASTE);
     EXPECT_EQ(doc().count(), ++boards);
     EXPECT_EQ(block_of_board(*current()), b);

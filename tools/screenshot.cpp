@@ -83,13 +83,13 @@ int main(int argc, char** argv) {
   }
   for (int k = 0; k < 6; ++k) w.dispatch(IDM_PREV);
   w.dispatch(IDM_OVERVIEW);
-  w.overview_window->resize(640, 300);
+  w.overview_window()->resize(640, 300);
   app.processEvents();
   const QString overview = QString::fromLocal8Bit(argv[1]) + "/overview.png";
-  if (!w.overview_window->grab().save(overview)) {
+  if (!w.overview_window()->grab().save(overview)) {
     std::fprintf(stderr, "zelm-screenshot: cannot write %s\n", overview.toLocal8Bit().constData());
     return 1;
   }
-  w.shut_down = true;
+  w.mark_shut_down();
   return 0;
 }

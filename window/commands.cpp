@@ -21,75 +21,10 @@
 #include "panes/overview.h"
 #include "window/zoom.h"
 
-std::optional<int> command_for_key(int key) {
-  switch (key) {
-    case Qt::Key_Left:
-      return IDM_PREV;
-    case Qt::Key_Right:
-      return IDM_NEXT;
-    case Qt::Key_Plus:   // keypad +, and the main keyboard's = / + key shifted
-    case Qt::Key_Equal:  // the main keyboard's = / + key
-      return IDM_ZOOM_MORE;
-    case Qt::Key_Minus:       // keypad -, and the main keyboard's - / _ key
-    case Qt::Key_Underscore:  // the main keyboard's - / _ key shifted
-      return IDM_ZOOM_LESS;
-    case Qt::Key_F1:
-      return IDM_INSERT;
-    case Qt::Key_F2:
-      return IDM_APPEND;
-    case Qt::Key_F3:
-      return IDM_DELETE;
-    case Qt::Key_F12:
-      return IDM_FLAGS;
-    default:
-      return std::nullopt;
-  }
-}
-
-std::optional<int> added_command_for_key(int key, Qt::KeyboardModifiers mods) {
-  const bool ctrl = mods & Qt::ControlModifier;
-  const bool alt = mods & Qt::AltModifier;
-  const bool shift = mods & Qt::ShiftModifier;
-  if (alt && !ctrl) {
-    if (key == Qt::Key_Left) return IDM_MOVE_EARLIER;
-    if (key == Qt::Key_Right) return IDM_MOVE_LATER;
-    return std::nullopt;
-  }
-  if (alt) return std::nullopt;
-  if (ctrl) {
-    switch (key) {
-      case Qt::Key_Z:
-        return shift ? IDM_REDO : IDM_UNDO;
-      case Qt::Key_Y:
-        return IDM_REDO;
-      case Qt::Key_X:
-        return IDM_CUT;
-      case Qt::Key_C:
-        return IDM_COPY;
-      case Qt::Key_V:
-        return IDM_PASTE;
-      case Qt::Key_G:
-        return IDM_GOTO;
-      default:
-        break;
-    }
-  }
-  switch (key) {
-    case Qt::Key_Home:
-      return IDM_FIRST;
-    case Qt::Key_End:
-      return IDM_LAST;
-    case Qt::Key_F4:
-      return IDM_OVERVIEW;
-    default:
-      return std::nullopt;
-  }
-}
-
 void MainWindow::dispatch(int id) {
   // A stroke still being painted ends before any command, and so does what
   // a tool has under way.
-  tools->finish();
+  tool_box_->finish();
   QAction* a = action(id);
   if (a && a->isEnabled())
     a->trigger();
@@ -117,7 +52,7 @@ bool MainWindow::run_added(int id) {
         doc_.cut_board();
       return false;
     case IDM_PASTE: {
-      const ClipboardWatch::Taken taken = clipboard_watch->take();
+      const ClipboardWatch::Taken taken = clipboard_watch_->take();
       if (taken.no_answer) {
         platform::show_error(msg_clipboard_no_answer);
         return false;
@@ -170,7 +105,7 @@ bool MainWindow::run_added(int id) {
 void MainWindow::run_command(int id) {
   // A shape being dragged is cancelled, cells pasted and not yet dropped
   // are dropped where they are, before any command.
-  tools->finish();
+  tool_box_->finish();
   if (run_tool_command(id)) return;
   switch (id) {
     // The window is refreshed after New, Open and Reopen even when the

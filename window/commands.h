@@ -1,8 +1,6 @@
 #pragma once
-// Command identifiers and the key tables; MainWindow::dispatch carries the
-// commands out (shell/commands.cpp).
-#include <Qt>
-#include <optional>
+// Command identifiers; MainWindow::dispatch carries the commands out
+// (window/commands.cpp). Their texts and keys are in window/menu_table.cpp.
 
 enum CommandId : int {
   IDM_NEW = 2001,
@@ -58,16 +56,6 @@ enum CommandId : int {
   IDM_MIRROR_NEXT = 2515,
   IDM_MAKE_SYMMETRIC = 2516,
 };
-
-// The command of a key (a Qt key code; modifiers and the keypad do not
-// matter), if any.
-std::optional<int> command_for_key(int key);
-
-// The keys added to that table, where modifiers count: Ctrl+Z undo, Ctrl+Y
-// and Ctrl+Shift+Z redo, Ctrl+X/C/V cut, copy and paste, Ctrl+G go to,
-// Alt+Left/Right move the board, Home/End first and last board, F4 the
-// overview. Checked before the table; nullopt for every other key.
-std::optional<int> added_command_for_key(int key, Qt::KeyboardModifiers mods);
 
 // A file holds at most 65535 boards: Paste refuses a board beyond that, and
 // Insert and Append, which still make it, say so at once.

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   EndingSignals ending(window.recovery());
   CloseAfterFirstPaint start_check(&window);
   const bool check_start = qEnvironmentVariableIsSet("ZELM_QUIT_AFTER_START");
-  if (check_start) window.board_pane->installEventFilter(&start_check);
+  if (check_start) window.board_pane()->installEventFilter(&start_check);
   window.show();
   // The changes a run that did not end cleanly left, offered once the
   // window is there; not in the start-up check, which no one answers.

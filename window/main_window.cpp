@@ -91,7 +91,7 @@ MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::
   bricks_.load_bricks(brick_prefix);
   create_panes();
   follow_document();
-  file_watch = new FileWatch(doc_);
+  file_watch_ = new FileWatch(doc_);
   // Coming back from another program: its changes to the file show now.
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) check_file_later();
@@ -110,7 +110,7 @@ MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::
   set_zoom(selections_.zoom);
   update_board_menu();
   update_status();
-  board_pane->redraw_board();
+  board_pane_->redraw_board();
   update_added_items();
   update_title();
 }
@@ -137,7 +137,7 @@ void MainWindow::follow_document() {
   connect(&doc_, &Document::modifiedChanged, this, &MainWindow::update_title);
   // The choices that the pickers make: the pane paints with them, the
   // brick picker shows the palette.
-  connect(&selections_, &Selections::changed, brick_picker, qOverload<>(&QWidget::update));
+  connect(&selections_, &Selections::changed, brick_picker_, qOverload<>(&QWidget::update));
 }
 
 void MainWindow::update_title() {
@@ -150,12 +150,22 @@ void MainWindow::create_menus() {
   // dispatch with its command.
   std::vector<QMenu*> menus;
   for (const Menu& entry : menu_table()) {
-    QMenu* top = menuBar()->addMenu(QString::fromUtf8(entry.title));
-    menus.push_back(top);
+    // The commands without an item are the window's own actions.
+    QMenu* top = entry.title ? menuBar()->addMenu(QString::fromUtf8(entry.title)) : nullptr;
+    if (top) menus.push_back(top);
     std::map<std::string, QMenu*> submenus;
     for (const MenuItem& item : entry.items) {
       if (!item.id) {
         top->addSeparator();
+        continue;
+      }
+      if (!top) {
+        QAction* a = new QAction(QString::fromUtf8(item.text), this);
+        a->setData(item.id);
+        a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(item.keys)));
+        connect(a, &QAction::triggered, this, [this, id = item.id] { run_command(id); });
+        addAction(a);
+        actions_[item.id] = a;
         continue;
       }
       QMenu* menu = top;
@@ -176,6 +186,7 @@ void MainWindow::create_menus() {
         delete a;
         a = own;
         menu->addAction(a);
+        a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(item.keys)));
         const QString text = QString::fromUtf8(item.text);
         a->setText(text);
         connect(&doc_.history(), item.id == IDM_UNDO ? &QUndoStack::undoTextChanged : &QUndoStack::redoTextChanged, a,
@@ -189,38 +200,29 @@ void MainWindow::create_menus() {
       actions_[item.id] = a;
     }
   }
-  file_menu = menus.at(0);
-  edit_menu = menus.at(1);
-  board_menu = menus.at(2);
-  zoom_menu = menus.at(3);
-  tools_menu = menus.at(4);
-  help_menu = menus.at(5);
+  file_menu_ = menus.at(0);
+  edit_menu_ = menus.at(1);
+  board_menu_ = menus.at(2);
+  zoom_menu_ = menus.at(3);
+  tools_menu_ = menus.at(4);
+  help_menu_ = menus.at(5);
   // One tool and one mirror at a time.
-  auto* tools = new QActionGroup(this);
-  for (int id = IDM_TOOL_BRUSH; id < IDM_TOOL_BRUSH + tool_count(); ++id) tools->addAction(action(id));
+  auto* tool_group = new QActionGroup(this);
+  for (int id = IDM_TOOL_BRUSH; id < IDM_TOOL_BRUSH + tool_count(); ++id) tool_group->addAction(action(id));
   auto* mirrors = new QActionGroup(this);
   for (int id = IDM_MIRROR_OFF; id < IDM_MIRROR_OFF + mirror_count; ++id) mirrors->addAction(action(id));
-  undo_item = action(IDM_UNDO);
-  redo_item = action(IDM_REDO);
-  cut_item = action(IDM_CUT);
-  copy_item = action(IDM_COPY);
-  paste_item = action(IDM_PASTE);
-  move_earlier_item = action(IDM_MOVE_EARLIER);
-  move_later_item = action(IDM_MOVE_LATER);
-  go_to_item = action(IDM_GOTO);
-  overview_item = action(IDM_OVERVIEW);
   action(IDM_NEXT)->setEnabled(false);
   action(IDM_PREV)->setEnabled(false);
   // What the clipboard holds is asked only when it changes, never making
   // the window wait.
-  clipboard_watch = new ClipboardWatch(this);
-  connect(clipboard_watch, &ClipboardWatch::changed, this, [this] { update_paste_item(); });
+  clipboard_watch_ = new ClipboardWatch(this);
+  connect(clipboard_watch_, &ClipboardWatch::changed, this, [this] { update_paste_item(); });
 #ifndef Q_OS_WIN
   // Escape out of a menu gives the keys back to the window at once, as the
   // desktop's own programs do on Linux; Qt would leave the menu bar holding
   // them with nothing to show it. On Windows the bar keeps them with its
   // title highlighted until a second Escape, as Windows's own programs do.
-  for (QMenu* menu : {file_menu, edit_menu, board_menu, zoom_menu, tools_menu, help_menu}) menu->installEventFilter(this);
+  for (QMenu* menu : {file_menu_, edit_menu_, board_menu_, zoom_menu_, tools_menu_, help_menu_}) menu->installEventFilter(this);
 #endif
 }
 
@@ -241,43 +243,48 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::create_panes() {
-  client = new QWidget(this);
-  client->setFocusPolicy(Qt::NoFocus);
-  setCentralWidget(client);
-  board_frame = sunken_frame(client);
-  brick_frame = sunken_frame(client);
-  palette_frame = sunken_frame(client);
-  tools = new ToolBox(doc_, selections_, this);
-  board_pane = new BoardPane(doc_, bricks_, selections_, *tools, board_frame);
-  brick_picker = new BrickPicker(selections_, bricks_, brick_frame);
-  palette_picker = new PalettePicker(selections_, palette_frame);
-  for (QWidget* pane : {static_cast<QWidget*>(board_pane), static_cast<QWidget*>(brick_picker),
-                        static_cast<QWidget*>(palette_picker)}) {
+  client_ = new QWidget(this);
+  client_->setFocusPolicy(Qt::NoFocus);
+  setCentralWidget(client_);
+  board_frame_ = sunken_frame(client_);
+  brick_frame_ = sunken_frame(client_);
+  palette_frame_ = sunken_frame(client_);
+  tool_box_ = new ToolBox(doc_, selections_, this);
+  board_pane_ = new BoardPane(doc_, bricks_, selections_, *tool_box_, board_frame_);
+  brick_picker_ = new BrickPicker(selections_, bricks_, brick_frame_);
+  palette_picker_ = new PalettePicker(selections_, palette_frame_);
+  for (QWidget* pane : {static_cast<QWidget*>(board_pane_), static_cast<QWidget*>(brick_picker_),
+                        static_cast<QWidget*>(palette_picker_)}) {
     pane->setFocusPolicy(Qt::NoFocus);
     pane->move(pane_edge, pane_edge);
   }
 
-  status_part0 = new QLabel(this);
-  status_part1 = new QLabel(this);
+  status_part0_ = new QLabel(this);
+  status_part1_ = new QLabel(this);
   statusBar()->setSizeGripEnabled(false);
-  statusBar()->addWidget(status_part0);
-  statusBar()->addWidget(status_part1, 1);
+  statusBar()->addWidget(status_part0_);
+  statusBar()->addWidget(status_part1_, 1);
   // The tool part takes all the room beyond part 1's text; hidden, it leaves
   // part 1 filling the rest of the bar as before.
   constexpr int tool_part_stretch = 1000;
-  status_tool = new ToolStatus(this);
-  statusBar()->addPermanentWidget(status_tool, tool_part_stretch);
-  status_tool->hide();
+  status_tool_ = new ToolStatus(this);
+  statusBar()->addPermanentWidget(status_tool_, tool_part_stretch);
+  status_tool_->hide();
   // The window's size follows the panes alone: the user cannot drag it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+// The actions' shortcuts have been tried when a key arrives here. What is
+// left: the keys of the selected cells, the key of an item that is greyed
+// (its command still runs, and does nothing or says why, as the same key
+// does while the item is enabled), and the original items' keys, which
+// work with Shift or Ctrl held too.
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   if (tool_key(event)) {
     event->accept();
     return;
   }
-  if (auto id = added_command_for_key(event->key(), event->modifiers())) {
+  if (auto id = command_of_key(event->keyCombination())) {
     dispatch(*id);
     event->accept();
     return;
@@ -288,14 +295,22 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   // Any other key does nothing.
-  if (auto id = command_for_key(event->key())) dispatch(*id);
   event->accept();
+}
+
+std::optional<int> MainWindow::command_of_key(QKeyCombination key) const {
+  // Home and End on the keypad are the same keys.
+  const QKeySequence keys(QKeyCombination(key.keyboardModifiers() & ~Qt::KeypadModifier, key.key()));
+  for (const auto& [id, a] : actions_)
+    if (a->shortcuts().contains(keys)) return id;
+  if (key.keyboardModifiers() & Qt::AltModifier) return std::nullopt;
+  return table_key_command(key.key());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Pasted cells not yet dropped are part of the set to save.
-  if (!shut_down) tools->finish();
-  if (!shut_down && ask_save(doc_) == platform::Answer::Cancel) {
+  if (!shut_down_) tool_box_->finish();
+  if (!shut_down_ && ask_save(doc_) == platform::Answer::Cancel) {
     event->ignore();
     return;
   }
@@ -314,7 +329,7 @@ void MainWindow::check_file_later() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (file_watch) file_watch->check();
+        if (file_watch_) file_watch_->check();
       },
       Qt::QueuedConnection);
 }
@@ -337,20 +352,20 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::open_dropped_file(const std::string& path) {
-  if (shut_down) return;
+  if (shut_down_) return;
   if (ask_save(doc_) == platform::Answer::Cancel) return;
   open_board_set_file(doc_, path);
 }
 
 void MainWindow::shutdown_editor() {
-  if (shut_down) return;
-  shut_down = true;
-  if (flags_dialog) flags_dialog->close();
-  if (overview_window) overview_window->close();
+  if (shut_down_) return;
+  shut_down_ = true;
+  if (flags_dialog_) flags_dialog_->close();
+  if (overview_window_) overview_window_->close();
   const ToolSettings tools{selections_.tool, static_cast<int>(selections_.mirror)};
   save_settings(doc_, selections_.zoom, &tools);
-  delete file_watch;
-  file_watch = nullptr;
+  delete file_watch_;
+  file_watch_ = nullptr;
   // The boards go with a set of none; the history with them.
   doc_.history().clear();
   doc_.replace({});
@@ -361,14 +376,14 @@ void MainWindow::update_status() {
   // The real count, also past 32767 boards.
   const int n = doc_.count();
   const int position = std::max(doc_.board_index(), 0);
-  status_part1->setText(QString::number(n) + (n == 1 ? " Board Total" : " Boards Total"));
+  status_part1_->setText(QString::number(n) + (n == 1 ? " Board Total" : " Boards Total"));
   // Part 0 shows every board number of the set whole: 60 pixels, or more
   // when the font needs it for the last board's number. It changes width
   // only when the count gains or loses a digit, and leaves the tool part
   // the room it can.
-  status_part0->setText("Board " + QString::number(std::max(n - 1, 0)));
-  status_part0->setFixedWidth(std::max(status_part0_width, status_part0->sizeHint().width()));
-  status_part0->setText("Board " + QString::number(position));
+  status_part0_->setText("Board " + QString::number(std::max(n - 1, 0)));
+  status_part0_->setFixedWidth(std::max(status_part0_width, status_part0_->sizeHint().width()));
+  status_part0_->setText("Board " + QString::number(position));
 }
 
 void MainWindow::update_board_menu() {
@@ -381,18 +396,18 @@ void MainWindow::update_board_menu() {
 void MainWindow::update_added_items() {
   const bool board = doc_.current_board() != nullptr;
   const int at = doc_.board_index();
-  cut_item->setEnabled(board);
-  copy_item->setEnabled(board);
-  move_earlier_item->setEnabled(board && at > 0);
-  move_later_item->setEnabled(board && at + 1 < doc_.count());
-  go_to_item->setEnabled(board);
+  action(IDM_CUT)->setEnabled(board);
+  action(IDM_COPY)->setEnabled(board);
+  action(IDM_MOVE_EARLIER)->setEnabled(board && at > 0);
+  action(IDM_MOVE_LATER)->setEnabled(board && at + 1 < doc_.count());
+  action(IDM_GOTO)->setEnabled(board);
   update_paste_item();
 }
 
 void MainWindow::update_paste_item() {
   // Cells paste onto the board; a board needs room for one more in a file.
-  paste_item->setEnabled(clipboard_watch->holds_cells() ||
-                         (clipboard_watch->holds_board() && doc_.count() < max_file_boards));
+  action(IDM_PASTE)->setEnabled(clipboard_watch_->holds_cells() ||
+                         (clipboard_watch_->holds_board() && doc_.count() < max_file_boards));
   update_edit_texts();
 }
 
@@ -408,33 +423,32 @@ int MainWindow::refresh() {
 void MainWindow::go_to_board(int position) { doc_.go_to(position); }
 
 void MainWindow::open_flags_dialog() {
-  if (!flags_dialog) {
-    flags_dialog = new FlagsDialog(doc_, this);
+  if (!flags_dialog_) {
+    flags_dialog_ = new FlagsDialog(doc_, this);
     // OK, Cancel, Escape and the close box all end here; the dialog goes
     // at the next turn of the event loop, and is no longer the open one now.
-    connect(flags_dialog, &QDialog::finished, this, [this, dialog = flags_dialog.data()] {
-      if (flags_dialog == dialog) flags_dialog = nullptr;
+    connect(flags_dialog_, &QDialog::finished, this, [this, dialog = flags_dialog_.data()] {
+      if (flags_dialog_ == dialog) flags_dialog_ = nullptr;
     });
-    flags_dialog->show();
+    flags_dialog_->show();
   }
-  flags_dialog->raise();
-  flags_dialog->activateWindow();
+  flags_dialog_->raise();
+  flags_dialog_->activateWindow();
 }
 
 void MainWindow::open_overview() {
-  if (!overview_window) {
-    overview_window = new Overview(doc_, bricks_, this);
-    connect(overview_window, &Overview::windowKey, this,
+  if (!overview_window_) {
+    overview_window_ = new Overview(doc_, bricks_, this);
+    connect(overview_window_, &Overview::windowKey, this,
             [this](int key, Qt::KeyboardModifiers mods, bool* taken) {
-              std::optional<int> id = added_command_for_key(key, mods);
-              if (!id && !(mods & Qt::AltModifier)) id = command_for_key(key);
+              const std::optional<int> id = command_of_key(QKeyCombination(mods, static_cast<Qt::Key>(key)));
               if (!id) return;
               *taken = true;
               dispatch(*id);
             });
   }
-  overview_window->show();
-  overview_window->follow();
-  overview_window->raise();
-  overview_window->activateWindow();
+  overview_window_->show();
+  overview_window_->follow();
+  overview_window_->raise();
+  overview_window_->activateWindow();
 }

@@ -94,43 +94,34 @@ class MainWindow : public QMainWindow {
   // that order; closing the window runs it once.
   void shutdown_editor();
 
-  QMenu* file_menu = nullptr;
-  QMenu* edit_menu = nullptr;  // between File and Board
-  QMenu* board_menu = nullptr;
-  QMenu* zoom_menu = nullptr;
-  QMenu* tools_menu = nullptr;  // between Zoom and Help
-  QMenu* help_menu = nullptr;
-  // Items added beyond the original menus.
-  QAction* undo_item = nullptr;
-  QAction* redo_item = nullptr;
-  QAction* cut_item = nullptr;
-  QAction* copy_item = nullptr;
-  QAction* paste_item = nullptr;
-  QAction* move_earlier_item = nullptr;
-  QAction* move_later_item = nullptr;
-  QAction* go_to_item = nullptr;
-  QAction* overview_item = nullptr;
-  QWidget* client = nullptr;  // holds the panes
-  QFrame* board_frame = nullptr;
-  QFrame* brick_frame = nullptr;
-  QFrame* palette_frame = nullptr;
-  ToolBox* tools = nullptr;
-  BoardPane* board_pane = nullptr;
-  BrickPicker* brick_picker = nullptr;
-  PalettePicker* palette_picker = nullptr;
-  QLabel* status_part0 = nullptr;
-  QLabel* status_part1 = nullptr;
-  // The tool and mirror in use, at the right of the status bar; hidden for
-  // the brush without a mirror, where the bar is the original two parts.
-  ToolStatus* status_tool = nullptr;
-  ClipboardWatch* clipboard_watch = nullptr;
-  // Watches the document's file for other programs' changes; gone once the
-  // shutdown has run.
-  FileWatch* file_watch = nullptr;
-  QPointer<FlagsDialog> flags_dialog;
-  QPointer<Overview> overview_window;
-  // Set once the shutdown has run, so that it runs once.
-  bool shut_down = false;
+  // The window's parts as it made them, for its own files and for tests to
+  // look at; which parts they are only the window changes.
+  QMenu* file_menu() const { return file_menu_; }
+  QMenu* edit_menu() const { return edit_menu_; }  // between File and Board
+  QMenu* board_menu() const { return board_menu_; }
+  QMenu* zoom_menu() const { return zoom_menu_; }
+  QMenu* tools_menu() const { return tools_menu_; }  // between Zoom and Help
+  QMenu* help_menu() const { return help_menu_; }
+  QWidget* client() const { return client_; }  // holds the panes
+  QFrame* board_frame() const { return board_frame_; }
+  QFrame* brick_frame() const { return brick_frame_; }
+  QFrame* palette_frame() const { return palette_frame_; }
+  ToolBox* tool_box() const { return tool_box_; }
+  BoardPane* board_pane() const { return board_pane_; }
+  BrickPicker* brick_picker() const { return brick_picker_; }
+  PalettePicker* palette_picker() const { return palette_picker_; }
+  QLabel* status_part0() const { return status_part0_; }
+  QLabel* status_part1() const { return status_part1_; }
+  ToolStatus* status_tool() const { return status_tool_; }
+  ClipboardWatch* clipboard_watch() const { return clipboard_watch_; }
+  FileWatch* file_watch() const { return file_watch_; }
+  // The open Bonus Flags dialog and overview; null when closed.
+  QPointer<FlagsDialog> flags_dialog() const { return flags_dialog_; }
+  QPointer<Overview> overview_window() const { return overview_window_; }
+  bool is_shut_down() const { return shut_down_; }
+  // The window goes without the shutdown steps (no settings saved): a
+  // test's or a benchmark's window, whose user settings are not the user's.
+  void mark_shut_down() { shut_down_ = true; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -159,12 +150,45 @@ class MainWindow : public QMainWindow {
   // Escape, Enter, Delete and Shift+arrows for the selected cells; false
   // when the key is not theirs.
   bool tool_key(QKeyEvent* event);
+  // The command of a key that no enabled action took: the command whose
+  // action has it as a shortcut (the item is greyed, or the key came from
+  // the overview), else, without Alt, the original item whose key it is
+  // whatever else is held.
+  std::optional<int> command_of_key(QKeyCombination key) const;
   void replace_bricks();
   // The selected cells on the clipboard; false when none are selected.
   bool copy_selected_cells();
   // Cells on the clipboard pasted over the board, not yet dropped.
   void paste_cells(const struct ClipCells& cells);
   void open_dropped_file(const std::string& path);
+
+  QMenu* file_menu_ = nullptr;
+  QMenu* edit_menu_ = nullptr;
+  QMenu* board_menu_ = nullptr;
+  QMenu* zoom_menu_ = nullptr;
+  QMenu* tools_menu_ = nullptr;
+  QMenu* help_menu_ = nullptr;
+  QWidget* client_ = nullptr;
+  QFrame* board_frame_ = nullptr;
+  QFrame* brick_frame_ = nullptr;
+  QFrame* palette_frame_ = nullptr;
+  ToolBox* tool_box_ = nullptr;
+  BoardPane* board_pane_ = nullptr;
+  BrickPicker* brick_picker_ = nullptr;
+  PalettePicker* palette_picker_ = nullptr;
+  QLabel* status_part0_ = nullptr;
+  QLabel* status_part1_ = nullptr;
+  // The tool and mirror in use, at the right of the status bar; hidden for
+  // the brush without a mirror, where the bar is the original two parts.
+  ToolStatus* status_tool_ = nullptr;
+  ClipboardWatch* clipboard_watch_ = nullptr;
+  // Watches the document's file for other programs' changes; gone once the
+  // shutdown has run.
+  FileWatch* file_watch_ = nullptr;
+  QPointer<FlagsDialog> flags_dialog_;
+  QPointer<Overview> overview_window_;
+  // Set once the shutdown has run, so that it runs once.
+  bool shut_down_ = false;
 
   Document doc_;
   Selections selections_;

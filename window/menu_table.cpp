@@ -1,7 +1,9 @@
 #include "window/menu_table.h"
 
+#include <Qt>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "pane_tools/tool_registry.h"
 #include "window/commands.h"
@@ -11,6 +13,19 @@ namespace {
 MenuItem item(int id, const char* text, const char* keys = "") { return {id, text, keys, false}; }
 MenuItem separator() { return {0, nullptr, "", false}; }
 MenuItem zoom_level(int k, const char* text) { return {IDM_ZOOM_100 + k, text, "", true}; }
+// An original item: the label after the tab names its keys, which the
+// window's key handler takes with any modifier.
+MenuItem keyed(int id, const char* text, std::vector<int> keys) {
+  MenuItem m = item(id, text);
+  m.table_keys = std::move(keys);
+  return m;
+}
+// Cut, Copy and Paste: their text says whether they take cells or the board.
+MenuItem board_or_cells(int id, const char* board_text, const char* cells_text, const char* keys) {
+  MenuItem m = item(id, board_text, keys);
+  m.cells_text = cells_text;
+  return m;
+}
 
 // The tools' items, in the order the tools are registered, each with the
 // text and key the tool gives; the texts last as long as the table.
@@ -30,15 +45,13 @@ std::vector<MenuItem> operator+(std::vector<MenuItem> a, const std::vector<MenuI
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
-MenuItem mirror(int id, const char* text) { return {id, text, "", true, "&Mirror"}; }
+MenuItem mirror(int id, const char* text, const char* keys = "") { return {id, text, keys, true, "&Mirror"}; }
 
 }  // namespace
 
 const std::vector<Menu>& menu_table() {
-  // The original items keep their texts; their keys (the arrows, F1 and the
-  // others written after a tab) go through the window's key handler, which
-  // takes them with any modifier. The standard keys of the File items and
-  // the added items' keys are beside them here or in the added key table.
+  // The original items keep their texts, the label of their key after a
+  // tab; the added items' keys are their actions' shortcuts, which Qt shows.
   static const std::vector<Menu> table = {
       {"&File",
        {item(IDM_NEW, "&New", "Ctrl+N"), item(IDM_OPEN, "&Open...", "Ctrl+O"), item(IDM_REOPEN, "&Reopen"),
@@ -48,25 +61,27 @@ const std::vector<Menu>& menu_table() {
         item(IDM_EXPORT, "&Export...", "Ctrl+E"), separator(), item(IDM_EXIT, "E&xit", "Ctrl+Q")}},
       // Added between File and Board.
       {"&Edit",
-       {item(IDM_UNDO, "&Undo \tCtrl+Z"), item(IDM_REDO, "&Redo \tCtrl+Y"), separator(),
-        item(IDM_CUT, "Cu&t Board \tCtrl+X"), item(IDM_COPY, "&Copy Board \tCtrl+C"),
-        item(IDM_PASTE, "&Paste Board \tCtrl+V"),
-        // Added after Paste; with cells selected, Cut, Copy and Paste say
-        // "Cells" (MainWindow::update_edit_texts).
+       {item(IDM_UNDO, "&Undo", "Ctrl+Z"), item(IDM_REDO, "&Redo", "Ctrl+Y; Ctrl+Shift+Z"), separator(),
+        board_or_cells(IDM_CUT, "Cu&t Board", "Cu&t Cells", "Ctrl+X"),
+        board_or_cells(IDM_COPY, "&Copy Board", "&Copy Cells", "Ctrl+C"),
+        board_or_cells(IDM_PASTE, "&Paste Board", "&Paste Cells", "Ctrl+V"),
+        // Added after Paste.
         separator(), item(IDM_REPLACE_BRICKS, "R&eplace Bricks...", "Ctrl+H")}},
       {"&Board",
-       {item(IDM_NEXT, "Next \t->"), item(IDM_PREV, "Prev \t<-"), separator(), item(IDM_INSERT, "Insert \tF1"),
-        item(IDM_APPEND, "Append \tF2"), item(IDM_DELETE, "Delete \tF3"), separator(),
-        item(IDM_FLAGS, "Flags... \tF12"),
+       {keyed(IDM_NEXT, "Next \t->", {Qt::Key_Right}), keyed(IDM_PREV, "Prev \t<-", {Qt::Key_Left}), separator(),
+        keyed(IDM_INSERT, "Insert \tF1", {Qt::Key_F1}), keyed(IDM_APPEND, "Append \tF2", {Qt::Key_F2}),
+        keyed(IDM_DELETE, "Delete \tF3", {Qt::Key_F3}), separator(), keyed(IDM_FLAGS, "Flags... \tF12", {Qt::Key_F12}),
         // Added after the original items.
-        separator(), item(IDM_MOVE_EARLIER, "Move &Earlier \tAlt+<-"), item(IDM_MOVE_LATER, "Move &Later \tAlt+->"),
-        item(IDM_GOTO, "&Go To... \tCtrl+G"), item(IDM_OVERVIEW, "O&verview... \tF4"),
+        separator(), item(IDM_MOVE_EARLIER, "Move &Earlier", "Alt+Left"), item(IDM_MOVE_LATER, "Move &Later", "Alt+Right"),
+        item(IDM_GOTO, "&Go To...", "Ctrl+G"), item(IDM_OVERVIEW, "O&verview...", "F4"),
         // Whole-board changes: on the selected cells when there are some.
         separator(), item(IDM_FLIP_HORIZONTALLY, "Flip &Horizontally"), item(IDM_FLIP_VERTICALLY, "Flip Ver&tically"),
         item(IDM_SHIFT_UP, "Shift &Up"), item(IDM_SHIFT_DOWN, "Shift &Down"), item(IDM_SHIFT_LEFT, "Shift Le&ft"),
         item(IDM_SHIFT_RIGHT, "Shift &Right")}},
       {"&Zoom",
-       {item(IDM_ZOOM_MORE, "More \t+"), item(IDM_ZOOM_LESS, "Less \t-"), separator(), zoom_level(0, "100%"),
+       // + and - on the keypad or the main keyboard, shifted or not.
+       {keyed(IDM_ZOOM_MORE, "More \t+", {Qt::Key_Plus, Qt::Key_Equal}),
+        keyed(IDM_ZOOM_LESS, "Less \t-", {Qt::Key_Minus, Qt::Key_Underscore}), separator(), zoom_level(0, "100%"),
         zoom_level(1, "125%"), zoom_level(2, "150%"), zoom_level(3, "175%"), zoom_level(4, "200%"),
         zoom_level(5, "225%"), zoom_level(6, "250%"), zoom_level(7, "275%"), zoom_level(8, "300%")}},
       // Added between Zoom and Help.
@@ -77,6 +92,23 @@ const std::vector<Menu>& menu_table() {
                                             {IDM_MIRROR_NEXT, "&Next", "M", false, "&Mirror"},
                                             item(IDM_MAKE_SYMMETRIC, "Make S&ymmetric")}},
       {"&Help", {item(IDM_ABOUT, "&About...")}},
+      // The first and the last board: keys without an item.
+      {nullptr, {item(IDM_FIRST, "First Board", "Home"), item(IDM_LAST, "Last Board", "End")}},
   };
   return table;
+}
+
+const MenuItem* menu_item(int id) {
+  for (const Menu& menu : menu_table())
+    for (const MenuItem& row : menu.items)
+      if (row.id && row.id == id) return &row;
+  return nullptr;
+}
+
+std::optional<int> table_key_command(int key) {
+  for (const Menu& menu : menu_table())
+    for (const MenuItem& row : menu.items)
+      for (int k : row.table_keys)
+        if (k == key) return row.id;
+  return std::nullopt;
 }

@@ -15,6 +15,7 @@
 #include "clipboard/clipboard_watch.h"
 #include "window/commands.h"
 #include "window/main_window.h"
+#include "window/menu_table.h"
 #include "dialogs/replace_bricks_dialog.h"
 #include "panes/tool_status.h"
 
@@ -113,14 +114,17 @@ void MainWindow::paste_cells(const ClipCells& cells) {
   doc_.selection().float_cells(cells.block, at);
 }
 
-bool MainWindow::tool_key(QKeyEvent* event) { return tools->key(event->key(), event->modifiers()); }
+bool MainWindow::tool_key(QKeyEvent* event) { return tool_box_->key(event->key(), event->modifiers()); }
 
 void MainWindow::update_edit_texts() {
   const bool cells = doc_.selection().area().has_value();
-  cut_item->setText(cells ? QStringLiteral("Cu&t Cells \tCtrl+X") : QStringLiteral("Cu&t Board \tCtrl+X"));
-  copy_item->setText(cells ? QStringLiteral("&Copy Cells \tCtrl+C") : QStringLiteral("&Copy Board \tCtrl+C"));
-  paste_item->setText(clipboard_watch->holds_cells() ? QStringLiteral("&Paste Cells \tCtrl+V")
-                                                     : QStringLiteral("&Paste Board \tCtrl+V"));
+  const auto show = [this](int id, bool on_cells) {
+    const MenuItem& row = *menu_item(id);
+    action(id)->setText(QString::fromUtf8(on_cells ? row.cells_text : row.text));
+  };
+  show(IDM_CUT, cells);
+  show(IDM_COPY, cells);
+  show(IDM_PASTE, clipboard_watch_->holds_cells());
 }
 
 void MainWindow::update_tool_items() {
@@ -128,8 +132,8 @@ void MainWindow::update_tool_items() {
   const int mirror = static_cast<int>(selections_.mirror);
   action(IDM_TOOL_BRUSH + tool)->setChecked(true);
   action(IDM_MIRROR_OFF + mirror)->setChecked(true);
-  status_tool->show_tool(selections_.tool, selections_.mirror);
+  status_tool_->show_tool(selections_.tool, selections_.mirror);
   // The brush without a mirror is the editor as it always was; a message
   // in the status bar (Replace Bricks' count) takes the whole bar for its time.
-  status_tool->setVisible((tool != 0 || mirror != 0) && statusBar()->currentMessage().isEmpty());
+  status_tool_->setVisible((tool != 0 || mirror != 0) && statusBar()->currentMessage().isEmpty());
 }
