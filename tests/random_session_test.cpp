@@ -1233,7 +1233,7 @@ class Session {
     else
       w_->close();
     QCoreApplication::processEvents();
-    if (w_->shut_down != closes) {
+    if (w_->is_shut_down() != closes) {
       fail(closes ? "the main window did not close" : "the main window closed after Cancel");
       return;
     }

@@ -114,7 +114,9 @@ TEST_F(MainWindowTest, MenuBarHasEveryItemAtItsPosition) {
   for (std::size_t m = 0; m < menus.size(); ++m)
     for (QAction* a : menus[m]->actions()) {
       if (a->menu()) menus.push_back(a->menu());
-      if (a->text().contains(QLatin1Char('\t'))) EXPECT_EQ(originals.count(a->text()), 1U) << a->text().toStdString();
+      if (a->text().contains(QLatin1Char('\t'))) {
+        EXPECT_EQ(originals.count(a->text()), 1U) << a->text().toStdString();
+      }
     }
 }
 
@@ -407,10 +409,10 @@ TEST_F(MainWindowTest, CloseAsksAndCancelKeepsTheWindow) {
   script.answers = {"Cancel"};
   EXPECT_FALSE(w->close());
   EXPECT_EQ(count(), 2);
-  EXPECT_FALSE(w->shut_down);
+  EXPECT_FALSE(w->is_shut_down());
   script.answers = {"No"};
   EXPECT_TRUE(w->close());
-  EXPECT_TRUE(w->shut_down);
+  EXPECT_TRUE(w->is_shut_down());
   EXPECT_EQ(current(), nullptr);
   // The settings are written on every normal close.
   EXPECT_TRUE(QFile::exists(dir.filePath("zelm-ed.ini")));
@@ -465,7 +467,7 @@ TEST_F(MainWindowTest, NoBoardImageEndsTheLoopWithCodeZeroWithoutClosing) {
   EXPECT_EQ(count(), 1);
   QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
   EXPECT_EQ(QCoreApplication::exec(), 0);
-  EXPECT_FALSE(w->shut_down);
+  EXPECT_FALSE(w->is_shut_down());
   EXPECT_EQ(script.log.size(), 1u);
   EXPECT_FALSE(QFile::exists(dir.filePath("zelm-ed.ini")));
   EXPECT_TRUE(w->board_pane()->image_failed());
