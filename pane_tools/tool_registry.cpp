@@ -13,6 +13,15 @@ std::vector<std::unique_ptr<PaneTool>> make_tools() {
 }
 
 namespace {
+// Checked when the list grows: an eleventh tool's command would be the
+// first mirror's.
+constexpr int listed_tools = 0
+#define ZELM_TOOL(name) +1
+#include "pane_tools/tool_list.h"
+#undef ZELM_TOOL
+    ;
+static_assert(listed_tools <= max_tools, "the Tools menu has commands for max_tools tools");
+
 const std::vector<std::unique_ptr<PaneTool>>& shared_tools() {
   static const std::vector<std::unique_ptr<PaneTool>> tools = make_tools();
   return tools;

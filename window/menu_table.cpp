@@ -8,6 +8,9 @@
 #include "pane_tools/tool_registry.h"
 #include "window/commands.h"
 
+// The tools' commands end before the mirrors' begin.
+static_assert(IDM_TOOL_BRUSH + max_tools <= IDM_MIRROR_OFF);
+
 namespace {
 
 MenuItem item(int id, const char* text, const char* keys = "") { return {id, text, keys, false}; }
