@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   scene = &owned;
   owned.images.load_bricks();
   owned.selections.zoom = z;
-  owned.pane = std::make_unique<BoardPane>(owned.doc, owned.images, owned.selections, owned.tools);
+  owned.pane = std::make_unique<BoardPane>(owned.doc, owned.images, owned.selections, owned.tools, make_board_image);
   owned.pane->set_zoom(z);
   owned.pane->setFixedSize(36 * z, 28 * z + 28);
   owned.pane->show();

@@ -27,10 +27,15 @@
 #include "window/commands.h"
 #include "document/document_title.h"
 #include "commands/document_commands.h"
+#include "commands/environment.h"
 #include "window/main_window.h"
 #include "panes/overview.h"
 
 namespace {
+
+// The folders of this run, which every window of the benchmarks is given:
+// settings, backups and recovery copies stay out of the user's.
+const Environment* bench_env = nullptr;
 
 // The bare window: the same menu bar and status bar texts, nothing of the editor.
 void show_floor_window() {
@@ -51,7 +56,7 @@ void show_floor_window() {
 }
 
 void show_editor_window() {
-  MainWindow w;
+  MainWindow w(*bench_env);
   w.show();
   QImage frame = w.grab().toImage();
   benchmark::DoNotOptimize(frame);
@@ -98,7 +103,7 @@ constexpr int big_set = 65535;
 struct BigSet {
   MainWindow* w;
   BigSet() {
-    w = new MainWindow;
+    w = new MainWindow(*bench_env);
     w->show();
     Document& doc = w->document();
     doc.replace(std::vector<Board>(big_set, doc.set().make_board()));
@@ -195,7 +200,8 @@ int main(int argc, char** argv) {
   platform::ScriptedBackend script;
   platform::ScriptedBackend::Scope scope(script);
   QTemporaryDir folder;
-  set_program_dir_for_tests(folder.path().toStdString() + "/");
+  const Environment env = Environment::in_folder(folder.path());
+  bench_env = &env;
   if (child) {
     if (std::string(argv[2]) == "floor")
       show_floor_window();

@@ -7,6 +7,7 @@
 #include "files/board_set_file.h"
 #include "keeping/backup_store.h"
 #include "commands/document_commands.h"
+#include "commands/environment.h"
 #include "keeping/open_as_modified.h"
 #include "dialogs/restore_backup_dialog.h"
 
@@ -16,24 +17,24 @@ constexpr int status_message_ms = 10000;
 
 }  // namespace
 
-void keep_backup_before_replacing(Document& doc, const std::string& path) {
+void keep_backup_before_replacing(Document& doc, const std::string& path, const Environment& env) {
   const QString file = QString::fromStdString(path);
   // A new file replaces nothing.
   if (!QFileInfo(file).isFile()) return;
-  if (BackupStore().keep(file)) return;
+  if (env.backups().keep(file)) return;
   emit doc.noted(msg_no_backup_kept, status_message_ms);
 }
 
-void restore_backup(Document& doc, QWidget* owner) {
+void restore_backup(Document& doc, const Environment& env, QWidget* owner) {
   // A document without a file has no backups.
   const std::string file = doc.current_file();
-  const QList<Backup> backups = file.empty() ? QList<Backup>() : BackupStore().list(QString::fromStdString(file));
+  const QList<Backup> backups = file.empty() ? QList<Backup>() : env.backups().list(QString::fromStdString(file));
   const std::optional<QString> chosen = run_restore_backup_dialog(backups, owner);
   if (!chosen) return;
   // Read before the save prompt: a save that its Yes starts keeps a backup
   // too, and may drop the oldest, the one chosen.
   QFile backup(*chosen);
   const QByteArray bytes = backup.open(QIODevice::ReadOnly) ? backup.readAll() : QByteArray();
-  if (ask_save(doc) == platform::Answer::Cancel) return;
+  if (ask_save(doc, env) == platform::Answer::Cancel) return;
   if (!open_as_modified(doc, bytes, file)) platform::show_error(msg_bad_file);
 }

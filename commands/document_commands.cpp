@@ -1,6 +1,5 @@
 #include "commands/document_commands.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +19,7 @@
 #include "document/board_document.h"
 #include "keeping/file_watch.h"
 #include "commands/backup_commands.h"
+#include "commands/environment.h"
 #include "commands/target_file.h"
 
 using platform::Answer;
@@ -39,12 +39,12 @@ constexpr const char* export_title = "Export";
 // The Export chooser's filter number that asks for a Palm database.
 constexpr int pdb_filter_number = 2;
 
-std::optional<std::string> program_dir_override;
-
 // The choosers start at the document's file, else in the program's folder.
-std::string start_location(const Document& doc) { return doc.current_file().empty() ? program_dir() : doc.current_file(); }
+std::string start_location(const Document& doc, const Environment& env) {
+  return doc.current_file().empty() ? env.program_dir : doc.current_file();
+}
 
-FileRequest board_file_request(const Document& doc, FileRequest::Mode mode) {
+FileRequest board_file_request(const Document& doc, const Environment& env, FileRequest::Mode mode) {
   FileRequest r;
   r.mode = mode;
   r.filters = {{board_filter_text, board_filter_pattern}};
@@ -53,17 +53,17 @@ FileRequest board_file_request(const Document& doc, FileRequest::Mode mode) {
   if (mode == FileRequest::Mode::Open)
     r.filters.insert(r.filters.end(), {{pdb_filter_text, pdb_filter_pattern}, {bin_filter_text, bin_filter_pattern}});
   r.default_extension = board_extension;
-  r.start = start_location(doc);
+  r.start = start_location(doc, env);
   return r;
 }
 
-FileRequest export_request(const Document& doc) {
+FileRequest export_request(const Document& doc, const Environment& env) {
   FileRequest r;
   r.mode = FileRequest::Mode::Save;
   r.filters = {{bin_filter_text, bin_filter_pattern}, {pdb_filter_text, pdb_filter_pattern}};
   r.default_extension = export_extension;
   r.title = export_title;
-  r.start = start_location(doc);
+  r.start = start_location(doc, env);
   return r;
 }
 
@@ -222,25 +222,15 @@ void keep_a_board(Document& doc) {
   if (doc.count() == 0) platform::show_error(msg_board_alloc);
 }
 
-std::string program_dir() {
-  if (program_dir_override) return *program_dir_override;
-  if (!QCoreApplication::instance()) return {};
-  const QString dir = QCoreApplication::applicationDirPath();
-  if (dir.isEmpty()) return {};
-  return dir.toStdString() + "/";
-}
-
-void set_program_dir_for_tests(std::optional<std::string> dir) { program_dir_override = std::move(dir); }
-
 std::string write_failed_message(const std::string& path, const std::string& reason) {
   return std::string(msg_write_failed) + "\n\n" + QDir::toNativeSeparators(QString::fromStdString(path)).toStdString() +
          "\n" + reason;
 }
 
-Answer ask_save(Document& doc) {
+Answer ask_save(Document& doc, const Environment& env) {
   if (!doc.modified()) return Answer::No;
   const Answer a = platform::ask_save_prompt();
-  if (a == Answer::Yes && !save_board_set(doc)) return Answer::Cancel;
+  if (a == Answer::Yes && !save_board_set(doc, env)) return Answer::Cancel;
   return a;
 }
 
@@ -249,8 +239,8 @@ void new_board_set(Document& doc) {
   keep_a_board(doc);
 }
 
-void open_board_set(Document& doc) {
-  const auto choice = platform::choose_file(board_file_request(doc, FileRequest::Mode::Open));
+void open_board_set(Document& doc, const Environment& env) {
+  const auto choice = platform::choose_file(board_file_request(doc, env, FileRequest::Mode::Open));
   if (!choice) return;
   open_board_set_file(doc, choice->path);
 }
@@ -265,7 +255,7 @@ void open_board_set_file(Document& doc, const std::string& path) {
   if (result == FileResult::Rejected) keep_a_board(doc);
 }
 
-void reopen_board_set(Document& doc) {
+void reopen_board_set(Document& doc, const Environment& env) {
   const std::string path = doc.current_file();
   const FileResult result = read_file(doc, path);
   if (result != FileResult::NotOpened) {
@@ -276,49 +266,49 @@ void reopen_board_set(Document& doc) {
       keep_a_board(doc);
     return;
   }
-  if (ask_save(doc) == Answer::Cancel) return;
+  if (ask_save(doc, env) == Answer::Cancel) return;
   new_board_set(doc);
 }
 
-bool save_board_set(Document& doc) {
+bool save_board_set(Document& doc, const Environment& env) {
   if (refuse_too_many_boards(doc)) return false;
-  if (doc.current_file().empty()) return save_board_set_as(doc);
+  if (doc.current_file().empty()) return save_board_set_as(doc, env);
   // Another program's changes to the file are not overwritten unasked.
   if (!may_overwrite(doc)) return false;
   TargetFile file(doc.current_file());
   if (!file.open()) {
     // Said before the chooser opens, so that the user knows why it does.
     file.tell_why();
-    return save_board_set_as(doc);
+    return save_board_set_as(doc, env);
   }
   // The version this save replaces goes to the backups first; a backup that
   // cannot be kept never stops the save.
-  keep_backup_before_replacing(doc, doc.current_file());
+  keep_backup_before_replacing(doc, doc.current_file(), env);
   // A file that could not be written whole (a full disk) stays as it was;
   // as when it cannot be opened, another file is asked for.
-  if (!write_to(file, doc)) return save_board_set_as(doc);
+  if (!write_to(file, doc)) return save_board_set_as(doc, env);
   doc.set_document(doc.current_file());
   return true;
 }
 
-bool save_board_set_as(Document& doc) {
+bool save_board_set_as(Document& doc, const Environment& env) {
   if (refuse_too_many_boards(doc)) return false;
-  const auto choice = platform::choose_file(board_file_request(doc, FileRequest::Mode::Save));
+  const auto choice = platform::choose_file(board_file_request(doc, env, FileRequest::Mode::Save));
   if (!choice) return false;
   TargetFile file(choice->path);
   if (!file.open()) {
     file.tell_why();
     return false;
   }
-  keep_backup_before_replacing(doc, choice->path);  // as for Save
+  keep_backup_before_replacing(doc, choice->path, env);  // as for Save
   if (!write_to(file, doc)) return false;
   doc.set_document(choice->path);
   return true;
 }
 
-void export_board_set(const Document& doc) {
+void export_board_set(const Document& doc, const Environment& env) {
   if (refuse_too_many_boards(doc)) return;
-  const auto choice = platform::choose_file(export_request(doc));
+  const auto choice = platform::choose_file(export_request(doc, env));
   if (!choice) return;
   TargetFile file(choice->path);
   if (!file.open()) {

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 
 class Document;
+struct Environment;
 
 // A save whose file could not be written whole; the old file stays as it was.
 inline constexpr const char* msg_write_failed = "Couldn't write the file, chief.";
@@ -28,21 +29,19 @@ inline constexpr const char* msg_not_board_database = "That's not a board databa
 // A set whose board count does not fit the file's count field.
 inline constexpr const char* msg_too_many_boards = "That's too many boards for one file, chief.";
 
-// The program's folder with its trailing '/'; empty when it cannot be had.
-std::string program_dir();
-// Lets tests put the program's folder elsewhere; an empty text stands for a
-// folder that cannot be had, nullopt gives the real folder back.
-void set_program_dir_for_tests(std::optional<std::string> dir);
-
 // The message for a file that cannot be opened for writing: msg_write_failed,
 // then the path and the reason.
 std::string write_failed_message(const std::string& path, const std::string& reason);
+
+// The commands that choose a file start the chooser at the document's file,
+// else in the environment's program_dir; a save keeps the version it
+// replaces among the environment's backups.
 
 // The save prompt when there are unsaved changes. Yes runs the save; when
 // that save does not complete the answer counts as Cancel, so that nothing is
 // dropped: the user has either cancelled the chooser or been told why the
 // file could not be written.
-platform::Answer ask_save(Document& doc);
+platform::Answer ask_save(Document& doc, const Environment& env);
 
 void new_board_set(Document& doc);  // after ask_save: one blank board, no file
 // Open, Reopen and the start-up reopen read regular files only: a folder,
@@ -51,12 +50,12 @@ void new_board_set(Document& doc);  // after ask_save: one blank board, no file
 // A .pdb (the board record of the game's database) or a .bin opens as a new
 // document with unsaved changes and no file; one that is damaged or not a
 // board set is named in a message with the reason, and nothing changes.
-void open_board_set(Document& doc);  // after ask_save
+void open_board_set(Document& doc, const Environment& env);  // after ask_save
 // Open without the chooser, for a file named on the command line or dropped
 // on the window (after ask_save): a file that cannot be opened changes
 // nothing, a file the reader rejects is not adopted.
 void open_board_set_file(Document& doc, const std::string& path);
-void reopen_board_set(Document& doc);
+void reopen_board_set(Document& doc, const Environment& env);
 // Reads a board set from `in` into the document as Open does, leaving the
 // file's name to the caller: true with the boards read; a count that cannot
 // be read changes nothing; a cut file is said and leaves one blank board and
@@ -75,6 +74,6 @@ void keep_a_board(Document& doc);
 // reason; Save then asks for another file.
 // Save asks before writing over a file that another program changed since
 // it was loaded or saved (shell/file_watch.h); No cancels the save.
-bool save_board_set(Document& doc);     // true when the file was written whole
-bool save_board_set_as(Document& doc);  // true when the file was written whole
-void export_board_set(const Document& doc);
+bool save_board_set(Document& doc, const Environment& env);     // true when the file was written whole
+bool save_board_set_as(Document& doc, const Environment& env);  // true when the file was written whole
+void export_board_set(const Document& doc, const Environment& env);

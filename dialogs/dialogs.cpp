@@ -32,7 +32,6 @@ constexpr const char* ok_label = "&OK";
 constexpr const char* cancel_label = "&Cancel";
 
 constexpr const char* pdb_name_caption = "Internal PDB Name?";
-bool name_block_fails = false;
 
 constexpr const char* about_caption = "About Zelm-Ed";
 constexpr const char* about_group_title = "Zelm-Ed - The Zelmor Editor";
@@ -117,7 +116,11 @@ void FlagsDialog::follow() {
   for (int i = 0; i < 8; ++i) boxes_[i]->setChecked(now.flags & (1u << i));
 }
 
-std::optional<std::string> run_pdb_name_dialog(QWidget* owner) {
+std::unique_ptr<PdbNameBlock> new_pdb_name_block() {
+  return std::unique_ptr<PdbNameBlock>(new (std::nothrow) PdbNameBlock);
+}
+
+std::optional<std::string> run_pdb_name_dialog(QWidget* owner, const PdbNameBlockMaker& make_block) {
   NoEscapeDialog dlg(owner);
   dlg.setWindowTitle(QString::fromLatin1(pdb_name_caption));
   auto* column = new QVBoxLayout(&dlg);
@@ -138,7 +141,7 @@ std::optional<std::string> run_pdb_name_dialog(QWidget* owner) {
 
   // OK and the close box both give the name: the export cannot be cancelled here.
   dlg.exec();
-  std::unique_ptr<PdbNameBlock> block(name_block_fails ? nullptr : new (std::nothrow) PdbNameBlock);
+  const std::unique_ptr<PdbNameBlock> block = make_block();
   if (!block) {
     platform::show_error(msg_pdb_name_memory);
     return std::nullopt;
@@ -147,8 +150,6 @@ std::optional<std::string> run_pdb_name_dialog(QWidget* owner) {
   *block = make_pdb_name_block(edit->text().toLatin1().toStdString());
   return std::string(reinterpret_cast<const char*>(block->data()));
 }
-
-void set_pdb_name_block_failure(bool fail) { name_block_fails = fail; }
 
 void run_about_dialog(QWidget* owner) {
   NoEscapeDialog dlg(owner);

@@ -3,8 +3,12 @@
 // About Zelm-Ed (both modal).
 #include <QDialog>
 #include <QPointer>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "files/pdb_export.h"
 
 class QWidget;
 
@@ -39,9 +43,13 @@ class FlagsDialog : public QDialog {
 };
 inline constexpr const char* msg_pdb_name_memory = "Vuv is out of memory";
 
+// How the PDB name dialog gets the block it puts the name in: null when the
+// memory for it cannot be had.
+using PdbNameBlockMaker = std::function<std::unique_ptr<PdbNameBlock>()>;
+// The block from the free store; null when it is full.
+std::unique_ptr<PdbNameBlock> new_pdb_name_block();
+
 // The PDB name dialog's name, at most 31 bytes (OK and the close box both
-// give it); nullopt, after the message, when no name block can be had.
-std::optional<std::string> run_pdb_name_dialog(QWidget* owner);
-// Lets tests reach the out-of-memory path of the name block.
-void set_pdb_name_block_failure(bool fail);
+// give it); nullopt, after the message, when `make_block` gives no block.
+std::optional<std::string> run_pdb_name_dialog(QWidget* owner, const PdbNameBlockMaker& make_block);
 void run_about_dialog(QWidget* owner);

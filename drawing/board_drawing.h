@@ -3,6 +3,7 @@
 // the board pane, the overview and zelm-tool's render draw with the very
 // same code.
 #include <cstdint>
+#include <functional>
 
 #include <QImage>
 
@@ -15,6 +16,9 @@ inline constexpr int brick_height = 8;
 // A white RGB32 image of the whole grid at zoom z, 36z by 24z pixels; a null
 // image when it cannot be had.
 QImage make_board_image(int z);
+// How a view gets its board image for a zoom: make_board_image in the
+// editor; a test's may fail.
+using BoardImageMaker = std::function<QImage(int zoom)>;
 
 // Copies a 16 x 8 brick (indexed or RGB32) into an RGB32 image as a
 // 4z x 2z block at (left, top), by pixel replication: target column x shows

@@ -7,7 +7,6 @@
 
 #include "files/board_set_file.h"
 #include "files/safe_file.h"
-#include "keeping/data_folder.h"
 
 namespace {
 
@@ -80,7 +79,6 @@ bool copy_whole(const QString& from, const QString& to) {
 }  // namespace
 
 BackupStore::BackupStore(QString root) : root_(std::move(root)) {}
-BackupStore::BackupStore() : BackupStore(data_folder()) {}
 
 QString BackupStore::folder_for(const QString& file) const {
   const QFileInfo info(file);

@@ -18,10 +18,9 @@ class BackupStore {
  public:
   static constexpr int versions_kept = 10;
 
-  // `root` holds the "backups" folder: the user's data folder unless a test
-  // gives another.
+  // `root` holds the "backups" folder: the editor's data folder, as the
+  // program's environment names it.
   explicit BackupStore(QString root);
-  BackupStore();
 
   // The folder of one file's backups: its name, then a short hash of its full
   // path, so that two files called castle.zbd in two folders stay apart and

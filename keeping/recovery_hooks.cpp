@@ -5,7 +5,6 @@
 #include "document/board_document.h"
 #include "platform/platform.h"
 #include "keeping/board_snapshot.h"
-#include "keeping/data_folder.h"
 #include "keeping/open_as_modified.h"
 
 std::string recovery_offer_text(const RecoverySnapshot& copy, const QDate& today) {
@@ -94,8 +93,6 @@ RecoveryHooks::RecoveryHooks(Document& doc, const QString& root, KeeperTiming ti
       emit doc_.noted(msg_no_recovery_copy, 0);
   });
 }
-
-RecoveryHooks::RecoveryHooks(Document& doc, QObject* parent) : RecoveryHooks(doc, data_folder(), {}, parent) {}
 
 void RecoveryHooks::document_changed() {
   if (unsaved(doc_)) keeper_.changed();

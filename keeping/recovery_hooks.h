@@ -37,9 +37,8 @@ class Document;
 class RecoveryHooks : public QObject {
   Q_OBJECT
  public:
-  // `root`: the user's data folder unless a test gives another.
+  // `root`: the editor's data folder, as the program's environment names it.
   RecoveryHooks(Document& doc, const QString& root, KeeperTiming timing = {}, QObject* parent = nullptr);
-  explicit RecoveryHooks(Document& doc, QObject* parent = nullptr);
 
   // Asks about each copy left by a run that did not end cleanly, newest
   // first. Yes opens it as a modified document of its file, at the board

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "files/safe_file.h"
-#include "keeping/data_folder.h"
 
 namespace {
 
@@ -104,8 +103,6 @@ RecoveryStore::RecoveryStore(QString root) : folder_(std::move(root) + QStringLi
   slot_ = slot;
   lock_ = std::move(lock);
 }
-
-RecoveryStore::RecoveryStore() : RecoveryStore(data_folder()) {}
 
 RecoveryStore::~RecoveryStore() {
   worker_.waitForDone();

@@ -38,12 +38,11 @@ struct Leftover {
 
 class RecoveryStore {
  public:
-  // `root` holds the "recovery" folder: the user's data folder unless a test
-  // gives another. The slot is made and locked here; when that fails (a data
+  // `root` holds the "recovery" folder: the editor's data folder, as the
+  // program's environment names it. The slot is made and locked here; when that fails (a data
   // folder that cannot be written) the store keeps nothing and says so
   // through has_slot().
   explicit RecoveryStore(QString root);
-  RecoveryStore();
   // Waits for a write under way and removes the slot: a clean exit leaves
   // no copy.
   ~RecoveryStore();

@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "document/board_document.h"
 #include "drawing/board_drawing.h"
@@ -14,23 +14,19 @@
 #include "pane_tools/tool_box.h"
 #include "platform/platform.h"
 
-namespace {
-// A test seam, read when a pane makes an image.
-std::atomic<bool> image_fails_for_tests{false};
-
-QImage new_image(int z) { return image_fails_for_tests ? QImage() : make_board_image(z); }
-}  // namespace
-
-void BoardPane::set_image_failure_for_tests(bool fail) { image_fails_for_tests = fail; }
-
 BoardPane::BoardPane(Document& doc, const BrickImages& images, Selections& selections, ToolBox& tools,
-                     QWidget* parent)
-    : QWidget(parent), doc_(doc), images_(images), selections_(selections), tools_(tools) {
+                     BoardImageMaker make_image, QWidget* parent)
+    : QWidget(parent),
+      doc_(doc),
+      images_(images),
+      selections_(selections),
+      tools_(tools),
+      make_image_(std::move(make_image)) {
   setObjectName("boardwc");
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The pane is made at 100%; set_zoom gives it the image of the real zoom.
-  board_image_ = new_image(4);
+  board_image_ = make_image_(4);
   if (board_image_.isNull()) {
     platform::show_error(msg_out_of_memory);
     image_failed_ = true;
@@ -64,7 +60,7 @@ BoardPane::BoardPane(Document& doc, const BrickImages& images, Selections& selec
 }
 
 bool BoardPane::set_zoom(int z) {
-  QImage img = new_image(z);
+  QImage img = make_image_(z);
   if (img.isNull()) return false;
   board_image_ = std::move(img);
   zoom_ = z;

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "board/board_tools.h"
+#include "drawing/board_drawing.h"
 
 class Document;
 class BrickImages;
@@ -24,8 +25,10 @@ inline constexpr const char* msg_out_of_memory = "You're probably out of memory,
 class BoardPane : public QWidget {
   Q_OBJECT
  public:
+  // `make_image` gives the pane its image for each zoom (the window's
+  // environment's: make_board_image in the editor).
   BoardPane(Document& doc, const BrickImages& images, Selections& selections, ToolBox& tools,
-            QWidget* parent = nullptr);
+            BoardImageMaker make_image, QWidget* parent = nullptr);
 
   // The grid at the pane's zoom, 36 * zoom by 24 * zoom pixels, RGB32.
   const QImage& board_image() const { return board_image_; }
@@ -43,9 +46,6 @@ class BoardPane : public QWidget {
   // The cell under a point of the pane (off the board: outside 0..8, 0..11).
   CellPos cell_at(const QPointF& pos) const;
 
-  // Lets tests reach the out-of-memory path: while set, no image can be made.
-  static void set_image_failure_for_tests(bool fail);
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -61,6 +61,7 @@ class BoardPane : public QWidget {
   const BrickImages& images_;
   Selections& selections_;
   ToolBox& tools_;
+  BoardImageMaker make_image_;
   QImage board_image_;
   // The board drawn into the image: the tools' preview, else the document's.
   std::optional<Board> shown_;

@@ -123,7 +123,7 @@ std::optional<FileChoice> QtBackend::choose_file(const FileRequest& request) {
   return choice;
 }
 
-std::optional<std::string> QtBackend::ask_pdb_name() { return run_pdb_name_dialog(main_window); }
+std::optional<std::string> QtBackend::ask_pdb_name() { return run_pdb_name_dialog(main_window, pdb_name_block); }
 
 std::string QtBackend::title() { return main_window ? main_window->windowTitle().toStdString() : std::string(); }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "dialogs/dialogs.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -17,6 +18,9 @@ class QtBackend : public Backend {
   // The window whose title is the document's title and which owns the PDB
   // name dialog.
   QPointer<QWidget> main_window;
+  // How the PDB name dialog gets its name block: the main window's
+  // environment's while there is one.
+  PdbNameBlockMaker pdb_name_block = new_pdb_name_block;
 
   void show_error(const std::string& text) override;
   // A QMessageBox; answers named as the platform's own buttons (Yes, No,

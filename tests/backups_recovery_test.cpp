@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -28,7 +29,6 @@
 #include "keeping/backup_store.h"
 #include "keeping/board_snapshot.h"
 #include "window/commands.h"
-#include "keeping/data_folder.h"
 #include "keeping/recovery_hooks.h"
 #include "dialogs/restore_backup_dialog.h"
 
@@ -49,12 +49,12 @@ class BackupsTest : public MainWindowFixture {
     while (count() < boards) w->dispatch(IDM_APPEND);
     if (doc().current_file().empty()) {
       script.file_answers = {platform::FileChoice{file, 1}};
-      ASSERT_TRUE(save_board_set_as(doc()));
+      ASSERT_TRUE(save_board_set_as(doc(), env));
     } else {
-      ASSERT_TRUE(save_board_set(doc()));
+      ASSERT_TRUE(save_board_set(doc(), env));
     }
   }
-  QList<Backup> backups() const { return BackupStore().list(QString::fromStdString(file)); }
+  QList<Backup> backups() const { return env.backups().list(QString::fromStdString(file)); }
 };
 
 TEST_F(BackupsTest, SaveKeepsTheVersionItReplacesAndANewFileKeepsNone) {
@@ -68,23 +68,19 @@ TEST_F(BackupsTest, SaveKeepsTheVersionItReplacesAndANewFileKeepsNone) {
   EXPECT_EQ(file_bytes(file), saved_bytes());
 }
 
-#ifndef _WIN32
 TEST_F(BackupsTest, ABackupThatCannotBeKeptNeverStopsTheSave) {
   save_with(1);
-  // A data folder that is a file: nothing can be made under it.
-  const QString blocked = dir.filePath("blocked");
+  // The window's backups folder is a file: nothing can be made under it.
+  const QString blocked = env.data_dir + "/backups";
+  ASSERT_FALSE(QFileInfo::exists(blocked));
   put_file(blocked.toStdString(), "x");
-  const QByteArray old_home = qgetenv("XDG_DATA_HOME");
-  qputenv("XDG_DATA_HOME", blocked.toLocal8Bit());
   w->dispatch(IDM_APPEND);
   w->dispatch(IDM_SAVE);
-  qputenv("XDG_DATA_HOME", old_home);
   EXPECT_EQ(file_bytes(file), saved_bytes());
   EXPECT_FALSE(doc().modified());
   EXPECT_EQ(w->statusBar()->currentMessage(), msg_no_backup_kept);
   EXPECT_TRUE(script.errors.empty());
 }
-#endif
 
 // A data folder without room for the backup (a cap on the size of the
 // files this process writes: room for the new one-board file, not for the
@@ -98,12 +94,12 @@ TEST_F(BackupsTest, AFullDataFolderKeepsNoBackupAndSaysSo) {
   script.file_answers = {platform::FileChoice{file, 1}};
   {
     const FileSizeLimit room(200);
-    ASSERT_TRUE(save_board_set_as(doc()));
+    ASSERT_TRUE(save_board_set_as(doc(), env));
   }
   EXPECT_EQ(file_bytes(file), saved_bytes());
   EXPECT_EQ(w->statusBar()->currentMessage(), msg_no_backup_kept);
   EXPECT_TRUE(backups().isEmpty());
-  EXPECT_TRUE(QDir(BackupStore().folder_for(QString::fromStdString(file))).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(env.backups().folder_for(QString::fromStdString(file))).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(script.errors.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "tests/mouse_support.h"
 
 #include "document/board_document.h"
+#include "drawing/board_drawing.h"
 #include "drawing/brick_images.h"
 #include "panes/board_pane.h"
 #include "pane_tools/selections.h"
@@ -29,7 +30,7 @@ class BoardPaneFixture : public ::testing::Test, public BoardPaneMouse {
 
   void SetUp() override {
     images.load_bricks();
-    pane = std::make_unique<BoardPane>(doc, images, selections, tools);
+    pane = std::make_unique<BoardPane>(doc, images, selections, tools, make_board_image);
     use_zoom(4);
     pane->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));

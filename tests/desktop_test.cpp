@@ -34,6 +34,7 @@
 #include "pane_tools/selections.h"
 #include "platform/scripted_platform.h"
 #include "commands/document_commands.h"
+#include "commands/environment.h"
 #include "window/main_window.h"
 
 namespace {
@@ -187,25 +188,30 @@ class DesktopWindowTest : public ::testing::Test {
   std::optional<platform::ScriptedBackend::Scope> scope;
   QTemporaryDir dir;
   std::string folder;
+  // The program's folder is the test's folder; the user's folders are
+  // beside it.
+  QTemporaryDir user;
+  Environment env;
   std::unique_ptr<MainWindow> w;
 
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(user.isValid());
     folder = dir.path().toStdString() + "/";
+    env = Environment::in_folder(user.path());
+    env.program_dir = folder;
     scope.emplace(script);
-    set_program_dir_for_tests(folder);
     fresh_state();
   }
   void TearDown() override {
     if (w) w->mark_shut_down();
     w.reset();
     fresh_state();
-    set_program_dir_for_tests("");
   }
   // What a window leaves behind that a fresh process would not have.
   void fresh_state() { script.current_title = "Zelm-Ed"; }
   void start(const std::optional<std::string>& file = std::nullopt) {
-    w = std::make_unique<MainWindow>(file);
+    w = std::make_unique<MainWindow>(env, file);
     w->show();
   }
   // A board set of `boards` boards, the first cell of the last one `mark`.

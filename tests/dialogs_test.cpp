@@ -26,7 +26,9 @@
 #include "board/board_set.h"
 #include "document/board_document.h"
 #include "platform/scripted_platform.h"
+#include "commands/environment.h"
 #include "dialogs/dialogs.h"
+#include "qt_platform/qt_platform.h"
 #include "window/main_window.h"
 #include "tests/modal_support.h"
 
@@ -295,19 +297,42 @@ TEST_F(DialogsTest, PdbNameDialogGivesTheTypedTextHoweverItEnds) {
       }
       c.end(d);
     });
-    EXPECT_EQ(run_pdb_name_dialog(&owner), c.result);
+    EXPECT_EQ(run_pdb_name_dialog(&owner, new_pdb_name_block), c.result);
   }
 }
 
 TEST_F(DialogsTest, PdbNameBlockThatCannotBeHadGivesTheMessageAndNoName) {
-  set_pdb_name_block_failure(true);
+  Environment no_memory;
+  no_memory.pdb_name_block = [] { return std::unique_ptr<PdbNameBlock>(); };
   on_modal([](QDialog* d) {
     type(d->findChild<QLineEdit*>(), "Castle");
     QTest::mouseClick(button(d, "&OK"), Qt::LeftButton);
   });
-  EXPECT_EQ(run_pdb_name_dialog(&owner), std::nullopt);
-  set_pdb_name_block_failure(false);
+  EXPECT_EQ(run_pdb_name_dialog(&owner, no_memory.pdb_name_block), std::nullopt);
   EXPECT_EQ(ui.errors, std::vector<std::string>{"Vuv is out of memory"});
+}
+
+// Export asks the Qt backend for the name: the dialog it opens is the main
+// window's and takes its block as the window's environment makes it, for as
+// long as that window is there.
+TEST_F(DialogsTest, ThePdbNameDialogOfTheQtBackendTakesTheWindowsNameBlock) {
+  stop();
+  env.pdb_name_block = [] { return std::unique_ptr<PdbNameBlock>(); };
+  start();
+  const auto answer_castle = [](QWidget* window) {
+    on_modal([window](QDialog* d) {
+      EXPECT_EQ(d->parentWidget(), window);
+      type(d->findChild<QLineEdit*>(), "Castle");
+      QTest::mouseClick(button(d, "&OK"), Qt::LeftButton);
+    });
+  };
+  answer_castle(w.get());
+  EXPECT_EQ(platform::qt_backend().ask_pdb_name(), std::nullopt);
+  EXPECT_EQ(ui.errors, std::vector<std::string>{"Vuv is out of memory"});
+  stop();
+  answer_castle(nullptr);
+  EXPECT_EQ(platform::qt_backend().ask_pdb_name(), std::optional<std::string>("Castle"));
+  EXPECT_EQ(ui.errors.size(), 1u);
 }
 
 TEST_F(DialogsTest, PdbNameDialogIsOwnedByTheGivenWindow) {
@@ -316,7 +341,7 @@ TEST_F(DialogsTest, PdbNameDialogIsOwnedByTheGivenWindow) {
     EXPECT_TRUE(d->isModal());
     d->close();
   });
-  run_pdb_name_dialog(&owner);
+  run_pdb_name_dialog(&owner, new_pdb_name_block);
 }
 
 // --- About Zelm-Ed ----------------------------------------------------------

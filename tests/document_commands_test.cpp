@@ -2,6 +2,7 @@
 // choosers and prompts answered by the scripted backend and real files in a
 // temporary folder.
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "document/board_document.h"
 #include "document/document_title.h"
 #include "commands/document_commands.h"
+#include "commands/environment.h"
 
 namespace {
 
@@ -64,13 +66,18 @@ class DocumentCommandsTest : public ::testing::Test {
   platform::ScriptedBackend::Scope scope{ui};
   QTemporaryDir dir;
   std::string folder;
+  // The backups of the saves, out of the folder whose files the cases list.
+  QTemporaryDir data;
+  // The program's folder is the test's folder.
+  Environment env;
 
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(data.isValid());
     folder = dir.path().toStdString() + "/";
-    set_program_dir_for_tests(folder);
+    env.program_dir = folder;
+    env.data_dir = data.path();
   }
-  void TearDown() override { set_program_dir_for_tests(std::nullopt); }
 
   Document doc;
   // The window's title for the document, as the main window shows it.
@@ -119,15 +126,15 @@ struct ChooserCase {
 TEST_F(DocumentCommandsTest, EachChooserAsksWithItsFiltersExtensionTitleAndStart) {
   const std::vector<ChooserCase> cases = {
       {"open",
-       [this] { open_board_set(doc); },
+       [this] { open_board_set(doc, env); },
        FileRequest::Mode::Open,
        {{"Zelmor Boards (.zbd)", "*.zbd"}, {"Palm Database (.pdb)", "*.pdb"}, {"Binary File (.bin)", "*.bin"}},
        "zbd",
        ""},
-      {"save as", [this] { save_board_set_as(doc); }, FileRequest::Mode::Save, {{"Zelmor Boards (.zbd)", "*.zbd"}}, "zbd", ""},
-      {"save without file", [this] { save_board_set(doc); }, FileRequest::Mode::Save, {{"Zelmor Boards (.zbd)", "*.zbd"}}, "zbd", ""},
+      {"save as", [this] { save_board_set_as(doc, env); }, FileRequest::Mode::Save, {{"Zelmor Boards (.zbd)", "*.zbd"}}, "zbd", ""},
+      {"save without file", [this] { save_board_set(doc, env); }, FileRequest::Mode::Save, {{"Zelmor Boards (.zbd)", "*.zbd"}}, "zbd", ""},
       {"export",
-       [this] { export_board_set(doc); },
+       [this] { export_board_set(doc, env); },
        FileRequest::Mode::Save,
        {{"Binary File (.bin)", "*.bin"}, {"Palm Database (.pdb)", "*.pdb"}},
        "bin",
@@ -139,7 +146,7 @@ TEST_F(DocumentCommandsTest, EachChooserAsksWithItsFiltersExtensionTitleAndStart
       make_set({0});
       doc.set_document("");
       ui.requests.clear();
-      set_program_dir_for_tests(no_program_dir ? "" : folder);
+      env.program_dir = no_program_dir ? "" : folder;
       c.run();
       ASSERT_EQ(ui.requests.size(), 1u);
       const FileRequest& r = ui.requests[0];
@@ -154,7 +161,7 @@ TEST_F(DocumentCommandsTest, EachChooserAsksWithItsFiltersExtensionTitleAndStart
       // Without a file the chooser starts in the program's folder, if any.
       EXPECT_EQ(r.start, no_program_dir ? "" : folder);
     }
-    set_program_dir_for_tests(folder);
+    env.program_dir = folder;
   }
 }
 
@@ -162,17 +169,30 @@ TEST_F(DocumentCommandsTest, ChoosersStartAtTheDocumentsFile) {
   changed_document();
   const std::string gone = path("gone/castle.zbd");
   doc.set_document(gone);  // Save cannot open it and asks where instead
-  open_board_set(doc);
-  save_board_set_as(doc);
-  save_board_set(doc);
-  export_board_set(doc);
+  open_board_set(doc, env);
+  save_board_set_as(doc, env);
+  save_board_set(doc, env);
+  export_board_set(doc, env);
   ASSERT_EQ(ui.requests.size(), 4u);
   for (const FileRequest& r : ui.requests) EXPECT_EQ(r.start, gone);
 }
 
 TEST_F(DocumentCommandsTest, ProgramDirIsTheProgramsFolderWithItsSeparator) {
-  set_program_dir_for_tests(std::nullopt);
-  EXPECT_EQ(program_dir(), QCoreApplication::applicationDirPath().toStdString() + "/");
+  EXPECT_EQ(Environment::of_system().program_dir, QCoreApplication::applicationDirPath().toStdString() + "/");
+}
+
+// Backups and recovery copies are kept in the editor's own folder among the
+// user's data.
+TEST_F(DocumentCommandsTest, TheSystemsDataFolderIsTheEditorsOwnAmongTheUsersData) {
+#ifdef _WIN32
+  ASSERT_TRUE(qEnvironmentVariableIsSet("LOCALAPPDATA"));
+  const QString data_home = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+#else
+  // The tests' main names a data folder of the run.
+  ASSERT_TRUE(qEnvironmentVariableIsSet("XDG_DATA_HOME"));
+  const QString data_home = qEnvironmentVariable("XDG_DATA_HOME");
+#endif
+  EXPECT_EQ(Environment::of_system().data_dir, data_home + "/zelm-ed");
 }
 
 // --- New, Open, Reopen ---------------------------------------------------
@@ -195,7 +215,7 @@ TEST_F(DocumentCommandsTest, OpenReadsTheChosenFileAndNamesTheDocument) {
   doc.mark_modified();
 
   choose(other);
-  open_board_set(doc);
+  open_board_set(doc, env);
   EXPECT_EQ(set_bytes(doc.boards()), bytes);
   EXPECT_EQ(doc.board_index(), 2);  // the last board of the file
   expect_document(other, 0, "Zelm-Ed  -  other.zbd");
@@ -224,7 +244,7 @@ TEST_F(DocumentCommandsTest, OpenThatEndsEarlyLeavesTheDocumentAsItWas) {
       ui.file_answers.push_back(std::nullopt);
     else
       choose(target);
-    open_board_set(doc);
+    open_board_set(doc, env);
     EXPECT_EQ(doc.board_index(), before);
     EXPECT_EQ(set_bytes(doc.boards()), before_bytes);
     expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
@@ -237,7 +257,7 @@ TEST_F(DocumentCommandsTest, OpenOfACutFileLeavesOneBlankBoardAndNoFile) {
   const std::string cut = path("cut.zbd");
   put_file(cut, std::string("\x00\x02", 2) + std::string(board_block_bytes, '\x00'));
   choose(cut);
-  open_board_set(doc);
+  open_board_set(doc, env);
   EXPECT_EQ(ui.errors, std::vector<std::string>{bad_file});
   EXPECT_TRUE(is_blank_single_board(doc.boards()));
   expect_document("", 0, "Zelm-Ed");
@@ -262,7 +282,7 @@ TEST_F(DocumentCommandsTest, OpenImportsADatabaseOrABinAsAnUnsavedDocumentThatSa
     changed_document();
 
     choose(import, pdb ? 2 : 3);
-    open_board_set(doc);
+    open_board_set(doc, env);
     EXPECT_EQ(set_bytes(doc.boards()), bytes);
     EXPECT_EQ(doc.board_index(), 2);
     expect_document("", 1, "Zelm-Ed *");
@@ -276,7 +296,7 @@ TEST_F(DocumentCommandsTest, OpenImportsADatabaseOrABinAsAnUnsavedDocumentThatSa
     ui.requests.clear();
     const std::string saved = path("saved.zbd");
     choose(saved);
-    EXPECT_TRUE(save_board_set(doc));
+    EXPECT_TRUE(save_board_set(doc, env));
     ASSERT_EQ(ui.requests.size(), 1u);
     EXPECT_EQ(ui.requests[0].default_extension, "zbd");
     EXPECT_EQ(*file_bytes(saved), bytes);
@@ -309,7 +329,7 @@ TEST_F(DocumentCommandsTest, AnImportThatIsNotABoardSetIsNamedAndChangesNothing)
     ui.errors.clear();
     put_file(path(c.file), c.bytes);
     choose(path(c.file));
-    open_board_set(doc);
+    open_board_set(doc, env);
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_NE(ui.errors[0].find(c.reason), std::string::npos) << ui.errors[0];
     EXPECT_NE(ui.errors[0].find(c.file), std::string::npos) << ui.errors[0];
@@ -320,7 +340,7 @@ TEST_F(DocumentCommandsTest, AnImportThatIsNotABoardSetIsNamedAndChangesNothing)
 
 TEST_F(DocumentCommandsTest, ReopenReloadsTheFileWithoutAPrompt) {
   changed_document();
-  reopen_board_set(doc);
+  reopen_board_set(doc, env);
   EXPECT_EQ(set_bytes(doc.boards()), castle_bytes);
   expect_document(castle, 0, "Zelm-Ed  -  castle.zbd");
   EXPECT_TRUE(ui.log.empty());
@@ -357,7 +377,7 @@ TEST_F(DocumentCommandsTest, ReopenWithoutItsFileAsksAndStartsBlank) {
     const std::string title_before = title();
     const std::string bytes_before = set_bytes(doc.boards());
 
-    reopen_board_set(doc);
+    reopen_board_set(doc, env);
     EXPECT_EQ(ui.log, c.answer ? std::vector<std::string>{"prompt"} : std::vector<std::string>{});
     if (c.stays) {
       EXPECT_EQ(set_bytes(doc.boards()), bytes_before);
@@ -375,7 +395,7 @@ TEST_F(DocumentCommandsTest, ReopenAnsweredYesSavesUnderTheSamePathThenStartsBla
   fs::remove(castle);
   const std::string changed_bytes = set_bytes(doc.boards());
   ui.answers.push_back("Yes");
-  reopen_board_set(doc);
+  reopen_board_set(doc, env);
   EXPECT_EQ(file_bytes(castle), changed_bytes);
   EXPECT_TRUE(is_blank_single_board(doc.boards()));
   expect_document("", 0, "Zelm-Ed");
@@ -395,13 +415,13 @@ TEST_F(DocumentCommandsTest, OpenAndReopenReadRegularFilesOnly) {
     changed_document();
     const std::string bytes = set_bytes(doc.boards());
     choose(p.path);
-    open_board_set(doc);
+    open_board_set(doc, env);
     EXPECT_EQ(set_bytes(doc.boards()), bytes);
     expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
 
     // Reopen of a document named by such a path: one blank board, no file.
     doc.set_document(p.path);
-    reopen_board_set(doc);
+    reopen_board_set(doc, env);
     EXPECT_TRUE(is_blank_single_board(doc.boards()));
     expect_document("", 0, "Zelm-Ed");
     EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
@@ -421,10 +441,10 @@ TEST_F(DocumentCommandsTest, AFileThatCannotBeReadNeverLeavesNoBoard) {
     doc.replace({});
     doc.set_document(short_file);
     if (reopen) {
-      reopen_board_set(doc);
+      reopen_board_set(doc, env);
     } else {
       choose(short_file);
-      open_board_set(doc);
+      open_board_set(doc, env);
     }
     EXPECT_TRUE(is_blank_single_board(doc.boards()));
     expect_document("", 0, "Zelm-Ed");
@@ -438,7 +458,7 @@ TEST_F(DocumentCommandsTest, ReopenStaysWhenTheSaveItAskedForDoesNotHappen) {
   doc.mark_modified();
   const std::string bytes = set_bytes(doc.boards());
   ui.answers.push_back("Yes");
-  reopen_board_set(doc);  // and the chooser is cancelled
+  reopen_board_set(doc, env);  // and the chooser is cancelled
   const std::string why = write_failed_message(folder + "sub/castle.zbd", reason_no_folder);
   EXPECT_EQ(ui.log, (std::vector<std::string>{"prompt", "error: " + why, "chooser"}));
   EXPECT_EQ(set_bytes(doc.boards()), bytes);
@@ -450,7 +470,7 @@ TEST_F(DocumentCommandsTest, ReopenStaysWhenTheSaveItAskedForDoesNotHappen) {
 TEST_F(DocumentCommandsTest, SaveWritesTheDocumentsFileAndClearsTheMark) {
   changed_document();
   const std::string bytes = set_bytes(doc.boards());
-  EXPECT_TRUE(save_board_set(doc));
+  EXPECT_TRUE(save_board_set(doc, env));
   EXPECT_EQ(file_bytes(castle), bytes);
   expect_document(castle, 0, "Zelm-Ed  -  castle.zbd");
   EXPECT_TRUE(ui.log.empty());
@@ -460,13 +480,13 @@ TEST_F(DocumentCommandsTest, SaveWritesTheDocumentsFileAndClearsTheMark) {
 TEST_F(DocumentCommandsTest, SaveWithoutAFileGoesToSaveAs) {
   make_set({0x05});
   doc.mark_modified();
-  EXPECT_FALSE(save_board_set(doc));  // chooser cancelled
+  EXPECT_FALSE(save_board_set(doc, env));  // chooser cancelled
   EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
   expect_document("", 1, "Zelm-Ed *");
 
   const std::string target = path("new.zbd");
   choose(target);
-  EXPECT_TRUE(save_board_set(doc));
+  EXPECT_TRUE(save_board_set(doc, env));
   EXPECT_EQ(file_bytes(target), set_bytes(doc.boards()));
   expect_document(target, 0, "Zelm-Ed  -  new.zbd");
 }
@@ -475,7 +495,7 @@ TEST_F(DocumentCommandsTest, SaveAsAdoptsTheChosenFileAndLeavesTheOldOne) {
   changed_document();
   const std::string target = path("copy.zbd");
   choose(target);
-  EXPECT_TRUE(save_board_set_as(doc));
+  EXPECT_TRUE(save_board_set_as(doc, env));
   EXPECT_EQ(file_bytes(target), set_bytes(doc.boards()));
   EXPECT_EQ(file_bytes(castle), castle_bytes);
   expect_document(target, 0, "Zelm-Ed  -  copy.zbd");
@@ -514,20 +534,20 @@ TEST_F(DocumentCommandsTest, ASaveThatCannotOpenItsFileSaysWhy) {
       {"save as",
        [](DocumentCommandsTest& t, const std::string& p) {
          t.choose(p);
-         EXPECT_FALSE(save_board_set_as(t.doc));
+         EXPECT_FALSE(save_board_set_as(t.doc, t.env));
        },
        {}},
       {"export bin",
        [](DocumentCommandsTest& t, const std::string& p) {
          t.choose(p, 1);
-         export_board_set(t.doc);
+         export_board_set(t.doc, t.env);
        },
        {}},
       // No name is asked for a file that cannot be written.
       {"export pdb",
        [](DocumentCommandsTest& t, const std::string& p) {
          t.choose(p, 2);
-         export_board_set(t.doc);
+         export_board_set(t.doc, t.env);
        },
        {}},
       // Save tells why, then asks for another file (cancelled here).
@@ -535,7 +555,7 @@ TEST_F(DocumentCommandsTest, ASaveThatCannotOpenItsFileSaysWhy) {
        [](DocumentCommandsTest& t, const std::string& p) {
          t.doc.set_document(p);
          t.doc.mark_modified();
-         EXPECT_FALSE(save_board_set(t.doc));
+         EXPECT_FALSE(save_board_set(t.doc, t.env));
          EXPECT_EQ(t.doc.current_file(), p);
          EXPECT_TRUE(t.doc.modified());
          t.doc.set_document(t.castle);
@@ -570,7 +590,7 @@ TEST_F(DocumentCommandsTest, ASaveThatCannotOpenItsFileSaysWhy) {
 
 TEST_F(DocumentCommandsTest, SaveAsCancelledEndsSilently) {
   changed_document();
-  EXPECT_FALSE(save_board_set_as(doc));
+  EXPECT_FALSE(save_board_set_as(doc, env));
   EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
   expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
 }
@@ -581,7 +601,7 @@ TEST_F(DocumentCommandsTest, ExportWithTheBinaryFilterWritesWhatSaveWrites) {
   changed_document();
   const std::string target = path("out.pdb");  // the filter decides, not the name
   choose(target, 1);
-  export_board_set(doc);
+  export_board_set(doc, env);
   EXPECT_EQ(file_bytes(target), set_bytes(doc.boards()));
   expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
   EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
@@ -593,7 +613,7 @@ TEST_F(DocumentCommandsTest, ExportWithThePalmFilterWritesADatabaseNamedAsTyped)
   choose(target, 2);
   const std::string long_name(40, 'n');
   ui.pdb_answers.push_back(long_name);
-  export_board_set(doc);
+  export_board_set(doc, env);
   const auto out = file_bytes(target);
   ASSERT_TRUE(out);
   const std::string board_set = set_bytes(doc.boards());
@@ -612,14 +632,14 @@ TEST_F(DocumentCommandsTest, ExportWithoutAPdbNameLeavesAnEmptyFile) {
   put_file(target, "old bytes");
   choose(target, 2);
   ui.pdb_answers.push_back(std::nullopt);
-  export_board_set(doc);
+  export_board_set(doc, env);
   EXPECT_EQ(file_bytes(target), "");
   expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
 }
 
 TEST_F(DocumentCommandsTest, ExportCancelledWritesNothing) {
   changed_document();
-  export_board_set(doc);  // chooser cancelled
+  export_board_set(doc, env);  // chooser cancelled
   EXPECT_EQ(ui.log, std::vector<std::string>{"chooser"});
   EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"castle.zbd"});
   expect_document(castle, 1, "Zelm-Ed  -  castle.zbd *");
@@ -666,7 +686,7 @@ TEST_F(DocumentCommandsTest, AskSaveAnswersAndSaves) {
     const std::string file_before = doc.current_file();
     const std::string bytes = set_bytes(doc.boards());
 
-    EXPECT_EQ(ask_save(doc), c.result);
+    EXPECT_EQ(ask_save(doc, env), c.result);
     EXPECT_EQ(ui.log.empty(), !c.answer);
     EXPECT_EQ(doc.modified(), c.changed && !c.saved);
     const std::string written = c.save_as ? path(*c.save_as) : castle;
@@ -693,30 +713,30 @@ struct FailingSave {
 TEST_F(DocumentCommandsTest, AWriteThatFailsKeepsTheOldFileAndTheChanges) {
   if (!file_size_cap_available) GTEST_SKIP() << "this system has no per-process file size limit to fill a disk with";
   const FailingSave cases[] = {
-      {"save", [](DocumentCommandsTest& t) { EXPECT_FALSE(save_board_set(t.doc)); }, "castle.zbd"},
+      {"save", [](DocumentCommandsTest& t) { EXPECT_FALSE(save_board_set(t.doc, t.env)); }, "castle.zbd"},
       {"save as",
        [](DocumentCommandsTest& t) {
          t.choose(t.path("other.zbd"));
-         EXPECT_FALSE(save_board_set_as(t.doc));
+         EXPECT_FALSE(save_board_set_as(t.doc, t.env));
        },
        "other.zbd"},
       {"export bin",
        [](DocumentCommandsTest& t) {
          t.choose(t.path("other.zbd"), 1);
-         export_board_set(t.doc);
+         export_board_set(t.doc, t.env);
        },
        "other.zbd"},
       {"export pdb",
        [](DocumentCommandsTest& t) {
          t.choose(t.path("other.zbd"), 2);
          t.ui.pdb_answers.push_back("name");
-         export_board_set(t.doc);
+         export_board_set(t.doc, t.env);
        },
        "other.zbd"},
       {"prompt answered Yes",
        [](DocumentCommandsTest& t) {
          t.ui.answers.push_back("Yes");
-         EXPECT_EQ(ask_save(t.doc), Answer::Cancel);
+         EXPECT_EQ(ask_save(t.doc, t.env), Answer::Cancel);
        },
        "castle.zbd"},
   };
@@ -758,11 +778,11 @@ TEST_F(DocumentCommandsTest, ASaveThatWindowsRefusesNamesTheFileAndTheReason) {
     std::vector<std::string> log_after;  // after the message
   };
   const Case commands[] = {
-      {"save", [](DocumentCommandsTest& t) { EXPECT_FALSE(save_board_set(t.doc)); }, {}},
+      {"save", [](DocumentCommandsTest& t) { EXPECT_FALSE(save_board_set(t.doc, t.env)); }, {}},
       {"export bin",
        [](DocumentCommandsTest& t) {
          t.choose(t.castle, 1);
-         export_board_set(t.doc);
+         export_board_set(t.doc, t.env);
        },
        {}},
   };
@@ -787,7 +807,7 @@ TEST_F(DocumentCommandsTest, ASaveThatWindowsRefusesNamesTheFileAndTheReason) {
   ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY));
   ui.log.clear();
   ui.errors.clear();
-  EXPECT_FALSE(save_board_set(doc));
+  EXPECT_FALSE(save_board_set(doc, env));
   SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
   const std::string why = write_failed_message(castle, reason_read_only);
   EXPECT_EQ(ui.log, (std::vector<std::string>{"error: " + why, "chooser"}));
@@ -807,34 +827,34 @@ TEST_F(DocumentCommandsTest, APathOf300CharactersIsSavedAndOpened) {
   make_set({0x07, 0x08});
   const std::string bytes = set_bytes(doc.boards());
   choose(file);
-  ASSERT_TRUE(save_board_set_as(doc));
+  ASSERT_TRUE(save_board_set_as(doc, env));
   EXPECT_EQ(doc.current_file(), file);
   EXPECT_EQ(file_bytes(file), bytes);
   // Saved again over itself, and exported beside it.
   doc.mark_modified();
-  EXPECT_TRUE(save_board_set(doc));
+  EXPECT_TRUE(save_board_set(doc, env));
   const std::string copy = file.substr(0, file.size() - 4) + ".bin";
   choose(copy, 1);
-  export_board_set(doc);
+  export_board_set(doc, env);
   EXPECT_EQ(file_bytes(copy), bytes);
   EXPECT_TRUE(ui.errors.empty());
 
   new_board_set(doc);
   choose(file);
-  open_board_set(doc);
+  open_board_set(doc, env);
   EXPECT_EQ(doc.current_file(), file);
   EXPECT_EQ(set_bytes(doc.boards()), bytes);
 }
 
 TEST_F(DocumentCommandsTest, ASetTooLargeForTheFileIsNeverWritten) {
   const std::pair<const char*, std::function<void(DocumentCommandsTest&)>> cases[] = {
-      {"save", [](DocumentCommandsTest& t) { EXPECT_FALSE(save_board_set(t.doc)); }},
-      {"save as", [](DocumentCommandsTest& t) { EXPECT_FALSE(save_board_set_as(t.doc)); }},
-      {"export", [](DocumentCommandsTest& t) { export_board_set(t.doc); }},
+      {"save", [](DocumentCommandsTest& t) { EXPECT_FALSE(save_board_set(t.doc, t.env)); }},
+      {"save as", [](DocumentCommandsTest& t) { EXPECT_FALSE(save_board_set_as(t.doc, t.env)); }},
+      {"export", [](DocumentCommandsTest& t) { export_board_set(t.doc, t.env); }},
       {"prompt answered Yes",
        [](DocumentCommandsTest& t) {
          t.ui.answers.push_back("Yes");
-         EXPECT_EQ(ask_save(t.doc), Answer::Cancel);
+         EXPECT_EQ(ask_save(t.doc, t.env), Answer::Cancel);
        }},
   };
   changed_document();

@@ -22,6 +22,7 @@
 #include "keeping/board_snapshot.h"
 #include "window/commands.h"
 #include "commands/document_commands.h"
+#include "commands/environment.h"
 #include "window/main_window.h"
 #include "keeping/recovery_hooks.h"
 #include "keeping/recovery_signals.h"
@@ -30,14 +31,15 @@ int main(int argc, char** argv) {
   if (argc != 5) return 2;
   const bool by_signal = std::strcmp(argv[4], "signal") == 0;
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The window's own copy goes to DATA/zelm-ed.
-  if (by_signal) qputenv("XDG_DATA_HOME", argv[1]);
   QApplication app(argc, argv);
   platform::ScriptedBackend script;
   platform::ScriptedBackend::Scope scope(script);
   QTemporaryDir program_dir;  // the settings stay out of the build
-  set_program_dir_for_tests(program_dir.path().toStdString() + "/");
-  MainWindow window;
+  Environment env = Environment::in_folder(program_dir.path());
+  // The window's own copy goes to DATA/zelm-ed, as it would with DATA the
+  // user's data folder.
+  if (by_signal) env.data_dir = QString::fromLocal8Bit(argv[1]) + "/zelm-ed";
+  MainWindow window(env);
   window.show();
   Document& doc = window.document();
   std::unique_ptr<RecoveryHooks> hooks;

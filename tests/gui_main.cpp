@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
   use_the_system_fonts();
 #endif
 #ifndef _WIN32
-  // The backups that the tests' saves keep go to a data folder of this run,
-  // not the user's.
+  // The system's data folder, as a test finds it through
+  // Environment::of_system(), is a folder of this run, not the user's.
   QTemporaryDir data_home;
   qputenv("XDG_DATA_HOME", data_home.path().toLocal8Bit());
 #endif

@@ -1,7 +1,9 @@
 #pragma once
-// The real main window for a test: made and shown afresh in a temporary
-// program folder, with the scripted backend answering its questions, and
-// everything it leaves behind cleared afterwards.
+// The real main window for a test: made and shown afresh with an
+// environment in a temporary folder (the program's folder, with the user's
+// configuration and data folders in it), with the scripted backend
+// answering its questions, and everything it leaves behind cleared
+// afterwards.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include "pane_tools/selections.h"
 #include "platform/scripted_platform.h"
 #include "commands/document_commands.h"
+#include "commands/environment.h"
 #include "window/main_window.h"
 #include "panes/overview.h"
 
@@ -27,22 +30,20 @@ class MainWindowFixture : public ::testing::Test {
   platform::ScriptedBackend script;
   std::optional<platform::ScriptedBackend::Scope> scope;
   QTemporaryDir dir;
+  // What start() gives the window; a case may change it and start again.
+  Environment env = Environment::in_folder(dir.path());
   std::unique_ptr<MainWindow> w;
 
   void SetUp() override {
     scope.emplace(script);
-    set_program_dir_for_tests(dir.path().toStdString() + "/");
     // Each case starts with nothing to paste, whether it has a process of its
     // own or follows others in one (as under Wine).
     QGuiApplication::clipboard()->clear();
     start();
   }
-  void TearDown() override {
-    stop();
-    set_program_dir_for_tests("");
-  }
+  void TearDown() override { stop(); }
   void start() {
-    w = std::make_unique<MainWindow>();
+    w = std::make_unique<MainWindow>(env);
     w->show();
   }
   // Closes the window as the tests' end does, without the shutdown steps.

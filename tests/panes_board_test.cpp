@@ -46,10 +46,7 @@ struct BoardPaneTest : BoardPaneFixture {
     BoardPaneFixture::SetUp();
     doc.new_blank();
   }
-  void TearDown() override {
-    pane.reset();
-    BoardPane::set_image_failure_for_tests(false);
-  }
+  void TearDown() override { pane.reset(); }
 
   Board* current_board() { return doc.current_board(); }
   const QImage& board_image() const { return pane->board_image(); }
@@ -226,14 +223,16 @@ TEST_F(BoardPaneTest, WithoutABoardEverythingIsWhiteAndNothingPaints) {
 }
 
 TEST_F(BoardPaneTest, AFailedImageKeepsTheOldOne) {
-  BoardPane::set_image_failure_for_tests(true);
+  // A pane whose image for 200% cannot be had.
+  pane = std::make_unique<BoardPane>(doc, images, selections, tools,
+                                     [](int z) { return z == 8 ? QImage() : make_board_image(z); });
+  use_zoom(4);
   EXPECT_FALSE(pane->set_zoom(8));
   EXPECT_EQ(board_image().size(), QSize(144, 96));
 }
 
 TEST_F(BoardPaneTest, NoImageAtCreationTellsTheUserAndEndsTheLoop) {
-  BoardPane::set_image_failure_for_tests(true);
-  BoardPane failed(doc, images, selections, tools);
+  BoardPane failed(doc, images, selections, tools, [](int) { return QImage(); });
   EXPECT_EQ(ui.errors, std::vector<std::string>{msg_out_of_memory});
   EXPECT_TRUE(failed.image_failed());
   QEventLoop loop;

@@ -70,7 +70,7 @@ TEST_F(RenderTest, OneBoardEqualsThePane) {
     Selections selections;
     selections.set_current_palette(5);
     ToolBox tools(doc, selections);
-    BoardPane pane(doc, images, selections, tools);
+    BoardPane pane(doc, images, selections, tools, make_board_image);
     ASSERT_TRUE(pane.set_zoom(z));
     pane.setFixedSize(36 * z, 28 * z + 28);
     EXPECT_EQ(rendered, pane.board_image());

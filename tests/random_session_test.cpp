@@ -563,7 +563,9 @@ class Session {
 
     QApplication::setQuitOnLastWindowClosed(false);
     previous_handler = qInstallMessageHandler(quiet_handler);
-    set_program_dir_for_tests(base_ + "/");
+    env_ = Environment::in_folder(QString::fromStdString(base_ + "/editor"));
+    // The program's folder holds the files the session opens and saves.
+    env_.program_dir = base_ + "/";
     QGuiApplication::clipboard()->clear();
     start();
     check();
@@ -582,7 +584,6 @@ class Session {
 
     if (w_) w_->mark_shut_down();
     w_.reset();
-    set_program_dir_for_tests(std::nullopt);
     QApplication::setQuitOnLastWindowClosed(true);
     qInstallMessageHandler(previous_handler);
   }
@@ -595,6 +596,7 @@ class Session {
   QTemporaryDir dir_;
   std::string base_, missing_;
   std::vector<std::string> pool_;
+  Environment env_;
   std::unique_ptr<MainWindow> w_;
   Model model_;
   std::deque<std::string> history_;
@@ -615,7 +617,7 @@ class Session {
   bool chance(int percent) { return pick(100) < percent; }
 
   void start() {
-    w_ = std::make_unique<MainWindow>();
+    w_ = std::make_unique<MainWindow>(env_);
     w_->show();
     QCoreApplication::processEvents();
   }

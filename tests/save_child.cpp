@@ -18,6 +18,7 @@
 #include "platform/scripted_platform.h"
 #include "document/board_document.h"
 #include "commands/document_commands.h"
+#include "commands/environment.h"
 #include "file_size_cap.h"
 
 namespace {
@@ -39,11 +40,11 @@ void make_full_set(Document& doc) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
+  QCoreApplication app(argc, argv);
   // The backup the save keeps goes to a data folder of this run, not the
   // user's.
-  QTemporaryDir data_home;
-  qputenv("XDG_DATA_HOME", data_home.path().toLocal8Bit());
-  QCoreApplication app(argc, argv);
+  QTemporaryDir data;
+  Environment env = Environment::in_folder(data.path());
   platform::ScriptedBackend shown;
   platform::ScriptedBackend::Scope scope(shown);
 
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
 
   if (std::fputs("R\n", stdout) < 0 || std::fflush(stdout) != 0) return 5;
   const auto start = std::chrono::steady_clock::now();
-  const bool saved = save_board_set(doc);
+  const bool saved = save_board_set(doc, env);
   const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
   std::printf("D %d %d %lld\n", saved ? 1 : 0, doc.modified() ? 1 : 0, static_cast<long long>(took.count()));

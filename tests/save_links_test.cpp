@@ -11,6 +11,7 @@
 #include "document/board_document.h"
 #include "platform/scripted_platform.h"
 #include "commands/document_commands.h"
+#include "commands/environment.h"
 #include "tests/file_support.h"
 #include "tests/link_cases.h"
 
@@ -24,6 +25,9 @@ TEST(SaveThroughLinks, TheFileALinkNamesGetsTheBytesAndTheLinkStays) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const fs::path folder = dir.path().toStdString();
+  // The backups go elsewhere: the cases compare the folder's files.
+  QTemporaryDir data;
+  Environment env = Environment::in_folder(data.path());
   Document doc;
   doc.new_blank();
   const std::string old_bytes = set_bytes(doc.boards());
@@ -37,7 +41,7 @@ TEST(SaveThroughLinks, TheFileALinkNamesGetsTheBytesAndTheLinkStays) {
     const auto before = link_cases::tree(folder);
     doc.set_document(c.write.string());
     doc.mark_modified();
-    EXPECT_TRUE(save_board_set(doc));
+    EXPECT_TRUE(save_board_set(doc, env));
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     // The document stays the name the user chose.
     EXPECT_EQ(doc.current_file(), c.write.string());

@@ -25,6 +25,7 @@
 #include "document/board_document.h"
 #include "document/document_title.h"
 #include "commands/document_commands.h"
+#include "commands/environment.h"
 #include "window/settings.h"
 
 namespace {
@@ -41,11 +42,14 @@ class SettingsTest : public ::testing::Test {
   QTemporaryDir config_dir;
   std::string config;
   std::optional<QByteArray> old_config_home, old_home;
+  // The program's folder and the user's configuration folder, in place of
+  // the system's.
+  Environment env;
   // The editor's document and zoom, as the main window holds them.
   std::unique_ptr<Document> doc;
   std::uint8_t zoom = 4;
 
-  static std::optional<QByteArray> env(const char* name) {
+  static std::optional<QByteArray> variable(const char* name) {
     if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
     return qgetenv(name);
   }
@@ -61,16 +65,14 @@ class SettingsTest : public ::testing::Test {
     ASSERT_TRUE(config_dir.isValid());
     folder = dir.path().toStdString() + "/";
     config = config_dir.path().toStdString() + "/";
-    old_config_home = env("XDG_CONFIG_HOME");
-    old_home = env("HOME");
-    set_user_config_dir_for_tests(config_dir.path().toStdString());
-    set_program_dir_for_tests(folder);
+    old_config_home = variable("XDG_CONFIG_HOME");
+    old_home = variable("HOME");
+    env.config_dir = config_dir.path();
+    env.program_dir = folder;
     restart();
   }
   void TearDown() override {
     restart();
-    set_program_dir_for_tests(std::nullopt);
-    set_user_config_dir_for_tests(std::nullopt);
     restore_env("XDG_CONFIG_HOME", old_config_home);
     restore_env("HOME", old_home);
   }
@@ -95,8 +97,9 @@ class SettingsTest : public ::testing::Test {
     ui.current_title = "Zelm-Ed";
     zoom = 4;
   }
-  void load_settings() { ::load_settings(*doc, zoom); }
-  void save_settings() { ::save_settings(*doc, zoom); }
+  void load_settings() { ::load_settings(*doc, zoom, env); }
+  void save_settings() { ::save_settings(*doc, zoom, env); }
+  std::string settings_path() { return ::settings_path(env); }
   void set_document(const std::string& path) { doc->set_document(path); }
   std::string set_bytes() { return ::set_bytes(doc->boards()); }
   bool is_blank_single_board() { return ::is_blank_single_board(doc->boards()); }
@@ -286,7 +289,7 @@ TEST_F(SettingsTest, AFileSavedAsUtf16OrWithAMarkIsReadAndKeptInItsEncoding) {
 
 TEST_F(SettingsTest, WithoutAProgramFolderNothingIsReadOrWritten) {
   put_file(ini(), "[general]\nzoom=8\n");
-  set_program_dir_for_tests("");
+  env.program_dir = "";
   load_settings();
   EXPECT_EQ(doc->current_board(), nullptr);
   EXPECT_EQ(zoom, 4);
@@ -301,17 +304,17 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeWrittenIsPassedOverSilently) {
   EXPECT_TRUE(fs::is_directory(ini()));
 
   // Neither beside the program nor in the user's folder.
-  set_program_dir_for_tests(folder + "gone/");
-  set_user_config_dir_for_tests(unwritable_folder());
+  env.program_dir = folder + "gone/";
+  env.config_dir = QString::fromStdString(unwritable_folder());
   save_settings();
   EXPECT_FALSE(fs::exists(folder + "gone"));
   EXPECT_TRUE(fs::is_regular_file(folder + "plain-file"));
-  set_user_config_dir_for_tests(config_dir.path().toStdString());
+  env.config_dir = config_dir.path();
   EXPECT_TRUE(fs::is_empty(config));
 
   // A full disk leaves the old file whole, not cut short.
   if (!file_size_cap_available) GTEST_SKIP() << "this system has no per-process file size limit to fill a disk with";
-  set_program_dir_for_tests(folder + "full/");
+  env.program_dir = folder + "full/";
   fs::create_directory(folder + "full");
   const std::string old_text = "[general]\ncurfile=\nzoom=4\n";
   put_file(folder + "full/zelm-ed.ini", old_text);
@@ -361,7 +364,7 @@ TEST_F(SettingsTest, AProgramFolderThatCannotBeWrittenKeepsTheSettingsInTheUsers
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(config + "zelm-ed");
-    set_program_dir_for_tests(c.program_folder);
+    env.program_dir = c.program_folder;
     EXPECT_EQ(settings_path(), user_ini());
 
     // First start: the user's file does not exist yet (a file beside the
@@ -393,21 +396,26 @@ TEST_F(SettingsTest, AProgramFolderThatCannotBeWrittenKeepsTheSettingsInTheUsers
 }
 
 TEST_F(SettingsTest, TheUsersFolderIsTheSystemsOwn) {
-  set_user_config_dir_for_tests(std::nullopt);
-  set_program_dir_for_tests(unwritable_folder());
+  // The system's configuration folder, with the program in a folder that
+  // cannot be written.
+  const auto system_config = [this] { env.config_dir = Environment::of_system().config_dir; };
+  env.program_dir = unwritable_folder();
 #ifdef _WIN32
   // The local application data folder, which Windows also names in the
   // environment.
+  system_config();
   ASSERT_TRUE(qEnvironmentVariableIsSet("LOCALAPPDATA"));
   const QString local = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
   EXPECT_EQ(settings_path(), (local + "/zelm-ed/zelm-ed.ini").toStdString());
 #else
   qputenv("XDG_CONFIG_HOME", config_dir.path().toLocal8Bit());
+  system_config();
   EXPECT_EQ(settings_path(), user_ini());
 
   // ~/.config when XDG_CONFIG_HOME is unset.
   qunsetenv("XDG_CONFIG_HOME");
   qputenv("HOME", dir.path().toLocal8Bit());
+  system_config();
   EXPECT_EQ(settings_path(), folder + ".config/zelm-ed/zelm-ed.ini");
   zoom = 5;
   save_settings();
@@ -416,14 +424,14 @@ TEST_F(SettingsTest, TheUsersFolderIsTheSystemsOwn) {
 }
 
 TEST_F(SettingsTest, WhenNoFolderCanBeWrittenTheUsersFileIsStillReadAndNothingElseChanges) {
-  set_program_dir_for_tests(unwritable_folder());
+  env.program_dir = unwritable_folder();
   fs::create_directories(config + "zelm-ed");
   put_file(user_ini(), "[general]\nzoom=10\n");
   load_settings();
   EXPECT_EQ(zoom, 10);
 
   // The user's configuration folder cannot be made either.
-  set_user_config_dir_for_tests(folder + "plain-file/config");
+  env.config_dir = QString::fromStdString(folder + "plain-file/config");
   set_document("/boards/castle.zbd");
   zoom = 6;
   save_settings();
@@ -438,7 +446,7 @@ TEST_F(SettingsTest, AProgramFolderOf259CharactersStillHoldsItsSettings) {
   long_folder += std::string(259 - long_folder.size() - 1, 'e') + "/";
   ASSERT_EQ(long_folder.size(), 259u);
   fs::create_directories(long_folder);
-  set_program_dir_for_tests(long_folder);
+  env.program_dir = long_folder;
 
   const std::string castle = castle_with_two_boards();
   set_document(castle);
@@ -458,7 +466,7 @@ TEST_F(SettingsTest, ALongPathComesBackWhole) {
   std::string long_folder = folder;
   for (char c : {'a', 'b', 'c'}) long_folder += std::string(200, c) + "/";
   fs::create_directories(long_folder);
-  set_program_dir_for_tests(folder);
+  env.program_dir = folder;
   doc->replace({});
   doc->append_board();
   doc->current_board()->bonus_flags = 0x42;

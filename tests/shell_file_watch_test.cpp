@@ -268,7 +268,7 @@ TEST_F(FileWatchTest, SaveAsksBeforeWritingOverAFileChangedSinceItWasLoaded) {
     // Changed with the same size, at once: the bytes tell it.
     write({4, 5, 6});
     script.answers = {yes ? "Yes" : "No"};
-    EXPECT_EQ(save_board_set(doc()), yes);
+    EXPECT_EQ(save_board_set(doc(), env), yes);
     EXPECT_EQ(script.log, std::vector<std::string>{overwrite_question});
     EXPECT_EQ(file_bytes(path), set_bytes(set_of(yes ? std::vector<int>{2, 3} : std::vector<int>{4, 5, 6})));
     EXPECT_EQ(doc().modified(), !yes);
@@ -278,10 +278,10 @@ TEST_F(FileWatchTest, SaveAsksBeforeWritingOverAFileChangedSinceItWasLoaded) {
   script.log.clear();
   doc().insert_board();
   script.answers = {"Yes"};
-  EXPECT_TRUE(save_board_set(doc()));
+  EXPECT_TRUE(save_board_set(doc(), env));
   EXPECT_EQ(script.log, std::vector<std::string>{overwrite_question});
   doc().insert_board();
-  EXPECT_TRUE(save_board_set(doc()));
+  EXPECT_TRUE(save_board_set(doc(), env));
   EXPECT_EQ(script.log.size(), 1u);
 }
 

@@ -376,11 +376,13 @@ TEST_F(MainWindowTest, ZoomOutsideTheRangeChangesNothing) {
 }
 
 TEST_F(MainWindowTest, ZoomWhoseImageCannotBeMadeChangesNothing) {
+  // The image for 175% cannot be had.
+  stop();
+  env.board_image = [](int z) { return z == 7 ? QImage() : make_board_image(z); };
+  start();
   w->set_zoom(6);
   const QSize size = w->size();
-  BoardPane::set_image_failure_for_tests(true);
   w->dispatch(IDM_ZOOM_MORE);
-  BoardPane::set_image_failure_for_tests(false);
   EXPECT_EQ(w->zoom(), 6);
   EXPECT_EQ(w->board_pane()->board_image().size(), QSize(36 * 6, 24 * 6));
   EXPECT_EQ(w->size(), size);
@@ -459,9 +461,8 @@ TEST_F(MainWindowTest, NoBoardImageEndsTheLoopWithCodeZeroWithoutClosing) {
   w->mark_shut_down();
   w.reset();
   script.log.clear();
-  BoardPane::set_image_failure_for_tests(true);
+  env.board_image = [](int) { return QImage(); };
   start();
-  BoardPane::set_image_failure_for_tests(false);
   EXPECT_EQ(script.log, (std::vector<std::string>{std::string("error: ") + msg_out_of_memory}));
   // Start-up ran to its end, then the loop ends by itself with code 0.
   EXPECT_EQ(count(), 1);

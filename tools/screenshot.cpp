@@ -16,7 +16,7 @@
 #include "qt_platform/qt_platform.h"
 #include "window/commands.h"
 #include "document/document_title.h"
-#include "commands/document_commands.h"
+#include "commands/environment.h"
 #include "window/main_window.h"
 #include "panes/overview.h"
 #include "window/zoom.h"
@@ -55,9 +55,9 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir folder;
-  set_program_dir_for_tests(folder.path().toStdString() + "/");
   platform::install(&platform::qt_backend());
-  MainWindow w;
+  // Settings, backups and recovery copies stay in the folder of this run.
+  MainWindow w(Environment::in_folder(folder.path()));
   w.show();
   paint_sample(w);
   w.dispatch(IDM_APPEND);

@@ -111,30 +111,30 @@ void MainWindow::run_command(int id) {
     // The window is refreshed after New, Open and Reopen even when the
     // chooser was cancelled or the file was refused.
     case IDM_NEW:
-      if (ask_save(doc_) == platform::Answer::Cancel) return;
+      if (ask_save(doc_, env_) == platform::Answer::Cancel) return;
       new_board_set(doc_);
       refresh();
       return;
     case IDM_OPEN:
-      if (ask_save(doc_) == platform::Answer::Cancel) return;
-      open_board_set(doc_);
+      if (ask_save(doc_, env_) == platform::Answer::Cancel) return;
+      open_board_set(doc_, env_);
       refresh();
       return;
     case IDM_REOPEN:
-      reopen_board_set(doc_);
+      reopen_board_set(doc_, env_);
       refresh();
       return;
     case IDM_SAVE:
-      save_board_set(doc_);
+      save_board_set(doc_, env_);
       return;
     case IDM_SAVEAS:
-      save_board_set_as(doc_);
+      save_board_set_as(doc_, env_);
       return;
     case IDM_EXPORT:
-      export_board_set(doc_);
+      export_board_set(doc_, env_);
       return;
     case IDM_RESTORE_BACKUP:
-      restore_backup(doc_, this);
+      restore_backup(doc_, env_, this);
       return;
     case IDM_EXIT:
       QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/environment.h"
 #include "panes/board_pane.h"
 #include "window/main_window.h"
 #include "qt_platform/qt_platform.h"
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
     start_file = QFileInfo(parser.positionalArguments().front()).absoluteFilePath().toStdString();
 
   platform::install(&platform::qt_backend());
-  MainWindow window(start_file);
+  // The one place the editor looks at the system around it.
+  MainWindow window(Environment::of_system(), start_file);
   // A logout or a closed terminal ends the editor after its recovery copy.
   EndingSignals ending(window.recovery());
   CloseAfterFirstPaint start_check(&window);

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QStatusBar>
 #include <algorithm>
+#include <utility>
 
 #include "board/board_set.h"
 #include "document/document_title.h"
@@ -74,12 +75,13 @@ void accept_board_file(QDropEvent* event) {
 
 }  // namespace
 
-MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::string& brick_prefix) {
+MainWindow::MainWindow(Environment env, const std::optional<std::string>& start_file) : env_(std::move(env)) {
   setObjectName("mainwc");
   setWindowTitle(program_name);
   setWindowIcon(QIcon(":/zelm-ed.png"));
   setAcceptDrops(true);
   platform::qt_backend().main_window = this;
+  platform::qt_backend().pdb_name_block = env_.pdb_name_block;
 
   // The window itself holds the keyboard focus (its panes never take it).
   // The menu bar, used from the keyboard, takes the focus and gives it back
@@ -88,7 +90,7 @@ MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::
   setFocusPolicy(Qt::ClickFocus);
   setFocus();
   create_menus();
-  bricks_.load_bricks(brick_prefix);
+  bricks_.load_bricks(env_.brick_prefix);
   create_panes();
   follow_document();
   file_watch_ = new FileWatch(doc_);
@@ -97,7 +99,7 @@ MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::
     if (state == Qt::ApplicationActive) check_file_later();
   });
   ToolSettings tools;
-  load_settings(doc_, selections_.zoom, start_file, &tools);
+  load_settings(doc_, selections_.zoom, env_, start_file, &tools);
   selections_.set_tool(tools.tool);
   selections_.set_mirror(static_cast<Mirror>(tools.mirror));
   update_tool_items();
@@ -106,7 +108,7 @@ MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::
   connect(&doc_.selection(), &CellSelection::changed, this, &MainWindow::update_edit_texts);
   // The load above is where the history starts.
   doc_.history().clear();
-  recovery_ = std::make_unique<RecoveryHooks>(doc_);
+  recovery_ = std::make_unique<RecoveryHooks>(doc_, env_.data_dir);
   set_zoom(selections_.zoom);
   update_board_menu();
   update_status();
@@ -116,7 +118,9 @@ MainWindow::MainWindow(const std::optional<std::string>& start_file, const std::
 }
 
 MainWindow::~MainWindow() {
-  if (platform::qt_backend().main_window == this) platform::qt_backend().main_window = nullptr;
+  if (platform::qt_backend().main_window != this) return;
+  platform::qt_backend().main_window = nullptr;
+  platform::qt_backend().pdb_name_block = new_pdb_name_block;
 }
 
 // The views (the board pane, the overview, the Bonus Flags dialog) follow
@@ -250,7 +254,7 @@ void MainWindow::create_panes() {
   brick_frame_ = sunken_frame(client_);
   palette_frame_ = sunken_frame(client_);
   tool_box_ = new ToolBox(doc_, selections_, this);
-  board_pane_ = new BoardPane(doc_, bricks_, selections_, *tool_box_, board_frame_);
+  board_pane_ = new BoardPane(doc_, bricks_, selections_, *tool_box_, env_.board_image, board_frame_);
   brick_picker_ = new BrickPicker(selections_, bricks_, brick_frame_);
   palette_picker_ = new PalettePicker(selections_, palette_frame_);
   for (QWidget* pane : {static_cast<QWidget*>(board_pane_), static_cast<QWidget*>(brick_picker_),
@@ -310,7 +314,7 @@ std::optional<int> MainWindow::command_of_key(QKeyCombination key) const {
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Pasted cells not yet dropped are part of the set to save.
   if (!shut_down_) tool_box_->finish();
-  if (!shut_down_ && ask_save(doc_) == platform::Answer::Cancel) {
+  if (!shut_down_ && ask_save(doc_, env_) == platform::Answer::Cancel) {
     event->ignore();
     return;
   }
@@ -353,7 +357,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 
 void MainWindow::open_dropped_file(const std::string& path) {
   if (shut_down_) return;
-  if (ask_save(doc_) == platform::Answer::Cancel) return;
+  if (ask_save(doc_, env_) == platform::Answer::Cancel) return;
   open_board_set_file(doc_, path);
 }
 
@@ -363,7 +367,7 @@ void MainWindow::shutdown_editor() {
   if (flags_dialog_) flags_dialog_->close();
   if (overview_window_) overview_window_->close();
   const ToolSettings tools{selections_.tool, static_cast<int>(selections_.mirror)};
-  save_settings(doc_, selections_.zoom, &tools);
+  save_settings(doc_, selections_.zoom, env_, &tools);
   delete file_watch_;
   file_watch_ = nullptr;
   // The boards go with a set of none; the history with them.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/environment.h"
 #include "document/board_document.h"
 #include "drawing/brick_images.h"
 #include "pane_tools/selections.h"
@@ -38,10 +39,11 @@ class MainWindow : public QMainWindow {
  public:
   // Runs the whole start-up: bricks, panes, settings, zoom, Board menu,
   // status, palette 0, the board. A start file (the command line's) is
-  // opened in place of the remembered one. `brick_prefix` says where the
-  // brick bitmaps are read from (tests point it at a folder of their own).
-  explicit MainWindow(const std::optional<std::string>& start_file = std::nullopt,
-                      const std::string& brick_prefix = default_brick_prefix);
+  // opened in place of the remembered one. The window keeps `env` and hands
+  // it on: its folders to the settings, the commands and the stores of
+  // backups and recovery copies, its bricks and board images to the panes,
+  // its name block to the PDB name dialog.
+  explicit MainWindow(Environment env, const std::optional<std::string>& start_file = std::nullopt);
   ~MainWindow() override;
 
   Document& document() { return doc_; }
@@ -161,6 +163,9 @@ class MainWindow : public QMainWindow {
   // Cells on the clipboard pasted over the board, not yet dropped.
   void paste_cells(const struct ClipCells& cells);
   void open_dropped_file(const std::string& path);
+
+  // First: what follows is made with it.
+  const Environment env_;
 
   QMenu* file_menu_ = nullptr;
   QMenu* edit_menu_ = nullptr;

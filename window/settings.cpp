@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -11,13 +10,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "board/board_set.h"
 #include "pane_tools/selections.h"
 #include "pane_tools/tool_registry.h"
 #include "document/board_document.h"
 #include "commands/document_commands.h"
+#include "commands/environment.h"
 #include "files/ini_file.h"
 #include "files/safe_file.h"
 
@@ -29,8 +28,6 @@ constexpr const char* key_zoom = "zoom";
 constexpr int default_zoom = 4;
 constexpr int lowest_zoom = 4;
 constexpr int highest_zoom = 12;
-
-std::optional<std::string> user_config_override;
 
 // Lines of a new settings file end as the system's text files do.
 #ifdef _WIN32
@@ -91,20 +88,16 @@ bool is_install_folder(const QString& dir) {
 
 }  // namespace
 
-std::string settings_path() {
-  const std::string dir = program_dir();
+std::string settings_path(const Environment& env) {
+  const std::string& dir = env.program_dir;
   if (dir.empty()) return {};
   const QString program_folder = QString::fromStdString(dir);
   if (!is_install_folder(program_folder) && folder_is_writable(program_folder))
     return dir + settings_file_name;
-  const QString config = user_config_override
-                             ? QString::fromStdString(*user_config_override)
-                             : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const QString& config = env.config_dir;
   if (config.isEmpty()) return {};
   return (config + "/" + settings_folder_name + "/" + settings_file_name).toStdString();
 }
-
-void set_user_config_dir_for_tests(std::optional<std::string> dir) { user_config_override = std::move(dir); }
 
 namespace {
 
@@ -124,9 +117,9 @@ int small_number(const std::optional<std::string>& value, int limit) {
 
 }  // namespace
 
-void load_settings(Document& doc, std::uint8_t& zoom, const std::optional<std::string>& start_file,
-                   ToolSettings* tools) {
-  const std::string path = settings_path();
+void load_settings(Document& doc, std::uint8_t& zoom, const Environment& env,
+                   const std::optional<std::string>& start_file, ToolSettings* tools) {
+  const std::string path = settings_path(env);
   // Without the program's folder nothing is read and no board is made,
   // unless a file was named at start.
   if (path.empty() && !start_file) return;
@@ -141,7 +134,7 @@ void load_settings(Document& doc, std::uint8_t& zoom, const std::optional<std::s
     const std::string remembered = ini_get(text, section_general, key_curfile).value_or("");
     if (!remembered.empty()) {
       doc.set_document(remembered);
-      reopen_board_set(doc);
+      reopen_board_set(doc, env);
     } else {
       new_board_set(doc);
     }
@@ -154,8 +147,8 @@ void load_settings(Document& doc, std::uint8_t& zoom, const std::optional<std::s
   }
 }
 
-void save_settings(const Document& doc, std::uint8_t zoom, const ToolSettings* tools) {
-  const std::string path = settings_path();
+void save_settings(const Document& doc, std::uint8_t zoom, const Environment& env, const ToolSettings* tools) {
+  const std::string path = settings_path(env);
   if (path.empty()) return;
 
   // The file is written back in the encoding it was found in, so that

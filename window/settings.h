@@ -6,6 +6,7 @@
 #include <string>
 
 class Document;
+struct Environment;
 
 inline constexpr const char* settings_file_name = "zelm-ed.ini";
 // The folder under the user's configuration folder that holds the file when
@@ -13,18 +14,14 @@ inline constexpr const char* settings_file_name = "zelm-ed.ini";
 inline constexpr const char* settings_folder_name = "zelm-ed";
 
 // Where the settings file lives, worked out afresh for each read and write:
-// beside the program when the program's folder can be written (a copy run
-// from any folder keeps its settings with it) and is not the folder the
-// build installs the program into; otherwise in the user's configuration
-// folder ($XDG_CONFIG_HOME/zelm-ed/zelm-ed.ini, ~/.config/zelm-ed when unset;
-// the local application data folder on Windows). Empty when the program's
-// folder cannot be had, and then nothing is read or written.
-std::string settings_path();
-
-// Tests put the user's configuration folder somewhere of their own (the
-// folder that holds "zelm-ed/zelm-ed.ini"); nullopt gives the system's back.
-// Windows finds that folder through the system, not the environment.
-void set_user_config_dir_for_tests(std::optional<std::string> dir);
+// beside the program (the environment's program_dir) when the program's
+// folder can be written (a copy run from any folder keeps its settings with
+// it) and is not the folder the build installs the program into; otherwise
+// in the environment's user configuration folder, as "zelm-ed/zelm-ed.ini"
+// ($XDG_CONFIG_HOME/zelm-ed/zelm-ed.ini, ~/.config/zelm-ed when unset; the
+// local application data folder on Windows). Empty when the program's folder
+// cannot be had, and then nothing is read or written.
+std::string settings_path(const Environment& env);
 
 // Reopens the remembered file or makes one blank board; sets zoom (a value
 // outside 4..12 or not a number gives 4). With a start file (the command
@@ -40,8 +37,8 @@ struct ToolSettings {
   int mirror = 0;
 };
 // With `tools`, also the tool and mirror, from the same read of the file.
-void load_settings(Document& doc, std::uint8_t& zoom, const std::optional<std::string>& start_file = std::nullopt,
-                   ToolSettings* tools = nullptr);
+void load_settings(Document& doc, std::uint8_t& zoom, const Environment& env,
+                   const std::optional<std::string>& start_file = std::nullopt, ToolSettings* tools = nullptr);
 // Writes curfile, zoom and, when given, the tool and mirror.
-void save_settings(const Document& doc, std::uint8_t zoom, const ToolSettings* tools = nullptr);
+void save_settings(const Document& doc, std::uint8_t zoom, const Environment& env, const ToolSettings* tools = nullptr);
 
