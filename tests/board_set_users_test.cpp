@@ -76,6 +76,10 @@ class BoardSetUsersTest : public ::testing::Test {
     put_file(folder + name, bytes);
     return folder + name;
   }
+  // A name not used before in this test: Wine lets go of a child's files a
+  // moment after the child has ended, so no file a child had is reused.
+  int names = 0;
+  std::string fresh(const std::string& name) { return std::to_string(++names) + "-" + name; }
   // A document that holds `before` as the file before.zbd.
   void load_before(Document& doc) {
     doc.replace({});
@@ -89,11 +93,15 @@ class BoardSetUsersTest : public ::testing::Test {
   };
   Run tool(const std::vector<std::string>& args) {
     Run r;
-    const fs::path out = folder + ".out", err = folder + ".err";
+    const fs::path out = folder + fresh("out"), err = folder + fresh("err");
     r.status = run_program(ZELM_TOOL, args, {}, out, err);
+    // A Windows program's lines end in CR LF; the checks compare the text.
+    // One pass: the text of the largest set has a million lines.
     for (auto [path, text] : {std::pair{&out, &r.out}, std::pair{&err, &r.err}}) {
-      *text = file_bytes(*path).value_or("");
-      for (std::size_t at; (at = text->find("\r\n")) != std::string::npos;) text->erase(at, 1);
+      const std::string raw = file_bytes(*path).value_or("");
+      text->clear();
+      for (std::size_t i = 0; i < raw.size(); ++i)
+        if (raw[i] != '\r' || i + 1 == raw.size() || raw[i + 1] != '\n') *text += raw[i];
     }
     return r;
   }
@@ -147,9 +155,9 @@ class BoardSetUsersTest : public ::testing::Test {
   // prints them (a count of 0 as that count, with a comment) and build
   // gives back the bytes they came from.
   void expect_tool(const std::string& path, const Model& want) {
-    fs::remove(folder + "out.bin");
+    const std::string out = folder + fresh("out.bin");
     const Run info = tool({"info", path});
-    const Run exported = tool({"export", path, folder + "out.bin"});
+    const Run exported = tool({"export", path, out});
     const Run text = tool({"text", path});
     if (want.result != ReadResult::Read) {
       const std::string line = "zelm-tool: " + path + ": " + tool_words(want.result) + "\n";
@@ -158,19 +166,20 @@ class BoardSetUsersTest : public ::testing::Test {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, line);
       }
-      EXPECT_FALSE(fs::exists(folder + "out.bin"));
+      EXPECT_FALSE(fs::exists(out));
       return;
     }
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_EQ(info.out, info_of(want));
     EXPECT_EQ(exported.status, 0) << exported.err;
-    EXPECT_EQ(file_bytes(folder + "out.bin"), count(static_cast<unsigned>(want.boards())) + want.blocks);
+    EXPECT_EQ(file_bytes(out), count(static_cast<unsigned>(want.boards())) + want.blocks);
     ASSERT_EQ(text.status, 0) << text.err;
     const std::size_t counted = want.counted_none ? 0 : want.boards();
     EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "zelmor-boards " + std::to_string(counted));
-    const Run build = tool({"build", file("case.txt", text.out), folder + "built.zbd"});
+    const std::string built = folder + fresh("built.zbd");
+    const Run build = tool({"build", file(fresh("case.txt"), text.out), built});
     EXPECT_EQ(build.status, 0) << build.err;
-    EXPECT_EQ(file_bytes(folder + "built.zbd"), count(static_cast<unsigned>(counted)) + (counted ? want.blocks : ""));
+    EXPECT_EQ(file_bytes(built), count(static_cast<unsigned>(counted)) + (counted ? want.blocks : ""));
   }
 };
 
@@ -178,13 +187,13 @@ TEST_F(BoardSetUsersTest, EveryUserReadsEachFileAsTheReaderDoes) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
     const Model want = model(c);
-    const std::string path = file(c.database ? "case.pdb" : "case.zbd", c.file);
+    const std::string path = file(fresh(c.database ? "case.pdb" : "case.zbd"), c.file);
     std::vector<Board> boards;
     ASSERT_EQ(read_board_set_file(path, boards).result, want.result);
     expect_open(path, c.database, want);
     if (!c.database) {
       // The binary export is imported as the same bytes.
-      expect_open(file("case.bin", c.file), true, want);
+      expect_open(file(fresh("case.bin"), c.file), true, want);
       // The document's file is never a database.
       expect_watch(c.file, want);
     }
