@@ -1,9 +1,10 @@
 // Load and save of the largest board set a file can hold (65535 boards,
-// 7.2 MB), beside its floor: a raw read and write of the same bytes through
-// the same kind of streams. Prints the time ratio (target: at most 1.5) and the
-// memory of a loaded set beyond the process's base, as a ratio to the file's
-// size (target: at most 1.2). A board in memory is its block of the file, so
-// a load is one read into the set and a save one write out of it.
+// 7.2 MB), through the editor's own reader and writer, beside its floor: a
+// raw read and write of the same bytes through file streams. Prints the
+// time ratio (target: at most 1.5) and the memory of a loaded set beyond the
+// process's base, as a ratio to the file's size (target: at most 1.2). A
+// board in memory is its block of the file, so a load reads straight into
+// the set and a save is one write out of it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -19,6 +20,7 @@
 
 #include "board/board_set.h"
 #include "files/board_set_file.h"
+#include "files/board_set_read.h"
 
 namespace {
 
@@ -48,10 +50,7 @@ void make_fixture() {
 void BM_LoadSave(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<Board> boards;
-    {
-      std::ifstream in(source, std::ios::binary);
-      if (read_board_set(in, boards) != ReadResult::Read) state.SkipWithError("the fixture did not load");
-    }
+    if (!read_board_set_file(source.string(), boards).ok()) state.SkipWithError("the fixture did not load");
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!write_board_set(out, boards)) state.SkipWithError("the set was not written");
     out.close();
@@ -116,10 +115,7 @@ void measure_memory() {
   const long rss_before = status_kb("VmRSS");
   const std::size_t heap_before = mallinfo2().uordblks;
   std::vector<Board> boards;
-  {
-    std::ifstream in(source, std::ios::binary);
-    if (read_board_set(in, boards) != ReadResult::Read) std::abort();
-  }
+  if (!read_board_set_file(source.string(), boards).ok()) std::abort();
   const std::size_t heap_after = mallinfo2().uordblks;
   const long peak = status_kb("VmHWM");
   const double held = static_cast<double>(heap_after - heap_before);

@@ -1,10 +1,10 @@
 #include "commands/backup_commands.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "document/board_document.h"
 #include "files/board_set_file.h"
+#include "files/board_set_read.h"
 #include "keeping/backup_store.h"
 #include "commands/document_commands.h"
 #include "commands/environment.h"
@@ -33,8 +33,10 @@ void restore_backup(Document& doc, const Environment& env, QWidget* owner) {
   if (!chosen) return;
   // Read before the save prompt: a save that its Yes starts keeps a backup
   // too, and may drop the oldest, the one chosen.
-  QFile backup(*chosen);
-  const QByteArray bytes = backup.open(QIODevice::ReadOnly) ? backup.readAll() : QByteArray();
+  std::vector<Board> boards;
+  const BoardSetRead read =
+      read_board_set_file(chosen->toStdString(), boards, {.room = doc.room(), .kind = FileKind::board_set});
   if (ask_save(doc, env) == platform::Answer::Cancel) return;
-  if (!open_as_modified(doc, bytes, file)) platform::show_error(msg_bad_file);
+  if (read.ok()) open_as_modified(doc, std::move(boards), file);
+  else platform::show_error(msg_bad_file);
 }

@@ -1,21 +1,16 @@
 #include "commands/document_commands.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <cctype>
-#include <array>
-#include <istream>
 #include <sstream>
-#include <streambuf>
 
 #include "board/board_set.h"
-#include "files/board_blocks.h"
 #include "files/board_set_file.h"
+#include "files/board_set_read.h"
 #include "files/pdb_export.h"
-#include "files/pdb_import.h"
 #include "document/board_document.h"
 #include "keeping/file_watch.h"
 #include "commands/backup_commands.h"
@@ -83,48 +78,18 @@ std::string board_set_bytes(const Document& doc) {
 // Writes the whole set into the open file.
 bool write_to(TargetFile& file, const Document& doc) { return file.commit(board_set_bytes(doc)); }
 
-// A stream over an open device, for the board set reader.
-class DeviceBuffer : public std::streambuf {
- public:
-  explicit DeviceBuffer(QIODevice& device) : device_(device) {}
-
- protected:
-  int_type underflow() override {
-    const qint64 n = device_.read(buffer_.data(), static_cast<qint64>(buffer_.size()));
-    if (n <= 0) return traits_type::eof();
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
-    return traits_type::to_int_type(buffer_[0]);
-  }
-  // Large reads go straight from the device, past the buffer.
-  std::streamsize xsgetn(char* s, std::streamsize n) override {
-    std::streamsize got = std::min<std::streamsize>(n, egptr() - gptr());
-    std::copy(gptr(), gptr() + got, s);
-    gbump(static_cast<int>(got));
-    if (got < n) {
-      const qint64 more = device_.read(s + got, n - got);
-      if (more > 0) got += more;
-    }
-    return got;
-  }
-
- private:
-  QIODevice& device_;
-  std::array<char, 4096> buffer_{};
-};
-
 enum class FileResult { NotOpened, Rejected, Read };
 
 // Takes what the reader found into the document: the boards of a good file;
 // a cut file's message and one blank board with no file; a set that could
 // not be had leaves no board and no file (the message said why). A count
-// that cannot be read changes nothing.
-FileResult take_read(Document& doc, ReadResult result, std::vector<Board> boards) {
-  switch (result) {
+// that cannot be read changes nothing, and a file that cannot be read
+// counts as one that cannot be opened.
+FileResult take_read(Document& doc, const BoardSetRead& read, std::vector<Board> boards) {
+  switch (read.result) {
     case ReadResult::Read:
       doc.replace(std::move(boards));
       return FileResult::Read;
-    case ReadResult::NoCount:
-      return FileResult::Rejected;
     case ReadResult::Cut:
       platform::show_error(msg_bad_file);
       doc.new_blank();
@@ -136,20 +101,24 @@ FileResult take_read(Document& doc, ReadResult result, std::vector<Board> boards
       doc.replace({});
       doc.set_document("");
       return FileResult::Rejected;
+    case ReadResult::Unreadable:
+      return FileResult::NotOpened;
+    case ReadResult::NoCount:
+    case ReadResult::TooLarge:
+    case ReadResult::NotDatabase:
+      return FileResult::Rejected;
   }
   return FileResult::Rejected;
 }
 
-// Reads the board set file at `path`. Only a regular file is opened: a pipe,
-// socket or device could block the open or the reading without end, and a
-// folder holds no board set.
+// Reads the board set file at `path`, whatever its name. Only a regular
+// file is opened: a pipe, socket or device could block the open or the
+// reading without end, and a folder holds no board set.
 FileResult read_file(Document& doc, const std::string& path) {
-  if (path.empty()) return FileResult::NotOpened;
-  QFile file(QString::fromStdString(path));
-  if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return FileResult::NotOpened;
-  DeviceBuffer buffer(file);
-  std::istream in(&buffer);
-  return load_board_set(doc, in) ? FileResult::Read : FileResult::Rejected;
+  if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile()) return FileResult::NotOpened;
+  std::vector<Board> boards;
+  const BoardSetRead read = read_board_set_file(path, boards, {.room = doc.room(), .kind = FileKind::board_set});
+  return take_read(doc, read, std::move(boards));
 }
 
 // The files that Open imports as a new document instead of opening them: a
@@ -164,43 +133,39 @@ Import import_kind(const std::string& path) {
   return Import::None;
 }
 
-// Reads an import whole and checks it before anything changes: the boards'
-// bytes as a board set file, or a message naming the file and what is wrong.
-// nullopt with no message when the file cannot be opened, as for Open.
-std::optional<std::string> import_bytes(const std::string& path, Import kind, std::string& message) {
-  QFile file(QString::fromStdString(path));
-  if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray data = file.read(static_cast<qint64>(max_board_file_bytes) + 1);
-  std::string why;
-  std::string bytes;
-  BoardBlocks checked;
-  if (data.size() > static_cast<qint64>(max_board_file_bytes)) why = "The file is too large to hold a board set.";
-  else if (kind == Import::Pdb) pdb_board_record(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), bytes, why);
-  else bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
-  if (why.empty() && !parse_board_set_bytes(bytes, checked, why)) bytes.clear();
-  if (!why.empty()) {
-    // The core's reasons are phrases; the message shows a sentence.
-    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
-    if (why.back() != '.') why += '.';
-    message = std::string(kind == Import::Pdb ? msg_not_board_database : msg_bad_file) + "\n\n" +
-              QDir::toNativeSeparators(QString::fromStdString(path)).toStdString() + "\n" + why;
-    return std::nullopt;
-  }
-  return bytes;
+// Why an import is refused, as the sentence under the message.
+std::string import_failure(const BoardSetRead& read) {
+  std::string why =
+      read.result == ReadResult::TooLarge ? "The file is too large to hold a board set." : read_failure_text(read);
+  // The core's reasons are phrases; the message shows a sentence.
+  why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+  if (why.back() != '.') why += '.';
+  return why;
 }
 
 // Opens the boards of an import as a new document with unsaved changes and
-// no file, so that Save asks for a board set file. A file that is not what
-// it claims is named in a message, and nothing changes.
+// no file, so that Save asks for a board set file. The file is read whole
+// and checked before anything changes: one that is not what it claims is
+// named in a message with what is wrong, and nothing changes; one that
+// cannot be opened changes nothing, as for Open.
 void import_board_set(Document& doc, const std::string& path, Import kind) {
-  std::string message;
-  const std::optional<std::string> bytes = import_bytes(path, kind, message);
-  if (!bytes) {
-    if (!message.empty()) platform::show_error(message);
+  if (!QFileInfo(QString::fromStdString(path)).isFile()) return;
+  std::vector<Board> boards;
+  const BoardSetRead read = read_board_set_file(
+      path, boards, {.room = doc.room(), .kind = kind == Import::Pdb ? FileKind::database : FileKind::board_set});
+  if (read.result == ReadResult::Unreadable) return;
+  if (read.result == ReadResult::NoMemory) {
+    take_read(doc, read, {});
+    keep_a_board(doc);
     return;
   }
-  std::istringstream in(*bytes);
-  if (!load_board_set(doc, in)) return;
+  if (!read.ok()) {
+    platform::show_error(std::string(kind == Import::Pdb ? msg_not_board_database : msg_bad_file) + "\n\n" +
+                         QDir::toNativeSeparators(QString::fromStdString(path)).toStdString() + "\n" +
+                         import_failure(read));
+    return;
+  }
+  take_read(doc, read, std::move(boards));
   // No file, and unsaved changes that undo never takes back: the boards are
   // saved nowhere yet.
   doc.set_document("");
@@ -210,10 +175,10 @@ void import_board_set(Document& doc, const std::string& path, Import kind) {
 
 }  // namespace
 
-bool load_board_set(Document& doc, std::istream& in) {
+bool load_board_set(Document& doc, std::string_view bytes) {
   std::vector<Board> boards;
-  const ReadResult result = read_board_set(in, boards, doc.room());
-  return take_read(doc, result, std::move(boards)) == FileResult::Read;
+  const BoardSetRead read = read_board_set(bytes, boards, {.room = doc.room()});
+  return take_read(doc, read, std::move(boards)) == FileResult::Read;
 }
 
 void keep_a_board(Document& doc) {

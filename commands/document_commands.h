@@ -1,8 +1,8 @@
 #pragma once
 // The commands that act on the document as a whole, and the save prompt.
-#include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -56,11 +56,11 @@ void open_board_set(Document& doc, const Environment& env);  // after ask_save
 // nothing, a file the reader rejects is not adopted.
 void open_board_set_file(Document& doc, const std::string& path);
 void reopen_board_set(Document& doc, const Environment& env);
-// Reads a board set from `in` into the document as Open does, leaving the
+// Reads board set file bytes into the document as Open does, leaving the
 // file's name to the caller: true with the boards read; a count that cannot
 // be read changes nothing; a cut file is said and leaves one blank board and
 // no file; boards that cannot be had are said and leave none and no file.
-bool load_board_set(Document& doc, std::istream& in);
+bool load_board_set(Document& doc, std::string_view bytes);
 // A document that a rejected file or a lack of memory left without a board
 // goes on with one blank board and no file (the message when even that
 // board cannot be made).

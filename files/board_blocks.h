@@ -4,7 +4,6 @@
 // two or three sets at a time, without the editor's one linked set.
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <memory>
 #include <new>
 #include <utility>
@@ -37,15 +36,6 @@ struct UninitialisedAllocator : std::allocator<T> {
 // New elements of resize() hold no defined bytes until written.
 using BoardBlocks = std::vector<BoardBlock, UninitialisedAllocator<BoardBlock>>;
 static_assert(sizeof(BoardBlock) == board_block_bytes, "blocks lie back to back, as in the file");
-
-// The boards of board set file bytes, read as the editor reads a file: the
-// count, then that many blocks; bytes after the last block do not matter. A
-// count of 0 gives one blank board, as the editor opens it; `counted_none`
-// (when given) tells such a file from one that holds a blank board, so that
-// the text form can give its bytes back. On failure returns false with the
-// reason in `why`.
-bool parse_board_set_bytes(std::string_view bytes, BoardBlocks& boards, std::string& why,
-                           bool* counted_none = nullptr);
 
 // The one board that the editor makes of a file that counts no boards:
 // both header bytes and every cell 0xFF.

@@ -1,27 +1,15 @@
 #pragma once
 // The board set file: a 2-byte big-endian board count, then per board its
 // reserved byte, its bonus flags and its 108 cells row by row. A board in
-// memory is its block, so a set is read with one read and written with one
-// write. Nothing here shows a message: the reader says what it found.
+// memory is its block, so a set is written with one write. The one reader
+// of such files is files/board_set_read.h. Nothing here shows a message.
 #include <cstdint>
-#include <istream>
 #include <ostream>
 #include <vector>
 
 #include "board/board_set.h"
 
 inline constexpr const char* msg_bad_file = "That's not a good file, chief.";
-
-enum class ReadResult {
-  Read,      // the file's boards (a count of 0 gives one blank board)
-  NoCount,   // not even the count could be read
-  Cut,       // the file ends before its last board
-  NoMemory,  // the boards could not be had
-};
-
-// Reads a whole set into `boards` (replaced only on Read). `room` is how
-// many boards may be made; a larger count gives NoMemory.
-ReadResult read_board_set(std::istream& in, std::vector<Board>& boards, long room = max_file_boards);
 
 // Writes the whole set. Returns false without writing a byte when the set
 // holds more boards than the count field can name, and false when a write

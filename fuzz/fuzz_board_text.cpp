@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/board_blocks.h"
+#include "files/board_set_read.h"
 #include "files/board_text.h"
 #include "files/pdb_import.h"
 #include "fuzz_check.h"
@@ -20,10 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BoardBlocks boards, back;
 
   if (data[0] % 2 == 0) {
-    bool counted_none = false;
-    if (parse_board_set_bytes(rest, boards, why, &counted_none)) {
+    if (const BoardSetRead read = read_board_set(rest, boards); read.ok()) {
       // A count of 0 is one blank board, and its text gives the count back.
-      if (counted_none) {
+      if (read.counted_none) {
         FUZZ_CHECK(boards.size() == 1 && boards[0] == blank_block());
         boards.clear();
       }

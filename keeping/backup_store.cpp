@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "files/board_set_file.h"
+#include "files/board_set_read.h"
 #include "files/safe_file.h"
 
 namespace {
@@ -26,17 +26,13 @@ QDateTime time_of(const QString& name) {
   return t;
 }
 
-// The board count of a backup that holds a whole board set (its first two
-// bytes, high byte first, and a block for each board); -1 for a file that
-// cannot be read or is cut short, which Restore could not open.
+// The boards that Restore opens of a backup, read as Restore reads it (a
+// count of 0 is one blank board); -1 for a file that cannot be read or is
+// cut short, which Restore could not open.
 int board_count_of(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray head = f.read(2);
-  if (head.size() < 2) return -1;
-  const int count = (static_cast<unsigned char>(head[0]) << 8) | static_cast<unsigned char>(head[1]);
-  if (f.size() < board_count_bytes + qint64(board_block_bytes) * count) return -1;
-  return count;
+  BoardBlocks boards;
+  if (!read_board_set_file(path.toStdString(), boards, {.kind = FileKind::board_set}).ok()) return -1;
+  return static_cast<int>(boards.size());
 }
 
 // The folder's backups, oldest first (by name, which is the time they were kept).

@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "board/board_set.h"
 #include "document/board_document.h"
-#include "files/board_set_file.h"
+#include "files/board_set_read.h"
 #include "platform/platform.h"
 
 namespace {
@@ -173,10 +173,14 @@ void FileWatch::settled() {
     noticed_ = now;
     return;
   }
+  // Read as Open reads the file: the bytes held are all that a board set
+  // can take up, and any after its last block do not matter.
   std::vector<Board> boards;
-  std::istringstream in(bytes.toStdString());
-  const bool board_set = now.exists && static_cast<std::size_t>(bytes.size()) <= max_board_file_bytes &&
-                         read_board_set(in, boards, doc_.room()) == ReadResult::Read;
+  const bool board_set =
+      now.exists &&
+      read_board_set(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), boards,
+                     {.room = doc_.room()})
+          .ok();
   if (!board_set) {
     // Gone, or cut short: the new bytes may still come.
     if (changing_.elapsed() < timing_.grace_ms) return;

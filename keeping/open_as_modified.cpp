@@ -1,18 +1,8 @@
 #include "keeping/open_as_modified.h"
 
-#include <sstream>
-#include <vector>
-
 #include "document/board_document.h"
-#include "files/board_set_file.h"
 
-bool open_as_modified(Document& doc, const QByteArray& bytes, const std::string& path, int current) {
-  const std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  // Read whole first: a damaged copy must not leave the editor between the
-  // old boards and the new, nor with the blank board a cut file gives.
-  std::istringstream in(text);
-  std::vector<Board> boards;
-  if (read_board_set(in, boards, doc.room()) != ReadResult::Read) return false;
+void open_as_modified(Document& doc, std::vector<Board> boards, const std::string& path, int current) {
   doc.replace(std::move(boards));
   // The new history's clean state is one that no undo reaches: these boards
   // are not what the file holds.
@@ -20,5 +10,4 @@ bool open_as_modified(Document& doc, const QByteArray& bytes, const std::string&
   doc.set_document(path);
   doc.history().resetClean();
   doc.mark_modified();
-  return true;
 }

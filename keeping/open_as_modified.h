@@ -1,13 +1,16 @@
 #pragma once
-// Board set file bytes that come from elsewhere than the document's file (a
-// backup, a recovery copy) opened as the document of that file with unsaved
+// A board set that comes from elsewhere than the document's file (a backup,
+// a recovery copy) opened as the document of that file with unsaved
 // changes: nothing is written until the user saves.
-#include <QByteArray>
 #include <string>
+#include <vector>
+
+#include "board/board_set.h"
 
 class Document;
 
-// False, with nothing changed, when the bytes are not a whole board set.
-// The board `current` is made current (-1, or one beyond the set: the
-// last, as after Open).
-bool open_as_modified(Document& doc, const QByteArray& bytes, const std::string& path, int current = -1);
+// The caller reads the boards whole first (files/board_set_read.h): a
+// damaged copy must not leave the editor between the old boards and the
+// new, nor with the blank board a cut file gives. The board `current` is
+// made current (-1, or one beyond the set: the last, as after Open).
+void open_as_modified(Document& doc, std::vector<Board> boards, const std::string& path, int current = -1);

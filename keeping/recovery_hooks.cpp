@@ -5,6 +5,7 @@
 #include "document/board_document.h"
 #include "platform/platform.h"
 #include "keeping/board_snapshot.h"
+#include "files/board_set_read.h"
 #include "keeping/open_as_modified.h"
 
 std::string recovery_offer_text(const RecoverySnapshot& copy, const QDate& today) {
@@ -117,11 +118,16 @@ void RecoveryHooks::offer_leftovers() {
       store_.set_aside(leftover);
       continue;
     }
-    if (!open_as_modified(doc_, leftover.copy.bytes, leftover.copy.document.toStdString(), leftover.copy.current)) {
+    const QByteArray& bytes = leftover.copy.bytes;
+    std::vector<Board> boards;
+    if (!read_board_set(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), boards,
+                        {.room = doc_.room()})
+             .ok()) {
       platform::show_error("That recovery copy can't be read, chief.");
       store_.set_aside(leftover);
       continue;
     }
+    open_as_modified(doc_, std::move(boards), leftover.copy.document.toStdString(), leftover.copy.current);
     // This run's own copy is on the disk before the old one goes, so that
     // a crash now loses nothing.
     keeper_.keep_now();

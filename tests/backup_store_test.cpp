@@ -83,6 +83,19 @@ TEST_F(BackupStoreTest, TwoFilesOfOneNameInTwoFoldersKeepTheirOwnBackups) {
   EXPECT_EQ(read(store.list(b).front().path), board_set(2, "b"));
 }
 
+// The list counts the boards that Restore opens: a file that counts no
+// boards opens as one blank board.
+TEST_F(BackupStoreTest, TheListCountsTheBoardsThatRestoreOpens) {
+  QString file;
+  for (int count : {0, 1, 3}) {
+    file = write("castle.zbd", board_set(count, "v" + QByteArray::number(count)));
+    ASSERT_TRUE(store.keep(file)) << count;
+  }
+  QList<int> counts;
+  for (const Backup& backup : store.list(file)) counts << backup.board_count;
+  EXPECT_EQ(counts, (QList<int>{3, 1, 1}));
+}
+
 TEST_F(BackupStoreTest, NothingToKeepOrNowhereToKeepItSaysNoAndThrowsNothing) {
   const QString file = write("castle.zbd", board_set(1));
   // A data folder that is a file: no folder can be made under it, for root too.

@@ -8,6 +8,7 @@
 #include "files/board_block.h"
 #include "files/board_blocks.h"
 #include "files/board_set_file.h"
+#include "files/board_set_read.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ class BoardFileTest : public ::testing::Test {
   std::vector<Board> boards;
 
   ReadResult load(const Bytes& bytes, long room = max_file_boards) {
-    std::istringstream in(bytes);
-    return read_board_set(in, boards, room);
+    return read_board_set(bytes, boards, {.room = room}).result;
   }
   Bytes save() {
     std::ostringstream out;
@@ -50,9 +50,9 @@ TEST_F(BoardFileTest, CountZeroLoadsOneBlankBoardThatSavesAs112Bytes) {
   EXPECT_EQ(save(), count(1) + block(0xFF, 0xFF));
 }
 
-// The byte parser of the command-line tools reads a file as the editor's
-// reader does: the same boards, a count of 0 among them, or a refusal.
-TEST_F(BoardFileTest, TheToolsByteParserReadsEveryFileAsTheEditorDoes) {
+// The command-line tools' plain blocks read a file as the editor's set
+// does: the same boards, a count of 0 among them, or a refusal.
+TEST_F(BoardFileTest, TheToolsBlocksReadEveryFileAsTheEditorDoes) {
   const std::vector<Bytes> files = {
       count(0),
       count(0) + block(1, 2, 0x10),  // a count of 0 reads no bytes after it
@@ -66,10 +66,9 @@ TEST_F(BoardFileTest, TheToolsByteParserReadsEveryFileAsTheEditorDoes) {
     SCOPED_TRACE(file.size());
     const bool editor_reads = load(file) == ReadResult::Read;
     BoardBlocks parsed;
-    std::string why;
-    bool counted_none = false;
-    ASSERT_EQ(parse_board_set_bytes(file, parsed, why, &counted_none), editor_reads) << why;
-    EXPECT_EQ(counted_none, editor_reads && file[0] == 0 && file[1] == 0);
+    const BoardSetRead read = read_board_set(file, parsed);
+    ASSERT_EQ(read.ok(), editor_reads) << read_failure_text(read);
+    EXPECT_EQ(read.counted_none, editor_reads && file[0] == 0 && file[1] == 0);
     if (!editor_reads) continue;
     ASSERT_EQ(parsed.size(), boards.size());
     for (std::size_t i = 0; i < parsed.size(); ++i) EXPECT_TRUE(parsed[i] == block_of_board(boards[i])) << i;

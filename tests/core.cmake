@@ -1,6 +1,7 @@
 # The core's suites: no Qt, no display.
 zelm_add_test(board_tests SOURCES board_set_test.cpp cell_codes_test.cpp board_tools_test.cpp LIBS zelm_files zelm_platform)
-zelm_add_test(file_tests SOURCES board_file_test.cpp pdb_export_test.cpp set_tools_test.cpp LIBS zelm_files zelm_platform)
+zelm_add_test(file_tests SOURCES board_file_test.cpp board_set_read_test.cpp pdb_export_test.cpp set_tools_test.cpp
+  LIBS zelm_files zelm_platform)
 zelm_add_test(document_tests SOURCES ini_file_test.cpp LIBS zelm_files zelm_platform)
 if(ZELM_BUILD_GUI)
   zelm_add_test(document_object_tests SOURCES document_test.cpp document_tools_test.cpp LIBS zelm_document Qt6::Test)

@@ -892,10 +892,7 @@ std::string block(std::uint8_t reserved, std::uint8_t flags, std::uint8_t fill =
 
 std::string count(unsigned n) { return {static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)}; }
 
-bool load(Document& doc, const std::string& bytes) {
-  std::istringstream in(bytes);
-  return load_board_set(doc, in);
-}
+bool load(Document& doc, const std::string& bytes) { return load_board_set(doc, bytes); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "board/board_set.h"
 #include "board/cell_codes.h"
 #include "files/board_set_file.h"
+#include "files/board_set_read.h"
 #include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
 #include "pane_tools/tool_box.h"
@@ -59,9 +60,8 @@ TEST_F(RenderTest, OneBoardEqualsThePane) {
     ASSERT_EQ(rendered.size(), QSize(36 * z, 24 * z));
 
     // The editor at the same zoom and palette, showing board 1.
-    std::istringstream in(board_file(3));
     std::vector<Board> boards;
-    ASSERT_EQ(read_board_set(in, boards), ReadResult::Read);
+    ASSERT_EQ(read_board_set(board_file(3), boards).result, ReadResult::Read);
     Document doc;
     doc.replace(boards);
     doc.go_to(1);

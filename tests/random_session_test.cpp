@@ -50,6 +50,7 @@
 #include "board/board_tools.h"
 #include "files/board_blocks.h"
 #include "files/board_set_file.h"
+#include "files/board_set_read.h"
 #include "files/pdb_import.h"
 #include "drawing/board_drawing.h"
 #include "panes/board_pane.h"
@@ -308,7 +309,10 @@ struct Model {
     const bool pdb = import_kind(path) == "pdb";
     std::string record = bytes, why;
     BoardBlocks boards;
-    if ((!pdb || pdb_board_record(bytes, record, why)) && parse_board_set_bytes(record, boards, why)) {
+    BoardSetRead read;
+    if (pdb && !pdb_board_record(bytes, record, why)) read.result = ReadResult::NotDatabase;
+    else if (read = read_board_set(record, boards); !read.ok()) why = read_failure_text(read);
+    if (read.ok()) {
       ++reads;
       count = boards.empty() ? 1 : static_cast<int>(boards.size());
       position = count - 1;

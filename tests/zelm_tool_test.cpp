@@ -27,6 +27,7 @@
 
 #include "board/board_set.h"
 #include "files/board_set_file.h"
+#include "files/board_set_read.h"
 #include "files/pdb_export.h"
 #include "platform/scripted_platform.h"
 #include "tests/child_process.h"
@@ -200,9 +201,8 @@ class ZelmToolTest : public ::testing::Test {
 Bytes expected_pdb(const Bytes& file, const std::string& name, std::int64_t seconds) {
   static std::int64_t fixed;
   fixed = seconds;
-  std::istringstream in(file);
   std::vector<Board> boards;
-  EXPECT_EQ(read_board_set(in, boards), ReadResult::Read);
+  EXPECT_EQ(read_board_set(file, boards).result, ReadResult::Read);
   std::ostringstream out;
   export_pdb(out, boards, make_pdb_name_block(name), [] { return fixed; });
   return out.str();

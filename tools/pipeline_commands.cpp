@@ -23,12 +23,13 @@ namespace {
 // Loads a set for a command; a file that cannot be read gets one line on
 // standard error, naming it as `shown` (by default its path), and the status
 // `status`.
-bool load(const std::string& path, BoardBlocks& boards, int status, int& failed, tool_files::BlocksLoad* how = nullptr,
-          const std::string& shown = {}) {
-  std::string why;
-  tool_files::BlocksLoad plain;
-  if (tool_files::load_board_blocks(path, boards, why, how ? *how : plain)) return true;
-  failed = file_error(shown.empty() ? (path == "-" ? "standard input" : path) : shown, why, status);
+bool load(const std::string& path, BoardBlocks& boards, int status, int& failed, BoardSetRead* how = nullptr,
+          const ReadOptions& options = {}, const std::string& shown = {}) {
+  const BoardSetRead read = tool_files::load_board_blocks(path, boards, options);
+  if (how) *how = read;
+  if (read.ok()) return true;
+  failed = file_error(shown.empty() ? (path == "-" ? "standard input" : path) : shown,
+                      read_failure_text(read), status);
   return false;
 }
 
@@ -76,7 +77,7 @@ int run_text(const std::vector<std::string>& args) {
       args);
   if (!a.ok()) return usage_error(a.error);
   BoardBlocks boards;
-  tool_files::BlocksLoad how;
+  BoardSetRead how;
   int failed = exit_failure;
   if (!load(a.operands[0], boards, exit_failure, failed, &how)) return failed;
   // A file that counts no boards prints as that count, with a comment that
@@ -106,7 +107,7 @@ int run_build(const std::vector<std::string>& args) {
       parse_arguments({.command = "build", .operands = {"TEXT", "OUT"}, .missing = "missing TEXT or OUT"}, args);
   if (!a.ok()) return usage_error(a.error);
   const std::string &in_path = a.operands[0], &out_path = a.operands[1];
-  if (tool_files::is_pdb_path(out_path)) return usage_error("build: OUT is a board set file; make a .pdb with export");
+  if (names_board_database(out_path)) return usage_error("build: OUT is a board set file; make a .pdb with export");
 
   BoardTextReader reader;
   std::string why;
@@ -175,7 +176,7 @@ int run_merge(const std::vector<std::string>& args) {
   const std::vector<std::string>& files = a.operands;
   const std::optional<std::string> out_path = a.value("-o");
   if (!out_path) return usage_error("merge: missing -o OUT");
-  if (tool_files::is_pdb_path(*out_path))
+  if (names_board_database(*out_path))
     return usage_error("merge: OUT is a board set file; make a .pdb of it with export");
   // Version control merges temporary copies of a pack; --path names the
   // pack itself in every message.
@@ -186,10 +187,9 @@ int run_merge(const std::vector<std::string>& args) {
   BoardBlocks base, ours, theirs;
   int failed = exit_usage;
   // A base of no bytes is no boards: both sides added the pack.
-  tool_files::BlocksLoad base_load{.empty_file_is_empty_set = true};
-  if (!load(files[0], base, exit_usage, failed, &base_load, shown("base")) ||
-      !load(files[1], ours, exit_usage, failed, nullptr, shown("ours")) ||
-      !load(files[2], theirs, exit_usage, failed, nullptr, shown("theirs")))
+  if (!load(files[0], base, exit_usage, failed, nullptr, {.empty_is_no_boards = true}, shown("base")) ||
+      !load(files[1], ours, exit_usage, failed, nullptr, {}, shown("ours")) ||
+      !load(files[2], theirs, exit_usage, failed, nullptr, {}, shown("theirs")))
     return failed;
   const MergeResult result = merge_sets(base, ours, theirs);
   if (const int saved = save_blocks(*out_path, result.merged, exit_usage, pack ? *pack : std::string());

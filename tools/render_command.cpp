@@ -11,6 +11,7 @@
 #include "board/board_set.h"
 #include "board/cell_codes.h"
 #include "files/board_set_file.h"
+#include "files/board_set_read.h"
 #include "drawing/board_drawing.h"
 #include "drawing/brick_images.h"
 #include "pane_tools/selections.h"
@@ -102,10 +103,9 @@ int run_render(const std::vector<std::string>& args) {
   }
   const RenderRequest& r = std::get<RenderRequest>(parsed);
 
-  std::string why;
   std::vector<Board> boards;
-  if (!tool_files::load_board_set_file(r.in, boards, why)) {
-    fail(r.in, why);
+  if (const BoardSetRead read = read_board_set_file(r.in, boards); !read.ok()) {
+    fail(r.in, read_failure_text(read));
     return 1;
   }
   platform::ConsoleBackend& console = platform::console_backend();
@@ -160,6 +160,7 @@ int run_render(const std::vector<std::string>& args) {
   }
 
   // Written whole or not at all.
+  std::string why;
   QByteArray png;
   QBuffer buffer(&png);
   if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {

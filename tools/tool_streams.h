@@ -1,40 +1,17 @@
 #pragma once
-// Streams over zelm-tool's files, and the loading and saving that the
-// commands share. The same on every system.
-#include <cstddef>
+// The loading and saving that zelm-tool's commands share, and a stream over
+// the files they write. The same on every system.
 #include <functional>
-#include <istream>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 #include "files/board_blocks.h"
+#include "files/board_set_read.h"
 #include "files/safe_file.h"
 
-struct Board;
-
 namespace tool_files {
-
-// Binary input from an InputFile that ends after `limit` bytes, whatever
-// follows in the file. Large reads go straight into the caller's memory.
-class InputFileBuf : public std::streambuf {
- public:
-  InputFileBuf(safe_file::InputFile& file, std::size_t limit);
-  // Why a read failed; empty when none did.
-  const std::string& error() const { return error_; }
-
- protected:
-  int_type underflow() override;
-  std::streamsize xsgetn(char_type* s, std::streamsize n) override;
-
- private:
-  std::ptrdiff_t fetch(char* to, std::size_t size);
-  safe_file::InputFile& file_;
-  std::size_t left_;
-  std::vector<char> buffer_;
-  std::string error_;
-};
 
 // Binary output to an OutputFile. Large writes go straight from the caller's
 // memory to the file.
@@ -56,35 +33,11 @@ class OutputFileBuf : public std::streambuf {
   std::string error_;
 };
 
-// Loads the board set file at `path` into `boards` as the editor's Open
-// does (a ".pdb" path: the board record of the database), reading no more
-// than a board set can hold. On failure returns false with exactly one
-// reason in `error`: the editor's message for what the reader found, or why
-// the file could not be read.
-bool load_board_set_file(const std::string& path, std::vector<Board>& boards, std::string& error);
-
-// Reads the file at `path` into `bytes`, at most its first `limit` bytes. On
-// failure returns false with the reason in `error`.
-bool read_file_start(const std::string& path, std::size_t limit, std::string& bytes, std::string& error);
-
-// Whether `path` names a Palm database by its extension (".pdb", any case).
-bool is_pdb_path(const std::string& path);
-
-struct BlocksLoad {
-  // A file of no bytes at all is a set of no boards (version control gives
-  // such a base to a merge when both sides added the file).
-  bool empty_file_is_empty_set = false;
-  // Set when the file counts no boards: `boards` then holds the one blank
-  // board that the editor opens for it.
-  bool counted_none = false;
-};
-
-// Reads the boards of a board set file, or of a board database when `path`
-// ends in ".pdb", as plain blocks; "-" reads standard input. The name
-// "/dev/null" reads as a set of no boards, as version control passes it for
-// a file that is added or deleted.
-bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string& error);
-bool load_board_blocks(const std::string& path, BoardBlocks& boards, std::string& error, BlocksLoad& how);
+// Reads the board set IN of text, diff, merge and stats as
+// read_board_set_file does; "-" reads standard input (no more than a board
+// set file can hold), and the name "/dev/null" reads as a set of no boards,
+// as version control passes it for a file that is added or deleted.
+BoardSetRead load_board_blocks(const std::string& path, BoardBlocks& boards, const ReadOptions& options = {});
 
 // Standard input and output carry bytes as they are, also where the system
 // would turn line ends.

@@ -7,16 +7,15 @@
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
-#include <memory>
-#include <system_error>
 #include <optional>
+#include <system_error>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "board/board_set.h"
-#include "files/board_blocks.h"
 #include "files/board_set_file.h"
+#include "files/board_set_read.h"
 #include "files/pdb_export.h"
 #include "tools/command_line.h"
 #include "tools/pipeline_commands.h"
@@ -121,9 +120,9 @@ constexpr const char* usage_text =
 // gets exactly one line on standard error: the editor's message, or why
 // the file could not be read.
 bool load_board_set(const std::string& path, std::vector<Board>& boards) {
-  std::string why;
-  if (tool_files::load_board_set_file(path, boards, why)) return true;
-  file_error(path, why);
+  const BoardSetRead read = read_board_set_file(path, boards);
+  if (read.ok()) return true;
+  file_error(path, read_failure_text(read));
   return false;
 }
 
@@ -180,64 +179,41 @@ std::optional<Format> format_of(const std::string& path) {
   return std::nullopt;
 }
 
-// Reads up to `size` bytes, as many as the file holds: the number read, or
-// -1 on a failure.
-std::ptrdiff_t read_up_to(safe_file::InputFile& file, char* to, std::size_t size, std::string& error) {
-  std::size_t got = 0;
-  while (got < size) {
-    const std::ptrdiff_t n = file.read(to + got, size - got, error);
-    if (n < 0) return -1;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return static_cast<std::ptrdiff_t>(got);
-}
-
 // Whether two paths name one file (through links of either kind).
 bool same_file(const std::string& a, const std::string& b) {
   std::error_code ignored;
   return std::filesystem::equivalent(std::filesystem::u8path(a), std::filesystem::u8path(b), ignored);
 }
 
-// A .bin export of a board set file passes its count and blocks through one
-// small buffer into OUT, as a copy does, instead of holding the set: reading
-// the 7 MB of the largest set into fresh memory and copying it into the set
-// made the export two and a half times a durable copy of the file. The bytes
-// are those of the editor's Save after its Open: a count of 0 is written as
-// the one blank board that the editor opens for it, and IN cut short is
-// refused with the editor's message (OUT then stays as it was).
+// A .bin export of a board set file passes the boards from the reader to
+// OUT a run at a time, as a copy does, instead of holding the set: reading
+// the 7 MB of the largest set into fresh memory before writing it made the
+// export nearly twice a durable copy of the file. The bytes are those of the
+// editor's Save after its Open: a count of 0 is written as the one blank
+// board that the editor opens for it, and IN cut short is refused with the
+// editor's message (OUT then stays as it was).
 int stream_bin_export(const std::string& in, const std::string& out) {
-  safe_file::InputFile source;
-  std::string why;
-  if (!source.open(in, why)) return file_error(in, why);
-  unsigned char count[2];
-  const std::ptrdiff_t got = read_up_to(source, reinterpret_cast<char*>(count), 2, why);
-  if (got < 0) return file_error(in, why);
-  if (got < 2) return file_error(in, "too short to hold a board count, not a board set file");
-  const std::size_t boards = count[0] * 256u + count[1];
-
-  constexpr std::size_t piece_size = 256 * 1024;
-  const std::unique_ptr<char[]> piece(new char[piece_size]);
   safe_file::OutputFile target;
-  if (!target.create(out, why)) return file_error(out, why);
-  bool ok;
-  if (boards == 0) {
-    const BoardBlock blank = blank_block();
-    const char one[2] = {0, 1};
-    ok = target.write(one, 2, why) && target.write(reinterpret_cast<const char*>(blank.data()), blank.size(), why);
-  } else {
-    ok = target.write(reinterpret_cast<const char*>(count), 2, why);
-    for (std::size_t left = board_block_bytes * boards; ok && left > 0;) {
-      const std::ptrdiff_t n = read_up_to(source, piece.get(), std::min(left, piece_size), why);
-      if (n <= 0) {
-        target.discard();
-        return file_error(in, n < 0 ? why : std::string(msg_bad_file));
-      }
-      ok = target.write(piece.get(), static_cast<std::size_t>(n), why);
-      left -= static_cast<std::size_t>(n);
-    }
+  bool created = false, wrote = true;
+  std::string why;
+  BoardRuns runs{
+      .start =
+          [&](std::size_t boards) {
+            const char count[2] = {static_cast<char>(boards >> 8), static_cast<char>(boards & 0xFF)};
+            created = target.create(out, why);
+            wrote = created && target.write(count, 2, why);
+          },
+      .take =
+          [&](const char* blocks, std::size_t boards) {
+            wrote = wrote && target.write(blocks, boards * board_block_bytes, why);
+          },
+  };
+  const BoardSetRead read = read_board_set_file(in, runs, {.kind = FileKind::board_set});
+  if (!read.ok()) {
+    target.discard();
+    return file_error(in, read_failure_text(read));
   }
-  if (!ok || !target.commit(why)) return file_error(out, why);
+  if (!wrote || !target.commit(why)) return file_error(out, why);
   return exit_ok;
 }
 
@@ -289,7 +265,7 @@ int run_export(const std::vector<std::string>& args) {
     }
   }
 
-  if (*format == Format::bin && !tool_files::is_pdb_path(in) && !same_file(in, out)) return stream_bin_export(in, out);
+  if (*format == Format::bin && !names_board_database(in) && !same_file(in, out)) return stream_bin_export(in, out);
 
   // IN is read into the board set before OUT is touched, so IN may be OUT.
   std::vector<Board> boards;
