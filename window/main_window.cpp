@@ -1,4 +1,8 @@
 #include "window/main_window.h"
+#include "window/board_commands.h"
+#include "window/edit_commands.h"
+#include "window/file_commands.h"
+#include "window/tool_commands.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -92,6 +96,7 @@ MainWindow::MainWindow(Environment env, const std::optional<std::string>& start_
   create_menus();
   bricks_.load_bricks(env_.brick_prefix);
   create_panes();
+  create_commands();
   follow_document();
   file_watch_ = new FileWatch(doc_);
   // Coming back from another program: its changes to the file show now.
@@ -455,4 +460,28 @@ void MainWindow::open_overview() {
   overview_window_->follow();
   overview_window_->raise();
   overview_window_->activateWindow();
+}
+
+bool MainWindow::tool_key(QKeyEvent* event) { return tool_box_->key(event->key(), event->modifiers()); }
+
+void MainWindow::update_edit_texts() {
+  const bool cells = doc_.selection().area().has_value();
+  const auto show = [this](int id, bool on_cells) {
+    const MenuItem& row = *menu_item(id);
+    action(id)->setText(QString::fromUtf8(on_cells ? row.cells_text : row.text));
+  };
+  show(IDM_CUT, cells);
+  show(IDM_COPY, cells);
+  show(IDM_PASTE, clipboard_watch_->holds_cells());
+}
+
+void MainWindow::update_tool_items() {
+  const int tool = selections_.tool;
+  const int mirror = static_cast<int>(selections_.mirror);
+  action(IDM_TOOL_BRUSH + tool)->setChecked(true);
+  action(IDM_MIRROR_OFF + mirror)->setChecked(true);
+  status_tool_->show_tool(selections_.tool, selections_.mirror);
+  // The brush without a mirror is the editor as it always was; a message
+  // in the status bar (Replace Bricks' count) takes the whole bar for its time.
+  status_tool_->setVisible((tool != 0 || mirror != 0) && statusBar()->currentMessage().isEmpty());
 }

@@ -30,6 +30,10 @@ class FlagsDialog;
 class RecoveryHooks;
 class ToolStatus;
 class ToolBox;
+class FileCommands;
+class EditCommands;
+class BoardCommands;
+class ToolCommands;
 
 inline constexpr int status_part0_width = 60;
 inline constexpr int pane_edge = 2;  // the sunken edge around each pane
@@ -143,12 +147,11 @@ class MainWindow : public QMainWindow {
   void follow_document();
   void update_title();
   void check_file_later();
+  // The commands of each menu, in classes of their own; made once the
+  // panes are.
+  void create_commands();
   // The command itself, as its action's slot runs it.
   void run_command(int id);
-  bool run_added(int id);
-  // The drawing tools' commands (shell/tool_commands.cpp); false for any
-  // other id.
-  bool run_tool_command(int id);
   // Escape, Enter, Delete and Shift+arrows for the selected cells; false
   // when the key is not theirs.
   bool tool_key(QKeyEvent* event);
@@ -157,11 +160,6 @@ class MainWindow : public QMainWindow {
   // the overview), else, without Alt, the original item whose key it is
   // whatever else is held.
   std::optional<int> command_of_key(QKeyCombination key) const;
-  void replace_bricks();
-  // The selected cells on the clipboard; false when none are selected.
-  bool copy_selected_cells();
-  // Cells on the clipboard pasted over the board, not yet dropped.
-  void paste_cells(const struct ClipCells& cells);
   void open_dropped_file(const std::string& path);
 
   // First: what follows is made with it.
@@ -199,6 +197,10 @@ class MainWindow : public QMainWindow {
   Selections selections_;
   BrickImages bricks_;
   std::map<int, QAction*> actions_;
+  std::unique_ptr<FileCommands> file_commands_;
+  std::unique_ptr<EditCommands> edit_commands_;
+  std::unique_ptr<BoardCommands> board_commands_;
+  std::unique_ptr<ToolCommands> tool_commands_;
   // After the document: it follows it, and goes first.
   std::unique_ptr<RecoveryHooks> recovery_;
 };
