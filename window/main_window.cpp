@@ -116,7 +116,6 @@ MainWindow::MainWindow(Environment env, const std::optional<std::string>& start_
   recovery_ = std::make_unique<RecoveryHooks>(doc_, env_.data_dir);
   set_zoom(selections_.zoom);
   update_board_menu();
-  update_status();
   board_pane_->redraw_board();
   update_added_items();
   update_title();
@@ -268,11 +267,8 @@ void MainWindow::create_panes() {
     pane->move(pane_edge, pane_edge);
   }
 
-  status_part0_ = new QLabel(this);
-  status_part1_ = new QLabel(this);
   statusBar()->setSizeGripEnabled(false);
-  statusBar()->addWidget(status_part0_);
-  statusBar()->addWidget(status_part1_, 1);
+  board_status_ = new BoardStatus(doc_, statusBar());
   // The tool part takes all the room beyond part 1's text; hidden, it leaves
   // part 1 filling the rest of the bar as before.
   constexpr int tool_part_stretch = 1000;
@@ -381,20 +377,6 @@ void MainWindow::shutdown_editor() {
   bricks_.free_bricks();
 }
 
-void MainWindow::update_status() {
-  // The real count, also past 32767 boards.
-  const int n = doc_.count();
-  const int position = std::max(doc_.board_index(), 0);
-  status_part1_->setText(QString::number(n) + (n == 1 ? " Board Total" : " Boards Total"));
-  // Part 0 shows every board number of the set whole: 60 pixels, or more
-  // when the font needs it for the last board's number. It changes width
-  // only when the count gains or loses a digit, and leaves the tool part
-  // the room it can.
-  status_part0_->setText("Board " + QString::number(std::max(n - 1, 0)));
-  status_part0_->setFixedWidth(std::max(status_part0_width, status_part0_->sizeHint().width()));
-  status_part0_->setText("Board " + QString::number(position));
-}
-
 void MainWindow::update_board_menu() {
   const int at = doc_.board_index();
   if (at < 0) return;
@@ -422,8 +404,7 @@ void MainWindow::update_paste_item() {
 
 int MainWindow::refresh() {
   // The views follow the document themselves; what is left here is the
-  // window's own: the status bar and the items' states.
-  update_status();
+  // window's own: the items' states.
   update_board_menu();
   update_added_items();
   return doc_.count();

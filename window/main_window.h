@@ -15,6 +15,7 @@
 #include "document/board_document.h"
 #include "drawing/brick_images.h"
 #include "pane_tools/selections.h"
+#include "panes/board_status.h"
 
 class QAction;
 class QFrame;
@@ -35,7 +36,6 @@ class EditCommands;
 class BoardCommands;
 class ToolCommands;
 
-inline constexpr int status_part0_width = 60;
 inline constexpr int pane_edge = 2;  // the sunken edge around each pane
 
 class MainWindow : public QMainWindow {
@@ -69,12 +69,11 @@ class MainWindow : public QMainWindow {
   // names no command does nothing.
   void dispatch(int id);
 
-  // Status bar, Next and Prev, and the whole board, in that order; then the
-  // added menu items, the overview and the Bonus Flags dialog follow. Gives
-  // the board count.
+  // What is left of the window's refresh once the views follow the
+  // document themselves (the board pane, the overview, the Bonus Flags
+  // dialog, the status bar's parts): Next and Prev, then the added items.
+  // Gives the board count.
   int refresh();
-  // Gives the current board's position and the count it shows.
-  void update_status();
   void update_board_menu();
   // The added items: Cut and Copy need a board, Paste a board on the
   // clipboard, the moves a neighbour.
@@ -116,8 +115,8 @@ class MainWindow : public QMainWindow {
   BoardPane* board_pane() const { return board_pane_; }
   BrickPicker* brick_picker() const { return brick_picker_; }
   PalettePicker* palette_picker() const { return palette_picker_; }
-  QLabel* status_part0() const { return status_part0_; }
-  QLabel* status_part1() const { return status_part1_; }
+  QLabel* status_part0() const { return board_status_->part0(); }
+  QLabel* status_part1() const { return board_status_->part1(); }
   ToolStatus* status_tool() const { return status_tool_; }
   ClipboardWatch* clipboard_watch() const { return clipboard_watch_; }
   FileWatch* file_watch() const { return file_watch_; }
@@ -179,8 +178,7 @@ class MainWindow : public QMainWindow {
   BoardPane* board_pane_ = nullptr;
   BrickPicker* brick_picker_ = nullptr;
   PalettePicker* palette_picker_ = nullptr;
-  QLabel* status_part0_ = nullptr;
-  QLabel* status_part1_ = nullptr;
+  BoardStatus* board_status_ = nullptr;
   // The tool and mirror in use, at the right of the status bar; hidden for
   // the brush without a mirror, where the bar is the original two parts.
   ToolStatus* status_tool_ = nullptr;

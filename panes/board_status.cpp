@@ -1,0 +1,34 @@
+#include "panes/board_status.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <algorithm>
+
+#include "document/board_document.h"
+
+BoardStatus::BoardStatus(const Document& doc, QStatusBar* bar)
+    : QObject(bar), doc_(doc), part0_(new QLabel(bar)), part1_(new QLabel(bar)) {
+  bar->addWidget(part0_);
+  bar->addWidget(part1_, 1);
+  // Whatever changes the current board or the count; a painted cell or a
+  // board's flags change neither.
+  for (auto signal : {&Document::boardInserted, &Document::boardRemoved, &Document::currentChanged})
+    connect(&doc, signal, this, &BoardStatus::update_status);
+  connect(&doc, &Document::boardMoved, this, &BoardStatus::update_status);
+  connect(&doc, &Document::setReplaced, this, &BoardStatus::update_status);
+  update_status();
+}
+
+void BoardStatus::update_status() {
+  // The real count, also past 32767 boards.
+  const int n = doc_.count();
+  const int position = std::max(doc_.board_index(), 0);
+  part1_->setText(QString::number(n) + (n == 1 ? " Board Total" : " Boards Total"));
+  // Part 0 shows every board number of the set whole: 60 pixels, or more
+  // when the font needs it for the last board's number. It changes width
+  // only when the count gains or loses a digit, and leaves the tool part
+  // the room it can.
+  part0_->setText("Board " + QString::number(std::max(n - 1, 0)));
+  part0_->setFixedWidth(std::max(status_part0_width, part0_->sizeHint().width()));
+  part0_->setText("Board " + QString::number(position));
+}

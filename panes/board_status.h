@@ -1,0 +1,28 @@
+#pragma once
+// The status bar's two original parts, which follow the document
+// themselves: part 0 says which board is current ("Board 3"), part 1 how
+// many the set holds ("12 Boards Total").
+#include <QObject>
+
+class Document;
+class QLabel;
+class QStatusBar;
+
+inline constexpr int status_part0_width = 60;
+
+class BoardStatus : public QObject {
+  Q_OBJECT
+ public:
+  // Adds the two parts to `bar`, part 1 taking the room the bar leaves.
+  BoardStatus(const Document& doc, QStatusBar* bar);
+
+  QLabel* part0() const { return part0_; }
+  QLabel* part1() const { return part1_; }
+  // Gives the current board's position and the count it shows.
+  void update_status();
+
+ private:
+  const Document& doc_;
+  QLabel* part0_;
+  QLabel* part1_;
+};
