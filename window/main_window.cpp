@@ -404,7 +404,10 @@ void MainWindow::update_paste_item() {
 
 int MainWindow::refresh() {
   // The views follow the document themselves; what is left here is the
-  // window's own: the items' states.
+  // window's own: the items' states, after the status bar's text, which a
+  // refresh writes again also when nothing changed (New, Open and Reopen
+  // refresh after a cancelled chooser too).
+  board_status_->update_status();
   update_board_menu();
   update_added_items();
   return doc_.count();

@@ -71,8 +71,8 @@ class MainWindow : public QMainWindow {
 
   // What is left of the window's refresh once the views follow the
   // document themselves (the board pane, the overview, the Bonus Flags
-  // dialog, the status bar's parts): Next and Prev, then the added items.
-  // Gives the board count.
+  // dialog, the status bar's parts): the status bar's text written again,
+  // Next and Prev, then the added items. Gives the board count.
   int refresh();
   void update_board_menu();
   // The added items: Cut and Copy need a board, Paste a board on the
