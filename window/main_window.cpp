@@ -133,10 +133,10 @@ MainWindow::~MainWindow() {
 void MainWindow::follow_document() {
   for (auto signal : {&Document::boardInserted, &Document::boardRemoved, &Document::currentChanged,
                       &Document::boardChanged})
-    connect(&doc_, signal, this, [this] { refresh(); });
-  connect(&doc_, &Document::boardMoved, this, [this] { refresh(); });
-  connect(&doc_, &Document::setReplaced, this, [this] { refresh(); });
-  connect(&doc_, &Document::boardsChanged, this, [this] { refresh(); });
+    connect(&doc_, signal, this, &MainWindow::update_items);
+  connect(&doc_, &Document::boardMoved, this, &MainWindow::update_items);
+  connect(&doc_, &Document::setReplaced, this, &MainWindow::update_items);
+  connect(&doc_, &Document::boardsChanged, this, &MainWindow::update_items);
   connect(&doc_, &Document::fileChanged, this, &MainWindow::update_title);
   connect(&doc_, &Document::noted, this, [this](const QString& text, int ms) { statusBar()->showMessage(text, ms); });
   connect(&doc_, &Document::noteWithdrawn, this, [this](const QString& text) {
@@ -403,14 +403,17 @@ void MainWindow::update_paste_item() {
 }
 
 int MainWindow::refresh() {
-  // The views follow the document themselves; what is left here is the
-  // window's own: the items' states, after the status bar's text, which a
-  // refresh writes again also when nothing changed (New, Open and Reopen
-  // refresh after a cancelled chooser too).
+  // The views follow the document themselves; a refresh also when nothing
+  // changed (New, Open and Reopen refresh after a cancelled chooser too)
+  // writes the status bar's text again, then the items' states.
   board_status_->update_status();
+  update_items();
+  return doc_.count();
+}
+
+void MainWindow::update_items() {
   update_board_menu();
   update_added_items();
-  return doc_.count();
 }
 
 void MainWindow::go_to_board(int position) { doc_.go_to(position); }

@@ -74,6 +74,9 @@ class MainWindow : public QMainWindow {
   // dialog, the status bar's parts): the status bar's text written again,
   // Next and Prev, then the added items. Gives the board count.
   int refresh();
+  // The items' states, as every change of the set leaves them: Next and
+  // Prev, then the added items.
+  void update_items();
   void update_board_menu();
   // The added items: Cut and Copy need a board, Paste a board on the
   // clipboard, the moves a neighbour.
