@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 actions=${1:-100000}
 seed=${2:-}
 
-bash scripts/setup.sh
+ZELM_BUILD_TESTS=ON bash scripts/setup.sh
 build=${ZELM_BUILD_DIR:-build}
 
 export ZELM_SESSION_ACTIONS="$actions"

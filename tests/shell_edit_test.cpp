@@ -206,6 +206,8 @@ TEST_F(EditTest, AddedKeysMoveAndGoWhileTheOriginalOnesKeepTheirCommands) {
       {Qt::Key_Right, Qt::AltModifier, "021", 2},
       {Qt::Key_Home, Qt::NoModifier, "012", 0},
       {Qt::Key_End, Qt::NoModifier, "012", 2},
+      {Qt::Key_Home, Qt::KeypadModifier, "012", 0},  // the keypad's, without Num Lock
+      {Qt::Key_End, Qt::KeypadModifier, "012", 2},
       {Qt::Key_Left, Qt::ControlModifier, "012", 0},   // Prev, as before
       {Qt::Key_Right, Qt::ShiftModifier, "012", 2},    // Next, as before
       {Qt::Key_X, Qt::ControlModifier, "02", 1},
