@@ -1,0 +1,4 @@
+# Packs of boards: the selection, the steps on several boards and the
+# clipboard's form of several boards.
+zelm_add_test(packs_tests GUI SOURCES pack_edits_test.cpp
+  LIBS zelm_document zelm_clipboard Qt6::Widgets)
