@@ -5,6 +5,7 @@
 #include <QMimeData>
 
 #include "clipboard/board_clipboard.h"
+#include "files/board_set_read.h"
 #include "files/board_text.h"
 
 namespace {
@@ -59,8 +60,7 @@ ClipBoards boards_from_mime(const QMimeData* data) {
   if (data->hasFormat(type)) {
     const QByteArray bytes = data->data(type);
     if (whole_private_form(bytes) &&
-        parse_board_set_bytes(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())), clip.boards,
-                              clip.why))
+        read_board_set(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())), clip.boards).ok())
       return clip;
     clip.boards.clear();
     clip.damaged = true;
