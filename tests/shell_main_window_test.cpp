@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, MenuBarHasEveryItemAtItsPosition) {
       {2, 8, "225%", 2206},             {2, 9, "250%", 2207},              {2, 10, "275%", 2208},
       {2, 11, "300%", 2209},            {3, 0, "&About...", IDM_ABOUT},
   };
-  const int sizes[] = {8 + 1, 8 + 5 + 7, 12, 1};
+  const int sizes[] = {8 + 1, 8 + 6 + 7, 12, 1};
   for (int m = 0; m < 4; ++m) EXPECT_EQ(bar[m]->menu()->actions().size(), sizes[m]) << m;
   for (const MenuRow& r : rows) {
     QAction* a = bar[r.bar]->menu()->actions().at(r.pos);
