@@ -199,10 +199,15 @@ class OverviewView : public QListView {
     selection.select(picked, board, anchor);
   }
 
+  // With a filter on, the current board is kept among those shown (the
+  // first of them if it was not), so that a command on one board never
+  // reaches a board the user does not see; with none shown, nothing.
   void select_all_shown() {
     BoardSelection& selection = doc_.board_selection();
     if (model()->shows_all()) return selection.select_all();
-    selection.select(model()->shown());
+    const std::vector<int> shown = model()->shown();
+    if (shown.empty()) return;
+    selection.select(shown, model()->current >= 0 ? doc_.board_index() : shown.front());
   }
 
   // The board a moving key goes to from the current board's row; -1 for none.
@@ -545,6 +550,9 @@ void Overview::filter_chosen(int item) {
     model->set_filter(static_cast<OverviewFilter>(item));
   else
     model->set_filter(OverviewFilter::brick, item - fixed_filters + 1);
+  // The current board stays in sight: when the filter hides it, the first
+  // board found becomes current, alone selected.
+  if (model->current < 0 && model->rowCount() > 0) doc_.board_selection().select_one(model->board_of(0));
   follow_current();
   view->setFocus();
 }

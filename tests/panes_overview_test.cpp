@@ -347,9 +347,17 @@ TEST_F(OverviewTest, TheFilterShowsOnlyWhatItFindsAndCtrlASelectsThose) {
   EXPECT_EQ(o->filter->currentText(), "Copies");
   EXPECT_EQ(shown(), (std::vector<int>{3, 7, 8}));
   EXPECT_EQ(o->model->rowCount(), 3);
-  EXPECT_EQ(o->model->current, -1);  // board 0 is not shown
+  // Board 0 is not shown: the first board found becomes current, so that
+  // a command on one board never reaches a board out of sight.
+  EXPECT_EQ(doc.board_index(), 3);
+  EXPECT_EQ(o->model->current, 0);
   QTest::keyClick(o->filter, Qt::Key_Down);
   EXPECT_EQ(shown(), (std::vector<int>{9}));
+  EXPECT_EQ(doc.board_index(), 9);
+  doc.go_to(4);  // out of sight, from the main window
+  key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(selected(), (std::vector<int>{9}));
+  EXPECT_EQ(doc.board_index(), 9);
   QTest::keyClick(o->filter, Qt::Key_Down);
   EXPECT_EQ(shown(), (std::vector<int>{2}));
   o->filter->setCurrentIndex(0);
@@ -392,6 +400,10 @@ TEST_F(OverviewTest, TheFilterShowsOnlyWhatItFindsAndCtrlASelectsThose) {
   ASSERT_EQ(delete_boards(doc), PackResult::done);
   EXPECT_EQ(doc.count(), 7);
   EXPECT_EQ(o->model->rowCount(), 0);
+  // Nothing shown: Ctrl+A selects nothing that a Delete would reach.
+  const std::vector<int> kept = selected();
+  key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(selected(), kept);
   doc.undo();
   EXPECT_EQ(doc.boards(), before);
   EXPECT_EQ(shown(), (std::vector<int>{3, 7, 8}));
