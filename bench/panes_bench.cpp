@@ -233,13 +233,16 @@ int main(int argc, char** argv) {
                 reporter.ns["BM_PaintCell"] / floor, reporter.ns["BM_PaintCell"] / repaint);
   }
   const double ms = 1e-6;
-  std::printf("select all + start a drag in the overview of 65535 boards: %.2f ms (target at most 16)\n",
+  if (reporter.ns.count("BM_OverviewSelectAllAndDrag"))
+    std::printf("select all + start a drag in the overview of 65535 boards: %.2f ms (target at most 16)\n",
               reporter.ns["BM_OverviewSelectAllAndDrag"] * ms);
-  std::printf("move of 10000 of 65535 boards, undo + redo: %.2f ms alone, %.2f ms with the overview; "
+  if (reporter.ns.count("BM_PackStepAlone") && reporter.ns.count("BM_PackStepWithOverview"))
+    std::printf("move of 10000 of 65535 boards, undo + redo: %.2f ms alone, %.2f ms with the overview; "
               "the overview's share %.2f ms a step (the step's target at most 50)\n",
               reporter.ns["BM_PackStepAlone"] * ms, reporter.ns["BM_PackStepWithOverview"] * ms,
               (reporter.ns["BM_PackStepWithOverview"] - reporter.ns["BM_PackStepAlone"]) * ms / 2);
-  std::printf("exact copies among 65535 boards found: %.2f ms\n", reporter.ns["BM_FindCopies"] * ms);
+  if (reporter.ns.count("BM_FindCopies"))
+    std::printf("exact copies among 65535 boards found: %.2f ms\n", reporter.ns["BM_FindCopies"] * ms);
   owned.pane.reset();
   benchmark::Shutdown();
   return 0;
