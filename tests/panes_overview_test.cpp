@@ -135,10 +135,20 @@ TEST_F(OverviewTest, ClicksAndKeysSelectAsAListDoes) {
   }
 }
 
-// The status bar says how many boards are selected while there are several;
-// the two original parts keep their texts.
-TEST_F(OverviewTest, TheStatusBarCountsTheSelection) {
+// The selection is drawn as the document holds it, also when a step or
+// another view changed it: a tinted ground around the selected thumbnails.
+// The status bar says how many boards are selected while there are
+// several; the two original parts keep their texts.
+TEST_F(OverviewTest, TheSelectionIsDrawnAndCounted) {
   show(boards_of(14), 2);
+  doc.board_selection().select({1, 3, 9}, 3);
+  const QImage shown = viewport()->grab().toImage();
+  const QColor ground = o->view->palette().color(QPalette::Base);
+  for (int row = 0; row < 14; ++row) {
+    const bool in = row == 1 || row == 3 || row == 9;
+    EXPECT_EQ(shown.pixelColor(rect_of(row).topLeft() + QPoint(1, 1)) != ground, in) << "board " << row;
+  }
+  click(2);
   QStatusBar bar;
   BoardStatus status(doc, &bar);
   bar.show();
