@@ -248,8 +248,24 @@ TEST_F(OverviewTest, ADragNearTheEdgeScrollsAndCtrlArrowsMoveByOnePlace) {
   EXPECT_GT(scrolled, 0);
   QTest::qWait(150);  // the pointer held there goes on scrolling
   EXPECT_GT(bar->value(), scrolled);
-  key(Qt::Key_Escape);
-  mouse::release(viewport(), QPoint(centre(1).x(), viewport()->height() - 4));
+  // Back in the middle the scrolling stops, and the gap is the one under
+  // the pointer in the scrolled grid.
+  const QModelIndex under = o->view->indexAt(QPoint(viewport()->width() / 4, viewport()->height() / 2));
+  ASSERT_TRUE(under.isValid());
+  const int target = under.row();
+  const QPoint drop = rect_of(target).topLeft() + QPoint(5, 5);
+  mouse::move(viewport(), drop, Qt::LeftButton);
+  const int stopped = bar->value();
+  QTest::qWait(100);
+  EXPECT_EQ(bar->value(), stopped);
+  EXPECT_EQ(o->drop_gap(), target);
+  std::vector<int> want = order(doc);
+  mouse::release(viewport(), drop);
+  ASSERT_GT(target, 1);
+  want.erase(want.begin() + 1);
+  want.insert(want.begin() + (target - 1), 1);
+  EXPECT_EQ(order(doc), want);
+  doc.undo();
   EXPECT_FALSE(doc.modified());
 
   // Ctrl+arrows move the chosen boards by one place, in the set's order.
