@@ -119,6 +119,16 @@ class OverviewView : public QListView {
     if (press.keep) doc_.board_selection().select_one(press.board);
   }
 
+  // A drag ends with the keyboard's focus (another window came to the
+  // front): no release may come to drop it.
+  void focusOutEvent(QFocusEvent* event) override {
+    if (dragging_) {
+      press_ = {};
+      stop_drag();
+    }
+    QListView::focusOutEvent(event);
+  }
+
   // The second press of a double click came as a press already.
   void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
 
