@@ -69,12 +69,13 @@ void BoardSelection::select_all() {
   tell();
 }
 
-void BoardSelection::select(const std::vector<int>& indices, int current) {
+void BoardSelection::select(const std::vector<int>& indices, int current, int anchor) {
   const bool reaches = current >= 0 && current < size();
   if (reaches) doc_.end_stroke();
   clear_marks();
   for (int i : indices) mark(i, true);
-  if (reaches) anchor_ = current;
+  if (anchor >= 0 && anchor < size()) anchor_ = anchor;
+  else if (reaches) anchor_ = current;
   dirty_ = true;
   if (reaches) reach(current);
   tell();

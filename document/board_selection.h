@@ -62,8 +62,10 @@ class BoardSelection : public QObject {
   // Ctrl+A: every board; the current board and the anchor stay.
   void select_all();
   // Exactly these boards (a filter's finds; none: an empty selection),
-  // `current` made current and the anchor (-1: the current board stays).
-  void select(const std::vector<int>& indices, int current = -1);
+  // `current` made current and the anchor (-1: the current board stays);
+  // a given `anchor` (a Shift+click among a filter's finds) is the anchor
+  // instead.
+  void select(const std::vector<int>& indices, int current = -1, int anchor = -1);
 
  signals:
   // Said after the document's own signal for the same change, once.
