@@ -16,6 +16,7 @@ BoardStatus::BoardStatus(const Document& doc, QStatusBar* bar)
     connect(&doc, signal, this, &BoardStatus::update_status);
   connect(&doc, &Document::boardMoved, this, &BoardStatus::update_status);
   connect(&doc, &Document::setReplaced, this, &BoardStatus::update_status);
+  connect(&doc, &Document::boardsChanged, this, &BoardStatus::update_status);
   update_status();
 }
 
