@@ -591,9 +591,9 @@ class Session {
     if (!failures_.empty()) report();
     std::printf(
         "random session: %llu actions, %d restarts, %d files read, %d bad files, %d empty starts, most boards %d, "
-        "most steps %d\n",
+        "most steps %d, %d steps on several boards, %d of them imports\n",
         std::min(action_, actions_), stats_.restarts, stats_.reads, stats_.bad_reads, stats_.empty_starts,
-        stats_.most_boards, stats_.most_steps);
+        stats_.most_boards, stats_.most_steps, stats_.pack_steps, stats_.imports);
 
     if (w_) w_->mark_shut_down();
     w_.reset();
@@ -624,6 +624,7 @@ class Session {
   // How much of the editor the run reached, printed at the end.
   struct {
     int restarts = 0, reads = 0, bad_reads = 0, empty_starts = 0, most_boards = 0, most_steps = 0;
+    int pack_steps = 0, imports = 0;
   } stats_;
 
   int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
@@ -1545,6 +1546,8 @@ class Session {
     // is one, also when it leaves the same bytes (copies changing places).
     if (!stepped && want.blocks != before) fail("the step was refused");
     if (stepped) {
+      ++stats_.pack_steps;
+      if (r >= 84) ++stats_.imports;
       if (doc().board_index() != want.current)
         fail("the current board is " + std::to_string(doc().board_index()) + ", expected " +
              std::to_string(want.current));
