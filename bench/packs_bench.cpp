@@ -3,7 +3,7 @@
 // signals and the events that follow: moving them to a gap, deleting,
 // duplicating and pasting them, and undoing each; Next + Prev beside them
 // as the floor. And the Import Boards picker opening on a file of 65,535
-// boards, to its first painted frame.
+// boards, to its first painted frame, with and without reading the file.
 //
 // Moving and deleting work on a set of 65,535 boards; duplicating and
 // pasting put 10,000 boards into a set of 55,535, which they fill.
@@ -12,12 +12,15 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "board/board_set.h"
+#include "commands/document_commands.h"
 #include "commands/environment.h"
 #include "dialogs/import_boards_dialog.h"
 #include "document/board_document.h"
@@ -167,6 +170,32 @@ void BM_ImportPickerOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportPickerOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same from the file on: read by the one reader, then the picker made,
+// shown and painted, as Import Boards runs once the chooser has closed.
+void BM_ImportFileToPicker(benchmark::State& state) {
+  MainWindow w(*bench_env);
+  w.show();
+  BoardBlocks blocks;
+  for (int k = 0; k < big_set; ++k) blocks.push_back(block_of_board(board_of(k)));
+  const std::string path = bench_env->program_dir + "/big.zbd";
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << board_set_bytes(blocks);
+  for (auto _ : state) {
+    const std::optional<BoardBlocks> file = read_boards_to_import(path);
+    if (!file) state.SkipWithError("the file was not read");
+    ImportBoardsDialog picker(*file, QStringLiteral("big.zbd"), w.bricks(), &w);
+    picker.show();
+    QImage frame = picker.grab().toImage();
+    benchmark::DoNotOptimize(frame);
+    state.PauseTiming();
+    picker.hide();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  w.mark_shut_down();
+  state.SetLabel("read, made, shown and the first frame painted");
+}
+BENCHMARK(BM_ImportFileToPicker)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +220,8 @@ int main(int argc, char** argv) {
           std::printf("Next + Prev: %.3f ms (the floor)\n", ms);
         } else if (name == "BM_ImportPickerOpen") {
           std::printf("import picker open on %d boards: %.2f ms (target: at most 100 ms)\n", big_set, ms);
+        } else if (name == "BM_ImportFileToPicker") {
+          std::printf("import of a file of %d boards, read to the picker's first frame: %.2f ms\n", big_set, ms);
         } else {
           std::printf("%s on %d boards: %.2f ms (target: at most 50 ms); %.1f x Next + Prev\n", name.c_str() + 3,
                       selected_boards, ms, next_prev > 0 ? ms / next_prev : 0.0);
