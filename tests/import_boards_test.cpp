@@ -21,6 +21,7 @@
 #include "document/pack_edits.h"
 #include "files/board_block.h"
 #include "files/board_blocks.h"
+#include "files/pdb_export.h"
 #include "keeping/recovery_hooks.h"
 #include "tests/main_window_fixture.h"
 #include "tests/modal_support.h"
@@ -205,6 +206,22 @@ TEST_F(ImportBoardsTest, TheChooserAndThePickerSayWhatTheyShow) {
   // A name that looks like a place for a number stays as it is.
   EXPECT_EQ(import_boards_summary(1, QStringLiteral("%2 x.zbd")), QStringLiteral("1 board in %2 x.zbd"));
   EXPECT_EQ(import_boards_summary(2, QStringLiteral("%1 x.zbd")), QStringLiteral("2 boards in %1 x.zbd"));
+}
+
+TEST_F(ImportBoardsTest, TheGamesDatabaseGivesItsBoardsAsASetFileDoes) {
+  const std::string path = file("game.PDB");
+  {
+    std::ofstream out(path, std::ios::binary);
+    ASSERT_TRUE(export_pdb(out, boards_of({3, 4, 5}), make_pdb_name_block("castle"), [] { return std::int64_t{0}; }));
+  }
+  five_boards();
+  import_from(path, [](ImportBoardsDialog& d) {
+    EXPECT_EQ(d.summary->text(), "3 boards in game.PDB");
+    click_row(d, 2);
+    QTest::mouseClick(d.import_button, Qt::LeftButton);
+  });
+  EXPECT_TRUE(script.errors.empty());
+  EXPECT_EQ(saved_bytes(), set_bytes(boards_of({100, 101, 5, 102, 103, 104})));
 }
 
 // --- Nothing changes
