@@ -11,6 +11,7 @@ enum CommandId : int {
   IDM_REOPEN = 2006,
   IDM_EXPORT = 2007,
   IDM_RESTORE_BACKUP = 2008,  // added after Save As
+  IDM_IMPORT_BOARDS = 2009,   // added after Restore Backup
   IDM_NEXT = 2101,
   IDM_PREV = 2102,
   IDM_INSERT = 2103,

@@ -63,7 +63,7 @@ const std::vector<Menu>& menu_table() {
        {item(IDM_NEW, "&New", "Ctrl+N"), item(IDM_OPEN, "&Open...", "Ctrl+O"), item(IDM_REOPEN, "&Reopen"),
         item(IDM_SAVE, "&Save", "Ctrl+S"), item(IDM_SAVEAS, "Save &As...", "Ctrl+Shift+S"),
         // Added after Save As.
-        item(IDM_RESTORE_BACKUP, "Restore &Backup..."),
+        item(IDM_RESTORE_BACKUP, "Restore &Backup..."), item(IDM_IMPORT_BOARDS, "&Import Boards..."),
         item(IDM_EXPORT, "&Export...", "Ctrl+E"), separator(), item(IDM_EXIT, "E&xit", "Ctrl+Q")}},
       // Added between File and Board.
       {"&Edit",
