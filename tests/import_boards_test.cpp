@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -309,18 +312,32 @@ TEST_F(ImportBoardsTest, TheFilesLimitRefusesTheImportAtOnce) {
 
 // --- A file dropped on the overview
 
-TEST_F(ImportBoardsTest, AFileNamedWithoutTheChooserIsImportedTheSameWay) {
+TEST_F(ImportBoardsTest, AFileDroppedOnTheOverviewIsImportedWithoutTheChooser) {
   const std::string path = file("dropped.zbd");
   write_file(path, board_set_bytes(blocks_of({5, 6})));
   five_boards();
-  FileCommands commands(doc(), env, w->bricks(), w.get(), [] {});
-  when_modal([](QWidget* modal) {
+  w->dispatch(IDM_OVERVIEW);
+  QWidget* viewport = w->overview_window()->view->viewport();
+  bool shown = false;
+  when_modal([&](QWidget* modal) {
     auto* picker = qobject_cast<ImportBoardsDialog*>(modal);
     if (!picker) return modal->close(), void();
+    shown = true;
     click_row(*picker, 1);
     QTest::keyClick(picker->list, Qt::Key_Return);
   });
-  commands.import_boards_from(QString::fromStdString(path));
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  const QPoint at = viewport->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(viewport, &enter);
+  QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(viewport, &dropped);
+  EXPECT_TRUE(dropped.isAccepted());
+  // The picker opens once the drop is over.
+  EXPECT_FALSE(shown);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shown);
   EXPECT_EQ(saved_bytes(), set_bytes(boards_of({100, 101, 6, 102, 103, 104})));
   EXPECT_TRUE(script.requests.empty());  // no chooser
   EXPECT_EQ(doc().history().count(), 1);

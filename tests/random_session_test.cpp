@@ -72,6 +72,8 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/import_boards_dialog.h"
 #include "document/board_document.h"
+#include "files/board_text.h"
+#include "clipboard/boards_clipboard.h"
 #include "document/pack_edits.h"
 #include "files/board_block.h"
 #include "tests/modal_support.h"
@@ -486,6 +488,10 @@ struct Model {
       case IDM_MOVE_LATER:
         move(1);
         break;
+      case IDM_DUPLICATE:
+        // A copy of the current board after it, made current.
+        if (count > 0) append();
+        break;
       case IDM_FIRST:
         go_to(0);
         break;
@@ -721,6 +727,11 @@ class Session {
   // --- one action ---------------------------------------------------------
 
   void one_action() {
+    // Undo and redo of a step on several boards select the boards it
+    // touched, as in the editor; the session's other actions are the
+    // original ones on one board, and its model knows of no selection.
+    if (doc().board_selection().count() > 1 && !doc().stroke_open())
+      doc().board_selection().select_one(doc().board_index());
     model_.answers = random_answers();
     model_.written.clear();
     model_.errors.clear();
@@ -1476,6 +1487,14 @@ class Session {
     return in;
   }
 
+  // A key of the window's for a step on the boards chosen; whether it made
+  // one.
+  bool by_window_key(Qt::Key key, Qt::KeyboardModifiers mods) {
+    const int steps = doc().history().index();
+    QTest::keyClick(w_.get(), key, mods);
+    return doc().history().index() != steps;
+  }
+
   void pack_action() {
     const int n = doc().count();
     if (n == 0 || !current_board()) return note("pack: no boards");
@@ -1511,24 +1530,58 @@ class Session {
       text += " move by " + std::to_string(by);
       if ((by == -1 && chosen.front() > 0) || (by == 1 && chosen.back() < n - 1)) as_one_board();
       want = moved_by(before, chosen, by, current);
-      stepped = move_boards_by(doc(), by) == PackResult::done;
+      // Several boards moved by a place go through the window's Move
+      // Earlier and Move Later keys, as the user moves them.
+      if (chosen.size() > 1 && (by == 1 || by == -1)) {
+        text += " (Alt+" + std::string(by < 0 ? "Left)" : "Right)");
+        stepped = by_window_key(by < 0 ? Qt::Key_Left : Qt::Key_Right, Qt::AltModifier);
+      } else {
+        stepped = move_boards_by(doc(), by) == PackResult::done;
+      }
     } else if (r < 60) {
       text += " delete";
       as_one_board();
       want = deleted(before, chosen, current);
-      stepped = delete_boards(doc()) == PackResult::done;
+      if (chosen.size() > 1) {
+        const bool cut = chance(50);
+        text += cut ? " (Ctrl+X)" : " (F3)";
+        stepped = cut ? by_window_key(Qt::Key_X, Qt::ControlModifier) : by_window_key(Qt::Key_F3, Qt::NoModifier);
+      } else {
+        stepped = delete_boards(doc()) == PackResult::done;
+      }
     } else if (r < 72) {
       text += " duplicate";
       Blocks copies;
       for (int i : chosen) copies.push_back(before[static_cast<std::size_t>(i)]);
       want = inserted(before, chosen.back() + 1, copies);
-      stepped = duplicate_boards(doc()) == PackResult::done;
+      if (chance(50)) {
+        text += " (Ctrl+D)";
+        stepped = by_window_key(Qt::Key_D, Qt::ControlModifier);
+      } else {
+        stepped = duplicate_boards(doc()) == PackResult::done;
+      }
     } else if (r < 84) {
       Blocks come;
       for (int i = 1 + pick(4); i > 0; --i) come.push_back(random_block());
       text += " paste " + std::to_string(come.size());
       want = inserted(before, current + 1, come);
-      stepped = paste_boards(doc(), BoardBlocks(come.begin(), come.end())) == PackResult::done;
+      if (come.size() > 1 && chance(50)) {
+        // Through the clipboard and the window's Ctrl+V, in the private
+        // form or as text.
+        const BoardBlocks blocks(come.begin(), come.end());
+        if (chance(50)) {
+          text += " (Ctrl+V)";
+          copy_boards(blocks);
+        } else {
+          text += " (Ctrl+V of text)";
+          std::string t;
+          append_board_set_text(blocks, t, chance(50) ? TextForm::boards : TextForm::one_line);
+          QGuiApplication::clipboard()->setText(QString::fromStdString(t));
+        }
+        stepped = by_window_key(Qt::Key_V, Qt::ControlModifier);
+      } else {
+        stepped = paste_boards(doc(), BoardBlocks(come.begin(), come.end())) == PackResult::done;
+      }
     } else {
       text += " import";
       const std::optional<Blocks> in = import_through_the_window(text);
@@ -1574,6 +1627,11 @@ class Session {
       }
     }
     model_.follow_document();
+    // Boards put on the clipboard here are no board the model knows of.
+    if (text.find("(Ctrl+X)") != std::string::npos || text.find("(Ctrl+V") != std::string::npos) {
+      QGuiApplication::clipboard()->clear();
+      model_.clipboard_board = false;
+    }
     // The other actions of the session are the original ones on one board.
     if (current_board()) doc().board_selection().select_one(doc().board_index());
   }
@@ -1666,6 +1724,9 @@ class Session {
     }
     stats_.most_steps = std::max(stats_.most_steps, h.index());
     const int position = doc().board_index();
+    // Redoing a step on several boards selects the boards it left selected:
+    // the selection the session had is put back with the position.
+    const BoardPick selection = doc().board_selection().pick();
     {
       // Neither the document's mark nor its views hear of this.
       const QSignalBlocker quiet(&h);
@@ -1676,6 +1737,7 @@ class Session {
         fail("undoing every step does not give the loaded set back");
       h.setIndex(at);
       if (position >= 0) doc().go_to(position);
+      if (position >= 0) doc().board_selection().select(selection.selected, position, selection.anchor);
     }
     if (set_bytes(doc().boards()) != now) fail("redoing every step does not give the set back");
     // Undoing and redoing may have made the boards anew: the views follow,

@@ -162,7 +162,9 @@ TEST_F(PacksTest, TextOfSeveralBoardsPastesAndTextThatIsNotWholePastesNothing) {
     QGuiApplication::clipboard()->setMimeData(data);
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(doc().count(), with_text ? 5 : 2);
-    if (!with_text) EXPECT_EQ(w->statusBar()->currentMessage().toStdString(), msg_paste_boards_damaged);
+    if (!with_text) {
+      EXPECT_EQ(w->statusBar()->currentMessage().toStdString(), msg_paste_boards_damaged);
+    }
   }
   EXPECT_TRUE(script.errors.empty());
 }

@@ -12,6 +12,7 @@
 #include "document/board_document.h"
 #include "document/pack_edits.h"
 #include "window/commands.h"
+#include "window/pack_refusal.h"
 
 FileCommands::FileCommands(Document& doc, const Environment& env, const BrickImages& bricks, QWidget* window,
                            std::function<void()> refresh)
@@ -77,15 +78,5 @@ void FileCommands::import_boards_from(const QString& path) {
   if (!picked) return;
   BoardBlocks chosen(picked->size());
   for (std::size_t i = 0; i < picked->size(); ++i) chosen[i] = (*boards)[static_cast<std::size_t>((*picked)[i])];
-  switch (::import_boards(doc_, chosen)) {
-    case PackResult::board_limit:
-      platform::show_error(msg_board_limit);
-      break;
-    case PackResult::no_memory:
-      platform::show_error(msg_board_alloc);
-      break;
-    case PackResult::done:
-    case PackResult::unchanged:
-      break;
-  }
+  say_pack_refusal(::import_boards(doc_, chosen));
 }

@@ -448,6 +448,18 @@ void MainWindow::open_overview() {
               *taken = true;
               dispatch(*id);
             });
+    // A board set file dropped on the overview brings its boards in after
+    // the current board (dropped on this window, it is opened). The picker
+    // opens once the drop is over, so that the drag's source is not kept
+    // waiting behind it.
+    connect(
+        overview_window_, &Overview::importRequested, this,
+        [this](const QString& path) {
+          if (shut_down_) return;
+          tool_box_->finish();
+          file_commands_->import_boards_from(path);
+        },
+        Qt::QueuedConnection);
   }
   overview_window_->show();
   overview_window_->follow();
