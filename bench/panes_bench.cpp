@@ -1,6 +1,10 @@
 // Drawing the board at 300%, beside its floor: one copy of the finished
-// 432 x 288 board image into a pane-sized image, as a paint does.
+// 432 x 288 board image into a pane-sized image, as a paint does. And the
+// overview of 65535 boards as a manager of the pack: selecting every board
+// and starting a drag, and its share of a step on 10,000 boards.
 #include <QApplication>
+#include <QKeyEvent>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cstdio>
@@ -15,7 +19,9 @@
 #include "board/cell_codes.h"
 #include "document/board_document.h"
 #include "drawing/board_drawing.h"
+#include "document/pack_edits.h"
 #include "panes/board_pane.h"
+#include "panes/overview.h"
 #include "pane_tools/tool_box.h"
 #include "drawing/brick_images.h"
 #include "panes/pickers.h"
@@ -88,6 +94,101 @@ void BM_PaintCell(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintCell);
 
+// A pack of 65535 boards, every 50th an exact copy of the one before, and
+// the overview showing it; no board pane, so that the times are the
+// overview's and the document's alone.
+struct Pack {
+  Document doc;
+  std::unique_ptr<Overview> overview;
+  explicit Pack(bool with_overview) {
+    std::vector<Board> boards(max_file_boards);
+    for (int k = 0; k < max_file_boards; ++k) {
+      Board& b = boards[static_cast<std::size_t>(k)];
+      b = BoardSet().make_board();
+      b.bonus_flags = static_cast<std::uint8_t>(k % 7 == 0);
+      for (int c = 0; c < 4; ++c) b.cell((k * 7 + c * 29) % board_cells) = static_cast<std::uint8_t>(16 + (k + c) % 100);
+      b.cell(107) = static_cast<std::uint8_t>(k >> 8);
+      b.cell(106) = static_cast<std::uint8_t>(k & 0xFF);
+      if (k % 50 == 49) b = boards[static_cast<std::size_t>(k - 1)];
+    }
+    doc.replace(std::move(boards));
+    doc.go_to(30000);
+    if (!with_overview) return;
+    overview = std::make_unique<Overview>(doc, scene->images, nullptr);
+    overview->resize(6 * 120 + 40, 480);
+    overview->show();
+    QCoreApplication::processEvents();
+    overview->follow();  // the current board in sight
+    QCoreApplication::processEvents();
+    overview->view->viewport()->repaint();
+  }
+  QWidget* viewport() { return overview->view->viewport(); }
+  QPoint centre_of(int board) { return overview->view->visualRect(overview->model->index(board)).center(); }
+  void send_mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport(), &e);
+  }
+  void send_key(int key, Qt::KeyboardModifiers mods = {}) {
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(overview->view, &e);
+  }
+};
+
+// Ctrl+A on 65535 boards, a press on the current board and a move past the
+// drag distance, with the frame painted after each: the drag has started
+// and its bar is drawn.
+void BM_OverviewSelectAllAndDrag(benchmark::State& state) {
+  Pack pack(true);
+  const int current = pack.doc.board_index();
+  const QPoint from = pack.centre_of(current), to = from + QPoint(40, 0);
+  bool started = true;
+  for (auto _ : state) {
+    pack.send_key(Qt::Key_A, Qt::ControlModifier);
+    pack.viewport()->repaint();
+    pack.send_mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    pack.send_mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    pack.viewport()->repaint();
+    state.PauseTiming();
+    started = started && pack.overview->drop_gap() >= 0;
+    pack.send_key(Qt::Key_Escape);
+    pack.send_mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    pack.doc.board_selection().select_one(current);
+    pack.viewport()->repaint();
+    state.ResumeTiming();
+  }
+  if (!started) state.SkipWithError("no drag started");
+}
+BENCHMARK(BM_OverviewSelectAllAndDrag);
+
+// 10,000 boards (every sixth) moved to the front and back again, with and
+// without the overview open: the difference is the overview's share of a
+// step on a selection, its marks found again and its frame painted.
+void pack_step(benchmark::State& state, bool with_overview) {
+  Pack pack(with_overview);
+  std::vector<int> chosen;
+  for (int k = 0; chosen.size() < 10000; k += 6) chosen.push_back(k + 3);
+  pack.doc.board_selection().select(chosen, chosen.front());
+  if (move_boards_to(pack.doc, 0) != PackResult::done) state.SkipWithError("no step");
+  for (auto _ : state) {
+    pack.doc.undo();
+    if (with_overview) pack.viewport()->repaint();
+    pack.doc.redo();
+    if (with_overview) pack.viewport()->repaint();
+  }
+}
+void BM_PackStepAlone(benchmark::State& state) { pack_step(state, false); }
+void BM_PackStepWithOverview(benchmark::State& state) { pack_step(state, true); }
+BENCHMARK(BM_PackStepAlone);
+BENCHMARK(BM_PackStepWithOverview);
+
+// Finding the exact copies among 65535 boards, which the marks do once per
+// change of the set.
+void BM_FindCopies(benchmark::State& state) {
+  Pack pack(false);
+  for (auto _ : state) benchmark::DoNotOptimize(find_copies(pack.doc.boards()));
+}
+BENCHMARK(BM_FindCopies);
+
 // Keeps each benchmark's CPU time per iteration for the ratios: the drawing
 // runs on one thread, and CPU time holds steady on a busy machine.
 struct RatioReporter : benchmark::ConsoleReporter {
@@ -131,6 +232,17 @@ int main(int argc, char** argv) {
     std::printf("one painted cell at 300%%: %.2f x the floor (target at most 2); %.2f x the pane's own repaint\n",
                 reporter.ns["BM_PaintCell"] / floor, reporter.ns["BM_PaintCell"] / repaint);
   }
+  const double ms = 1e-6;
+  if (reporter.ns.count("BM_OverviewSelectAllAndDrag"))
+    std::printf("select all + start a drag in the overview of 65535 boards: %.2f ms (target at most 16)\n",
+              reporter.ns["BM_OverviewSelectAllAndDrag"] * ms);
+  if (reporter.ns.count("BM_PackStepAlone") && reporter.ns.count("BM_PackStepWithOverview"))
+    std::printf("move of 10000 of 65535 boards, undo + redo: %.2f ms alone, %.2f ms with the overview; "
+              "the overview's share %.2f ms a step (the step's target at most 50)\n",
+              reporter.ns["BM_PackStepAlone"] * ms, reporter.ns["BM_PackStepWithOverview"] * ms,
+              (reporter.ns["BM_PackStepWithOverview"] - reporter.ns["BM_PackStepAlone"]) * ms / 2);
+  if (reporter.ns.count("BM_FindCopies"))
+    std::printf("exact copies among 65535 boards found: %.2f ms\n", reporter.ns["BM_FindCopies"] * ms);
   owned.pane.reset();
   benchmark::Shutdown();
   return 0;

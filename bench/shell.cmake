@@ -6,3 +6,7 @@ target_link_libraries(recovery_bench PRIVATE zelm_window benchmark::benchmark)
 # Replace Bricks over the largest board set, through the document.
 add_executable(core_replace core_replace.cpp)
 target_link_libraries(core_replace PRIVATE zelm_document benchmark::benchmark)
+# Steps on 10,000 selected boards of the largest set, with the overview open,
+# and the Import Boards picker on a file of 65,535 boards.
+add_executable(packs_bench packs_bench.cpp)
+target_link_libraries(packs_bench PRIVATE zelm_window zelm_platform benchmark::benchmark)

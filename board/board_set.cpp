@@ -1,5 +1,6 @@
 #include "board/board_set.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -86,6 +87,99 @@ bool BoardSet::move_board_later() {
   std::swap(boards_[static_cast<std::size_t>(current_)], boards_[static_cast<std::size_t>(current_ + 1)]);
   ++current_;
   return true;
+}
+
+namespace {
+
+// Whether `at` names positions below `size`, ascending, each once.
+bool ascending_below(const std::vector<int>& at, std::size_t size) {
+  for (std::size_t i = 0; i < at.size(); ++i)
+    if (at[i] < 0 || static_cast<std::size_t>(at[i]) >= size || (i && at[i] <= at[i - 1])) return false;
+  return true;
+}
+
+}  // namespace
+
+// The boards that stay close up over the ones that go, in one pass from the
+// first that goes: a step on 10,000 boards of 65,535 copies each board at
+// most once.
+std::optional<std::vector<Board>> BoardSet::splice_boards(const std::vector<int>& gone, const std::vector<int>& at,
+                                                          const std::vector<Board>& come) {
+  const std::size_t n = boards_.size(), after = n - gone.size() + come.size();
+  if (gone.size() > n || at.size() != come.size() || !ascending_below(gone, n) || !ascending_below(at, after))
+    return std::nullopt;
+  // Only the boards the set gains are made.
+  const long gained = static_cast<long>(come.size()) - static_cast<long>(gone.size());
+  if (gained > 0 && !may_grow(gained)) return std::nullopt;
+  std::vector<Board> taken;
+  try {
+    taken.reserve(gone.size());
+    boards_.reserve(after);
+  } catch (const std::bad_alloc&) {
+    if (gained > 0 && alloc_limit_ >= 0) alloc_limit_ += gained;
+    return std::nullopt;
+  }
+  take_out(gone, taken);
+  put_boards_at(at, come.data());
+  keep_current_within();
+  return taken;
+}
+
+bool BoardSet::move_boards(const std::vector<int>& from, const std::vector<int>& to) {
+  if (from.size() != to.size() || !ascending_below(from, boards_.size()) || !ascending_below(to, boards_.size()))
+    return false;
+  if (from == to) return true;
+  std::vector<Board> moving;
+  try {
+    moving.reserve(from.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // The boards go back into the room they left: nothing here can fail.
+  take_out(from, moving);
+  put_boards_at(to, moving.data());
+  keep_current_within();
+  return true;
+}
+
+// Moves the boards at `gone` (ascending) into `taken`, whose room is
+// reserved, and closes the set up over them.
+void BoardSet::take_out(const std::vector<int>& gone, std::vector<Board>& taken) {
+  if (gone.empty()) return;
+  const std::size_t n = boards_.size();
+  std::size_t w = static_cast<std::size_t>(gone.front()), k = 0;
+  for (std::size_t r = w; r < n; ++r) {
+    if (k < gone.size() && static_cast<std::size_t>(gone[k]) == r) {
+      taken.push_back(boards_[r]);
+      ++k;
+    } else {
+      boards_[w++] = boards_[r];
+    }
+  }
+  boards_.resize(w);
+}
+
+// Opens the places `at` (positions after, ascending) from the back and puts
+// the boards of `come` there, in order.
+void BoardSet::put_boards_at(const std::vector<int>& at, const Board* come) {
+  if (at.empty()) return;
+  const std::size_t old_size = boards_.size();
+  boards_.resize(old_size + at.size());  // within the capacity reserved
+  std::size_t r = old_size, j = at.size();
+  for (std::size_t w = boards_.size(); j > 0;) {
+    --w;
+    if (static_cast<std::size_t>(at[j - 1]) == w)
+      boards_[w] = come[--j];
+    else
+      boards_[w] = boards_[--r];
+  }
+}
+
+void BoardSet::keep_current_within() {
+  if (boards_.empty())
+    current_ = -1;
+  else
+    current_ = std::clamp(current_, 0, count() - 1);
 }
 
 void BoardSet::clear() {

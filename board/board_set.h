@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "board/board_format.h"
@@ -73,6 +74,18 @@ class BoardSet {
   // current. False at the end of the set, where nothing moves.
   bool move_board_earlier();
   bool move_board_later();
+  // Several boards at once, for the steps on a selection: positions are
+  // ascending, each named once. The current position is the caller's to
+  // set (it is kept within the set).
+  // Takes the boards at `gone` out, then puts `come` so that they land at
+  // `at` (positions in the set after); gives the boards taken out, in
+  // order, or nullopt (nothing changed) for positions that do not fit or
+  // boards that cannot be had.
+  std::optional<std::vector<Board>> splice_boards(const std::vector<int>& gone, const std::vector<int>& at,
+                                                  const std::vector<Board>& come);
+  // The boards at `from` go to `to` (as many), in their order; every other
+  // board keeps its order. False, with nothing moved, as splice_boards.
+  bool move_boards(const std::vector<int>& from, const std::vector<int>& to);
   // Empties the set.
   void clear();
   // Takes `boards` whole, the last one current (the file's rule).
@@ -89,6 +102,9 @@ class BoardSet {
   bool may_grow(long n = 1);
 
  private:
+  void take_out(const std::vector<int>& gone, std::vector<Board>& taken);
+  void put_boards_at(const std::vector<int>& at, const Board* come);
+  void keep_current_within();
   std::vector<Board> boards_;
   int current_ = -1;
   long alloc_limit_ = -1;

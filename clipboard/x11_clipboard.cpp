@@ -55,10 +55,10 @@ Reply<xcb_generic_event_t> await_event(xcb_connection_t* c, Clock::time_point de
 }
 
 // What is kept of an answer as its parts come in: in a text, each run of
-// white space as one space; beyond x11_longest_kept, nothing.
+// white space as one space; beyond the longest kept, nothing.
 class Kept {
  public:
-  explicit Kept(bool text) : text_(text) {}
+  Kept(bool text, std::size_t longest) : text_(text), longest_(longest) {}
   void add(const char* data, std::size_t n) {
     if (too_long_) return;
     for (std::size_t i = 0; i < n; ++i) {
@@ -68,7 +68,7 @@ class Kept {
       in_space_ = space;
       bytes_.push_back(space ? ' ' : b);
     }
-    if (bytes_.size() > x11_longest_kept) {
+    if (bytes_.size() > longest_) {
       too_long_ = true;
       std::string().swap(bytes_);
     }
@@ -78,6 +78,7 @@ class Kept {
 
  private:
   bool text_;
+  std::size_t longest_;
   bool in_space_ = false;
   bool too_long_ = false;
   std::string bytes_;
@@ -86,7 +87,8 @@ class Kept {
 // One conversation with the clipboard's owner over the window's property.
 class Requestor {
  public:
-  Requestor(xcb_connection_t* c, Clock::time_point deadline) : c_(c), deadline_(deadline) {
+  Requestor(xcb_connection_t* c, Clock::time_point deadline, std::size_t longest)
+      : c_(c), deadline_(deadline), longest_(longest) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     window_ = xcb_generate_id(c);
     // Property changes tell when the next part of an answer in parts is there.
@@ -122,7 +124,7 @@ class Requestor {
       take_property(nullptr);
       return Outcome::Refused;
     }
-    Kept kept(is_text(*type));
+    Kept kept(is_text(*type), longest_);
     if (!take_property(&kept)) return Outcome::TimedOut;
     if (kept.too_long()) return Outcome::Refused;
     out = kept.take();
@@ -184,7 +186,7 @@ class Requestor {
         const std::optional<xcb_atom_t> type = type_of_property();
         if (!type) return Outcome::TimedOut;
         wanted = accepted(*type);
-        kept.emplace(is_text(*type));
+        kept.emplace(is_text(*type), longest_);
       }
       bool held = false;
       if (!take_property(wanted ? &*kept : nullptr, &held)) return Outcome::TimedOut;
@@ -197,6 +199,7 @@ class Requestor {
 
   xcb_connection_t* c_;
   Clock::time_point deadline_;
+  std::size_t longest_;
   xcb_window_t window_;
   xcb_atom_t clipboard_, property_, incremental_;
   std::vector<xcb_atom_t> text_types_;
@@ -205,14 +208,14 @@ class Requestor {
 }  // namespace
 
 X11ClipboardRead read_x11_clipboard(const std::vector<std::string>& targets, Clock::time_point deadline,
-                                    const std::string& display) {
+                                    const std::string& display, std::size_t longest_kept) {
   X11ClipboardRead result;
   Connection x(display);
   if (!x.ok()) {
     result.timed_out = true;
     return result;
   }
-  Requestor requestor(x.c, deadline);
+  Requestor requestor(x.c, deadline, longest_kept);
   for (const std::string& name : targets) {
     const xcb_atom_t target = atom(x.c, name);
     if (target == XCB_ATOM_NONE) continue;

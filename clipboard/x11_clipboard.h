@@ -21,9 +21,14 @@ struct X11ClipboardRead {
 
 // Of an answer, this many bytes at most are kept; a longer answer is still
 // read to its end, so that its owner is free again, and counts as not given.
-// Every form the editor reads is far shorter: a board is 110 bytes, its text
+// Every form of one board or of cells is far shorter: a board is 110 bytes, its text
 // about 400 bytes besides its spacing.
 inline constexpr std::size_t x11_longest_kept = 64 * 1024;
+// Several boards are longer: the private form of the most a set holds (two
+// bytes of count and 110 per board), and their text, which with its runs of
+// spacing kept as one space takes under 400 bytes a board.
+inline constexpr std::size_t x11_longest_boards = 2 + 110 * std::size_t{65535};
+inline constexpr std::size_t x11_longest_boards_text = 400 * std::size_t{65535};
 
 // Asks the owner of CLIPBOARD for each target in turn (by their names, such
 // as "UTF8_STRING" or a MIME type) until one is given, all within `deadline`.
@@ -33,6 +38,7 @@ inline constexpr std::size_t x11_longest_kept = 64 * 1024;
 // their end. In a text answer each run of spaces, tabs and line ends is kept
 // as one space, so a text padded with any amount of them keeps its words.
 // `display` is the X display's name; empty: $DISPLAY.
+// At most `longest_kept` bytes of an answer are kept.
 X11ClipboardRead read_x11_clipboard(const std::vector<std::string>& targets,
                                     std::chrono::steady_clock::time_point deadline,
-                                    const std::string& display = {});
+                                    const std::string& display = {}, std::size_t longest_kept = x11_longest_kept);

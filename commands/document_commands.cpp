@@ -29,6 +29,9 @@ constexpr const char* bin_filter_text = "Binary File (.bin)";
 constexpr const char* bin_filter_pattern = "*.bin";
 constexpr const char* pdb_filter_text = "Palm Database (.pdb)";
 constexpr const char* pdb_filter_pattern = "*.pdb";
+constexpr const char* all_filter_text = "All Files";
+constexpr const char* all_filter_pattern = "*";
+constexpr const char* import_boards_title = "Import Boards";
 constexpr const char* export_extension = "bin";
 constexpr const char* export_title = "Export";
 // The Export chooser's filter number that asks for a Palm database.
@@ -58,6 +61,19 @@ FileRequest export_request(const Document& doc, const Environment& env) {
   r.filters = {{bin_filter_text, bin_filter_pattern}, {pdb_filter_text, pdb_filter_pattern}};
   r.default_extension = export_extension;
   r.title = export_title;
+  r.start = start_location(doc, env);
+  return r;
+}
+
+FileRequest import_request(const Document& doc, const Environment& env) {
+  FileRequest r;
+  r.mode = FileRequest::Mode::Open;
+  r.filters = {{board_filter_text, board_filter_pattern},
+               {bin_filter_text, bin_filter_pattern},
+               {pdb_filter_text, pdb_filter_pattern},
+               {all_filter_text, all_filter_pattern}};
+  r.default_extension = board_extension;
+  r.title = import_boards_title;
   r.start = start_location(doc, env);
   return r;
 }
@@ -143,6 +159,12 @@ std::string import_failure(const BoardSetRead& read) {
   return why;
 }
 
+// A file that is not what it claims, named with what is wrong.
+std::string refused_import_message(const std::string& path, bool database, const std::string& why) {
+  return std::string(database ? msg_not_board_database : msg_bad_file) + "\n\n" +
+         QDir::toNativeSeparators(QString::fromStdString(path)).toStdString() + "\n" + why;
+}
+
 // Opens the boards of an import as a new document with unsaved changes and
 // no file, so that Save asks for a board set file. The file is read whole
 // and checked before anything changes: one that is not what it claims is
@@ -160,9 +182,7 @@ void import_board_set(Document& doc, const std::string& path, Import kind) {
     return;
   }
   if (!read.ok()) {
-    platform::show_error(std::string(kind == Import::Pdb ? msg_not_board_database : msg_bad_file) + "\n\n" +
-                         QDir::toNativeSeparators(QString::fromStdString(path)).toStdString() + "\n" +
-                         import_failure(read));
+    platform::show_error(refused_import_message(path, kind == Import::Pdb, import_failure(read)));
     return;
   }
   take_read(doc, read, std::move(boards));
@@ -174,6 +194,31 @@ void import_board_set(Document& doc, const std::string& path, Import kind) {
 }
 
 }  // namespace
+
+std::optional<platform::FileChoice> choose_import_file(const Document& doc, const Environment& env) {
+  return platform::choose_file(import_request(doc, env));
+}
+
+std::optional<BoardBlocks> read_boards_to_import(const std::string& path) {
+  const bool database = names_board_database(path);
+  // Only a regular file is read: a pipe or a device could keep the reading
+  // waiting for ever.
+  if (const QFileInfo info(QString::fromStdString(path)); info.exists() && !info.isFile()) {
+    platform::show_error(refused_import_message(path, database, reason_not_regular));
+    return std::nullopt;
+  }
+  BoardBlocks boards;
+  const BoardSetRead read = read_board_set_file(path, boards, {.kind = FileKind::by_name});
+  if (read.result == ReadResult::NoMemory) {
+    platform::show_error(msg_board_alloc);
+    return std::nullopt;
+  }
+  if (!read.ok()) {
+    platform::show_error(refused_import_message(path, database, import_failure(read)));
+    return std::nullopt;
+  }
+  return boards;
+}
 
 bool load_board_set(Document& doc, std::string_view bytes) {
   std::vector<Board> boards;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/board_blocks.h"
 #include "platform/platform.h"
 
 class Document;
@@ -74,6 +75,16 @@ void keep_a_board(Document& doc);
 // reason; Save then asks for another file.
 // Save asks before writing over a file that another program changed since
 // it was loaded or saved (shell/file_watch.h); No cancels the save.
+// File > Import Boards: the chooser for the file whose boards come in
+// (board set files, exports, the game's database, any file), titled
+// "Import Boards"; nullopt when cancelled.
+std::optional<platform::FileChoice> choose_import_file(const Document& doc, const Environment& env);
+// The boards of the file at `path`, read by the one reader: a .pdb as the
+// game's database, any other as a board set file, whatever its name. A file
+// that cannot be had is named in a message with why, in Open's words for an
+// import (a file that cannot be opened too: the user asked for its boards),
+// and gives nullopt; boards that cannot be had give msg_board_alloc.
+std::optional<BoardBlocks> read_boards_to_import(const std::string& path);
 bool save_board_set(Document& doc, const Environment& env);     // true when the file was written whole
 bool save_board_set_as(Document& doc, const Environment& env);  // true when the file was written whole
 void export_board_set(const Document& doc, const Environment& env);

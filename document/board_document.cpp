@@ -50,7 +50,9 @@ void Document::replace(std::vector<Board> boards) {
   history_.clear();
   selection_.clear();
   update_modified();
+  board_selection_.follow_set();
   emit setReplaced();
+  board_selection_.tell();
 }
 
 void Document::new_blank() {
@@ -62,7 +64,9 @@ void Document::new_blank() {
   history_.clear();
   selection_.clear();
   set_document("");
+  board_selection_.follow_set();
   emit setReplaced();
+  board_selection_.tell();
 }
 
 long Document::room() const { return set_.room(); }
@@ -76,7 +80,9 @@ bool Document::go_to(int index) {
 
 void Document::make_current(int index) {
   if (index == set_.current_index() || !set_.set_current(index)) return;
+  board_selection_.follow_current();
   emit currentChanged(index);
+  board_selection_.tell();
 }
 
 unsigned Document::begin_stroke() {
@@ -247,25 +253,33 @@ void Document::reload(std::vector<Board> boards) {
 void Document::put_set(const std::vector<Board>& boards, int current) {
   set_.assign(boards);
   if (current >= 0) set_.set_current(current);
+  board_selection_.follow_set();
   emit setReplaced();
+  board_selection_.tell();
 }
 
 bool Document::put_board(int index, const Board& b) {
   if (!set_.insert_at(index, b)) return false;
+  board_selection_.follow_set();
   emit boardInserted(index);
+  board_selection_.tell();
   return true;
 }
 
 void Document::take_board(int index) {
   if (!set_.board_at(index)) return;
   set_.remove_at(index);
+  board_selection_.follow_set();
   emit boardRemoved(index);
+  board_selection_.tell();
 }
 
 void Document::swap_boards(int from, int to) {
   if (!set_.set_current(from)) return;
   if (to == from - 1 ? !set_.move_board_earlier() : to == from + 1 ? !set_.move_board_later() : true) return;
+  board_selection_.follow_set();
   emit boardMoved(from, to);
+  board_selection_.tell();
 }
 
 void Document::set_board(int index, const Board& b) {
@@ -296,4 +310,24 @@ void Document::put_cells(const std::vector<BoardCellChanges>& boards, bool after
     for (const CellChange& c : b.changes) at->cell(c.cell) = after ? c.after : c.before;
   }
   emit boardsChanged();
+}
+
+std::optional<std::vector<Board>> Document::splice_boards(const std::vector<int>& gone, const std::vector<int>& at,
+                                                          const std::vector<Board>& come, const BoardPick& after) {
+  std::optional<std::vector<Board>> taken = set_.splice_boards(gone, at, come);
+  if (!taken) return taken;
+  set_.set_current(after.current);
+  board_selection_.put(after);
+  emit boardsChanged();
+  board_selection_.tell();
+  return taken;
+}
+
+bool Document::move_boards(const std::vector<int>& from, const std::vector<int>& to, const BoardPick& after) {
+  if (!set_.move_boards(from, to)) return false;
+  set_.set_current(after.current);
+  board_selection_.put(after);
+  emit boardsChanged();
+  board_selection_.tell();
+  return true;
 }

@@ -16,6 +16,7 @@
 #include "board/board_set.h"
 #include "board/cell_codes.h"
 #include "document/cell_selection.h"
+#include "document/board_selection.h"
 #include "document/paint_stroke.h"
 #include "files/board_block.h"
 
@@ -49,6 +50,10 @@ class Document : public QObject {
   // over it: a new set takes them away, a reload keeps them.
   CellSelection& selection() { return selection_; }
   const CellSelection& selection() const { return selection_; }
+  // The boards selected in a list of the set (the overview); the current
+  // board is the one last clicked there.
+  BoardSelection& board_selection() { return board_selection_; }
+  const BoardSelection& board_selection() const { return board_selection_; }
 
   // --- The document as a whole (no step of the history)
   // Names the document's file (empty: none); the state now is the saved one.
@@ -122,6 +127,15 @@ class Document : public QObject {
   // The whole set in place of the old one, the board at `current` current
   // (none for an empty set); the history stays. Says setReplaced.
   void put_set(const std::vector<Board>& boards, int current);
+  // Several boards at once, for a step on a selection (positions ascending,
+  // as BoardSet's of the same names take them); each says boardsChanged
+  // once, with the selection and the current board as `after` says.
+  // The boards at `gone` out, then `come` in at `at`; gives the boards
+  // taken out, or nullopt (nothing changed) when the boards cannot be had.
+  std::optional<std::vector<Board>> splice_boards(const std::vector<int>& gone, const std::vector<int>& at,
+                                                  const std::vector<Board>& come, const BoardPick& after);
+  // The boards at `from` to `to`, in their order; false when nothing moved.
+  bool move_boards(const std::vector<int>& from, const std::vector<int>& to, const BoardPick& after);
 
   // Lets tests reach the out-of-memory path: after `n` more boards made,
   // making a board fails; a negative n means never.
@@ -136,7 +150,10 @@ class Document : public QObject {
   void boardRemoved(int index);             // the board now current took its place
   void boardMoved(int from, int to);        // and it is current
   void currentChanged(int index);
-  void boardsChanged();                     // cells of several boards at once
+  // Several boards at once: their cells, or boards inserted, removed or
+  // moved by one step; the count and the current board may have changed
+  // with them. Views read the set again.
+  void boardsChanged();
   void setReplaced();                       // New, Open, Reopen, an import, a reload
   void fileChanged();
   void modifiedChanged(bool modified);
@@ -162,4 +179,5 @@ class Document : public QObject {
   };
   std::optional<OpenStroke> stroke_;
   CellSelection selection_{*this};
+  BoardSelection board_selection_{*this};
 };

@@ -7,16 +7,22 @@
 #include "document/board_document.h"
 
 BoardStatus::BoardStatus(const Document& doc, QStatusBar* bar)
-    : QObject(bar), doc_(doc), part0_(new QLabel(bar)), part1_(new QLabel(bar)) {
+    : QObject(bar), doc_(doc), part0_(new QLabel(bar)), part1_(new QLabel(bar)), selected_(new QLabel(bar)) {
   bar->addWidget(part0_);
   bar->addWidget(part1_, 1);
-  // Whatever changes the current board or the count; a painted cell or a
-  // board's flags change neither.
+  selected_->setObjectName(QStringLiteral("boards_selected"));
+  bar->addWidget(selected_);
+  selected_->hide();
+  connect(&doc.board_selection(), &BoardSelection::changed, this, &BoardStatus::update_selected);
+  // Whatever changes the current board or the count (a step on several
+  // boards among them); a painted cell or a board's flags change neither.
   for (auto signal : {&Document::boardInserted, &Document::boardRemoved, &Document::currentChanged})
     connect(&doc, signal, this, &BoardStatus::update_status);
   connect(&doc, &Document::boardMoved, this, &BoardStatus::update_status);
   connect(&doc, &Document::setReplaced, this, &BoardStatus::update_status);
+  connect(&doc, &Document::boardsChanged, this, &BoardStatus::update_status);
   update_status();
+  update_selected();
 }
 
 void BoardStatus::update_status() {
@@ -31,4 +37,10 @@ void BoardStatus::update_status() {
   part0_->setText("Board " + QString::number(std::max(n - 1, 0)));
   part0_->setFixedWidth(std::max(status_part0_width, part0_->sizeHint().width()));
   part0_->setText("Board " + QString::number(position));
+}
+
+void BoardStatus::update_selected() {
+  const int n = doc_.board_selection().count();
+  if (n > 1) selected_->setText(QStringLiteral("%1 boards selected").arg(n));
+  selected_->setVisible(n > 1);
 }

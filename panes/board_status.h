@@ -1,7 +1,9 @@
 #pragma once
 // The status bar's two original parts, which follow the document
 // themselves: part 0 says which board is current ("Board 3"), part 1 how
-// many the set holds ("12 Boards Total").
+// many the set holds ("12 Boards Total"). After them, while the overview
+// has more than one board selected, a part of our own says how many
+// ("12 boards selected"); it is hidden otherwise.
 #include <QObject>
 
 class Document;
@@ -18,11 +20,14 @@ class BoardStatus : public QObject {
 
   QLabel* part0() const { return part0_; }
   QLabel* part1() const { return part1_; }
+  QLabel* selected_part() const { return selected_; }
   // Gives the current board's position and the count it shows.
   void update_status();
+  void update_selected();
 
  private:
   const Document& doc_;
   QLabel* part0_;
   QLabel* part1_;
+  QLabel* selected_;
 };

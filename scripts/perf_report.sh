@@ -35,3 +35,6 @@ echo "== Recovery copy: the snapshot and its hand-over, on the window's thread"
 echo
 echo "== Replace Bricks on every board of 65535, one step of the history"
 "$build/bench/core_replace" 2>&1 | summary
+echo
+echo "== Steps on 10,000 selected boards of 65535 with the overview open, and the Import Boards picker"
+"$build/bench/packs_bench" 2>&1 | summary

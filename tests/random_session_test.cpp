@@ -3,7 +3,10 @@
 // menu command with random answers to the prompts and choosers, the Bonus
 // Flags dialog, About, and Exit followed by a fresh start; and the added
 // commands: undo, redo, cut, copy, paste, moving a board, going to a board
-// and the overview. A model of the document and of its history follows every
+// and the overview; and steps on several boards: a selection moved to a gap
+// or by places, deleted, duplicated, boards pasted, File > Import Boards with
+// the picker clicked, each undone and redone now and then, checked against a
+// plain model of the set's bytes. A model of the document and of its history follows every
 // action and the editor is checked against it after each one; after each
 // action, undoing every step since the last load must give the loaded bytes
 // back, and redoing them the bytes before.
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QClipboard>
@@ -27,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -65,7 +70,13 @@
 #include "clipboard/clipboard_watch.h"
 #include "dialogs/replace_bricks_dialog.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/import_boards_dialog.h"
 #include "document/board_document.h"
+#include "files/board_text.h"
+#include "clipboard/boards_clipboard.h"
+#include "document/pack_edits.h"
+#include "files/board_block.h"
+#include "tests/modal_support.h"
 #include "document/document_title.h"
 #include "clipboard/board_clipboard.h"
 #include "commands/document_commands.h"
@@ -477,6 +488,10 @@ struct Model {
       case IDM_MOVE_LATER:
         move(1);
         break;
+      case IDM_DUPLICATE:
+        // A copy of the current board after it, made current.
+        if (count > 0) append();
+        break;
       case IDM_FIRST:
         go_to(0);
         break;
@@ -582,9 +597,9 @@ class Session {
     if (!failures_.empty()) report();
     std::printf(
         "random session: %llu actions, %d restarts, %d files read, %d bad files, %d empty starts, most boards %d, "
-        "most steps %d\n",
+        "most steps %d, %d steps on several boards, %d of them imports\n",
         std::min(action_, actions_), stats_.restarts, stats_.reads, stats_.bad_reads, stats_.empty_starts,
-        stats_.most_boards, stats_.most_steps);
+        stats_.most_boards, stats_.most_steps, stats_.pack_steps, stats_.imports);
 
     if (w_) w_->mark_shut_down();
     w_.reset();
@@ -615,6 +630,7 @@ class Session {
   // How much of the editor the run reached, printed at the end.
   struct {
     int restarts = 0, reads = 0, bad_reads = 0, empty_starts = 0, most_boards = 0, most_steps = 0;
+    int pack_steps = 0, imports = 0;
   } stats_;
 
   int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
@@ -711,6 +727,11 @@ class Session {
   // --- one action ---------------------------------------------------------
 
   void one_action() {
+    // Undo and redo of a step on several boards select the boards it
+    // touched, as in the editor; the session's other actions are the
+    // original ones on one board, and its model knows of no selection.
+    if (doc().board_selection().count() > 1 && !doc().stroke_open())
+      doc().board_selection().select_one(doc().board_index());
     model_.answers = random_answers();
     model_.written.clear();
     model_.errors.clear();
@@ -735,8 +756,10 @@ class Session {
       palette_picker_press();
     else if (r < 640)
       key_press();
-    else if (r < 880)
+    else if (r < 830)
       menu_command();
+    else if (r < 880)
+      pack_action();
     else if (r < 970)
       flags_dialog_action();
     else if (r < 975)
@@ -1021,9 +1044,10 @@ class Session {
     const int m = r < 40 ? 0 : r < 70 ? 1 : r < 85 ? 2 : 3;
     const QList<QAction*> items = menus[m]->actions();
     int pos = pick(static_cast<int>(items.size()));
-    // Exit has an action of its own; Restore Backup's dialog has tests of its own.
+    // Exit and Import Boards have actions of their own; Restore Backup's
+    // dialog has tests of its own.
     const int chosen = items.at(pos)->data().toInt();
-    if (m == 0 && (chosen == IDM_EXIT || chosen == IDM_RESTORE_BACKUP)) pos = 0;
+    if (m == 0 && (chosen == IDM_EXIT || chosen == IDM_RESTORE_BACKUP || chosen == IDM_IMPORT_BOARDS)) pos = 0;
     QAction* a = items.at(pos);
     const int id = a->data().toInt();
     const bool by_trigger = chance(70);
@@ -1258,6 +1282,360 @@ class Session {
     if (!current_board()) ++stats_.empty_starts;
   }
 
+  // --- steps on several boards ---------------------------------------------
+  // A selection made by the document's rules (the overview's clicks have
+  // their own tests), one step on it, checked against a plain model of the
+  // set's blocks, and now and then undone and redone to the exact bytes.
+
+  using Blocks = std::vector<BoardBlock>;
+  Blocks blocks_now() {
+    Blocks b;
+    for (const Board& board : doc().boards()) b.push_back(block_of_board(board));
+    return b;
+  }
+  BoardBlock random_block() {
+    BoardBlock block{};
+    for (auto& byte : block) byte = static_cast<std::uint8_t>(pick(256));
+    // Copies of boards of the set too: the awkward case of equal boards.
+    if (chance(30) && current_board()) block = block_of_board(*doc().board_at(pick(doc().count())));
+    return block;
+  }
+  std::vector<int> random_selection(int n) {
+    std::vector<int> at;
+    const int r = pick(100);
+    if (r < 10) return at;  // none: the current board alone is chosen
+    if (r < 25) return {pick(n)};
+    if (r < 35) {
+      for (int i = 0; i < n; ++i) at.push_back(i);
+      return at;
+    }
+    if (r < 60) {
+      const int a = pick(n), b = pick(n);
+      for (int i = std::min(a, b); i <= std::max(a, b); ++i) at.push_back(i);
+      return at;
+    }
+    for (int i = 0; i < n; ++i)
+      if (chance(35)) at.push_back(i);
+    return at;
+  }
+  static std::string list_text(const std::vector<int>& v) {
+    std::string s = "{";
+    for (int i : v) s += (s.size() > 1 ? " " : "") + std::to_string(i);
+    return s + "}";
+  }
+
+  // Where each step leaves the boards, by the plain rules: `order` holds
+  // each board's place before the step (-1: a board put in), `current` the
+  // place of the current board after it.
+  struct Expected {
+    Blocks blocks;
+    int current = 0;
+  };
+  static Expected moved_to(const Blocks& set, const std::vector<int>& chosen, int gap, int current) {
+    std::vector<int> stay, order;
+    for (int i = 0; i < static_cast<int>(set.size()); ++i)
+      if (!std::binary_search(chosen.begin(), chosen.end(), i)) stay.push_back(i);
+    const auto before_gap = std::count_if(stay.begin(), stay.end(), [&](int i) { return i < gap; });
+    order.assign(stay.begin(), stay.begin() + before_gap);
+    order.insert(order.end(), chosen.begin(), chosen.end());
+    order.insert(order.end(), stay.begin() + before_gap, stay.end());
+    return by_order(set, order, current);
+  }
+  // Moved a place at a time, `by` times: each chosen board changes places
+  // with the board beside it unless that one is chosen too or there is none.
+  static Expected moved_by(const Blocks& set, const std::vector<int>& chosen, int by, int current) {
+    const int n = static_cast<int>(set.size());
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::vector<char> is_chosen(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
+    for (int i : chosen) is_chosen[static_cast<std::size_t>(i)] = true;
+    for (int t = 0; t < std::abs(by); ++t) {
+      if (by < 0) {
+        for (int p = 1; p < n; ++p)
+          if (is_chosen[static_cast<std::size_t>(p)] && !is_chosen[static_cast<std::size_t>(p - 1)]) {
+            std::swap(order[static_cast<std::size_t>(p)], order[static_cast<std::size_t>(p - 1)]);
+            std::swap(is_chosen[static_cast<std::size_t>(p)], is_chosen[static_cast<std::size_t>(p - 1)]);
+          }
+      } else {
+        for (int p = n - 2; p >= 0; --p)
+          if (is_chosen[static_cast<std::size_t>(p)] && !is_chosen[static_cast<std::size_t>(p + 1)]) {
+            std::swap(order[static_cast<std::size_t>(p)], order[static_cast<std::size_t>(p + 1)]);
+            std::swap(is_chosen[static_cast<std::size_t>(p)], is_chosen[static_cast<std::size_t>(p + 1)]);
+          }
+      }
+    }
+    return by_order(set, order, current);
+  }
+  static Expected by_order(const Blocks& set, const std::vector<int>& order, int current) {
+    Expected e;
+    for (std::size_t p = 0; p < order.size(); ++p) {
+      e.blocks.push_back(set[static_cast<std::size_t>(order[p])]);
+      if (order[p] == current) e.current = static_cast<int>(p);
+    }
+    return e;
+  }
+  static Expected deleted(const Blocks& set, const std::vector<int>& chosen, int current) {
+    Expected e;
+    for (int i = 0; i < static_cast<int>(set.size()); ++i)
+      if (!std::binary_search(chosen.begin(), chosen.end(), i)) e.blocks.push_back(set[static_cast<std::size_t>(i)]);
+    if (e.blocks.empty()) {
+      // One blank board stays, with the current board's header bytes.
+      BoardBlock blank;
+      blank.fill(0xFF);
+      blank[0] = set[static_cast<std::size_t>(current)][0];
+      blank[1] = set[static_cast<std::size_t>(current)][1];
+      e.blocks.push_back(blank);
+    }
+    e.current = std::min(chosen.front(), static_cast<int>(e.blocks.size()) - 1);
+    return e;
+  }
+  static Expected inserted(const Blocks& set, int at, const Blocks& come) {
+    Expected e{set, at};
+    e.blocks.insert(e.blocks.begin() + at, come.begin(), come.end());
+    return e;
+  }
+
+  // The picker's list as a list of the desktop keeps it: a click picks one
+  // board, Ctrl+click one more or one less, Select All and Ctrl+A all.
+  std::vector<int> work_picker(ImportBoardsDialog& d, int rows, std::string& text) {
+    std::vector<bool> picked(static_cast<std::size_t>(rows), true);
+    for (int i = pick(4); i > 0; --i) {
+      const int r = pick(100), row = pick(rows);
+      const QPoint at = d.list->visualRect(d.list->model()->index(row, 0)).center();
+      if (r < 35) {
+        QTest::mouseClick(d.list->viewport(), Qt::LeftButton, {}, at);
+        picked.assign(static_cast<std::size_t>(rows), false);
+        picked[static_cast<std::size_t>(row)] = true;
+        text += " click " + std::to_string(row);
+      } else if (r < 80) {
+        QTest::mouseClick(d.list->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        picked[static_cast<std::size_t>(row)] = !picked[static_cast<std::size_t>(row)];
+        text += " ctrl+click " + std::to_string(row);
+      } else if (r < 90) {
+        QTest::mouseClick(d.select_all_button, Qt::LeftButton);
+        picked.assign(static_cast<std::size_t>(rows), true);
+        text += " Select All";
+      } else {
+        QTest::keyClick(d.list, Qt::Key_A, Qt::ControlModifier);
+        picked.assign(static_cast<std::size_t>(rows), true);
+        text += " Ctrl+A";
+      }
+    }
+    std::vector<int> rows_picked;
+    for (int i = 0; i < rows; ++i)
+      if (picked[static_cast<std::size_t>(i)]) rows_picked.push_back(i);
+    return rows_picked;
+  }
+
+  // File > Import Boards on a file of the session's own; nullopt when
+  // nothing was to go in (a file refused, the picker cancelled).
+  std::optional<Blocks> import_through_the_window(std::string& text) {
+    const std::string path = base_ + "/pack.zbd";
+    Blocks file;
+    for (int i = 1 + pick(6); i > 0; --i) file.push_back(random_block());
+    BoardBlocks file_blocks(file.begin(), file.end());
+    std::string bytes = board_set_bytes(file_blocks);
+    const bool cut = chance(10);
+    if (cut) bytes.resize(bytes.size() - 1 - static_cast<std::size_t>(pick(100)));
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    // The chooser names the file: the action's only answer.
+    model_.answers = {};
+    model_.answers.files.push_back(FileChoice{path, 1});
+    script_.file_answers = model_.answers.files;
+    model_.answers.files.clear();
+    script_.answers.clear();
+    script_.pdb_answers.clear();
+    if (cut) {
+      BoardBlocks none;
+      std::string why = read_failure_text(read_board_set(bytes, none));
+      why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+      if (why.back() != '.') why += '.';
+      model_.errors.push_back(std::string(msg_bad_file) + "\n\n" +
+                              QDir::toNativeSeparators(QString::fromStdString(path)).toStdString() + "\n" + why);
+      text += " (a cut file)";
+      w_->action(IDM_IMPORT_BOARDS)->trigger();
+      return std::nullopt;
+    }
+    std::optional<Blocks> in;
+    bool shown = false;
+    when_modal(
+        [&](QWidget* modal) {
+          shown = true;
+          auto* picker = qobject_cast<ImportBoardsDialog*>(modal);
+          if (!picker) {
+            fail("the modal after Import Boards is no picker");
+            modal->close();
+            return;
+          }
+          const std::vector<int> rows = work_picker(*picker, static_cast<int>(file.size()), text);
+          if (picker->picked() != rows)
+            fail("the picker picked " + list_text(picker->picked()) + ", expected " + list_text(rows));
+          if (picker->import_button->isEnabled() != !rows.empty()) fail("Import is enabled with nothing picked");
+          if (rows.empty() || chance(10)) {
+            text += " Cancel";
+            QTest::keyClick(picker->list, Qt::Key_Escape);
+            return;
+          }
+          text += " Import";
+          in.emplace();
+          for (int row : rows) in->push_back(file[static_cast<std::size_t>(row)]);
+          QTest::mouseClick(picker->import_button, Qt::LeftButton);
+        },
+        std::chrono::seconds(10));
+    w_->action(IDM_IMPORT_BOARDS)->trigger();
+    if (!shown) fail("the picker did not show");
+    return in;
+  }
+
+  // A key of the window's for a step on the boards chosen; whether it made
+  // one.
+  bool by_window_key(Qt::Key key, Qt::KeyboardModifiers mods) {
+    const int steps = doc().history().index();
+    QTest::keyClick(w_.get(), key, mods);
+    return doc().history().index() != steps;
+  }
+
+  void pack_action() {
+    const int n = doc().count();
+    if (n == 0 || !current_board()) return note("pack: no boards");
+    const std::vector<int> selected = random_selection(n);
+    int current = selected.empty() || chance(30) ? pick(n)
+                                                 : selected[static_cast<std::size_t>(pick(static_cast<int>(selected.size())))];
+    doc().board_selection().select(selected, current);
+    model_.position = doc().board_index();
+    // The boards a step acts on: the selected ones, else the current board.
+    const std::vector<int> chosen = selected.empty() ? std::vector<int>{current} : selected;
+    // Delete and Move Earlier or Later of one board run as the steps of one
+    // board always did: that board is made current first, and their undo
+    // leaves it current.
+    const auto as_one_board = [&] {
+      if (chosen.size() != 1) return;
+      current = chosen.front();
+      model_.position = current;
+    };
+    const Blocks before = blocks_now();
+    const std::string bytes_before = set_bytes(doc().boards());
+    std::string text = "pack: " + list_text(selected) + " at " + std::to_string(current) + ",";
+
+    Expected want;
+    bool stepped = false;
+    const int r = pick(100);
+    if (r < 25) {
+      const int gap = pick(n + 1);
+      text += " move to gap " + std::to_string(gap);
+      want = moved_to(before, chosen, gap, current);
+      stepped = move_boards_to(doc(), gap) == PackResult::done;
+    } else if (r < 45) {
+      const int by = (chance(50) ? 1 : -1) * (chance(70) ? 1 : 1 + pick(3));
+      text += " move by " + std::to_string(by);
+      if ((by == -1 && chosen.front() > 0) || (by == 1 && chosen.back() < n - 1)) as_one_board();
+      want = moved_by(before, chosen, by, current);
+      // Several boards moved by a place go through the window's Move
+      // Earlier and Move Later keys, as the user moves them.
+      if (chosen.size() > 1 && (by == 1 || by == -1)) {
+        text += " (Alt+" + std::string(by < 0 ? "Left)" : "Right)");
+        stepped = by_window_key(by < 0 ? Qt::Key_Left : Qt::Key_Right, Qt::AltModifier);
+      } else {
+        stepped = move_boards_by(doc(), by) == PackResult::done;
+      }
+    } else if (r < 60) {
+      text += " delete";
+      as_one_board();
+      want = deleted(before, chosen, current);
+      if (chosen.size() > 1) {
+        const bool cut = chance(50);
+        text += cut ? " (Ctrl+X)" : " (F3)";
+        stepped = cut ? by_window_key(Qt::Key_X, Qt::ControlModifier) : by_window_key(Qt::Key_F3, Qt::NoModifier);
+      } else {
+        stepped = delete_boards(doc()) == PackResult::done;
+      }
+    } else if (r < 72) {
+      text += " duplicate";
+      Blocks copies;
+      for (int i : chosen) copies.push_back(before[static_cast<std::size_t>(i)]);
+      want = inserted(before, chosen.back() + 1, copies);
+      if (chance(50)) {
+        text += " (Ctrl+D)";
+        stepped = by_window_key(Qt::Key_D, Qt::ControlModifier);
+      } else {
+        stepped = duplicate_boards(doc()) == PackResult::done;
+      }
+    } else if (r < 84) {
+      Blocks come;
+      for (int i = 1 + pick(4); i > 0; --i) come.push_back(random_block());
+      text += " paste " + std::to_string(come.size());
+      want = inserted(before, current + 1, come);
+      if (come.size() > 1 && chance(50)) {
+        // Through the clipboard and the window's Ctrl+V, in the private
+        // form or as text.
+        const BoardBlocks blocks(come.begin(), come.end());
+        if (chance(50)) {
+          text += " (Ctrl+V)";
+          copy_boards(blocks);
+        } else {
+          text += " (Ctrl+V of text)";
+          std::string t;
+          append_board_set_text(blocks, t, chance(50) ? TextForm::boards : TextForm::one_line);
+          QGuiApplication::clipboard()->setText(QString::fromStdString(t));
+        }
+        stepped = by_window_key(Qt::Key_V, Qt::ControlModifier);
+      } else {
+        stepped = paste_boards(doc(), BoardBlocks(come.begin(), come.end())) == PackResult::done;
+      }
+    } else {
+      text += " import";
+      const std::optional<Blocks> in = import_through_the_window(text);
+      want = in ? inserted(before, current + 1, *in) : Expected{before, current};
+      stepped = in.has_value();
+    }
+    note(text);
+    const Blocks after = blocks_now();
+    if (after != want.blocks) {
+      fail("the boards after the step differ from the plain model (" + std::to_string(after.size()) + " boards, " +
+           std::to_string(want.blocks.size()) + " expected)");
+      return;
+    }
+    // A move to where the boards are already is no step; every other step
+    // is one, also when it leaves the same bytes (copies changing places).
+    if (!stepped && want.blocks != before) fail("the step was refused");
+    if (stepped) {
+      ++stats_.pack_steps;
+      if (r >= 84) ++stats_.imports;
+      if (doc().board_index() != want.current)
+        fail("the current board is " + std::to_string(doc().board_index()) + ", expected " +
+             std::to_string(want.current));
+      const int count_before = model_.count, position_before = model_.position;
+      model_.count = static_cast<int>(after.size());
+      model_.position = doc().board_index();
+      model_.push(count_before, position_before);
+      // Undo gives the exact bytes back and the current board there was;
+      // redo the step's.
+      if (chance(40)) {
+        const std::string bytes_after = set_bytes(doc().boards());
+        w_->dispatch(IDM_UNDO);
+        model_.undo();
+        if (set_bytes(doc().boards()) != bytes_before) fail("undo of the step did not give the bytes back");
+        if (doc().board_index() != current) fail("undo of the step did not make the board current again");
+        std::string undo_text = " | undo";
+        if (chance(60)) {
+          w_->dispatch(IDM_REDO);
+          model_.redo();
+          if (set_bytes(doc().boards()) != bytes_after) fail("redo of the step did not give its bytes");
+          undo_text += ", redo";
+        }
+        history_.back() += undo_text;
+      }
+    }
+    model_.follow_document();
+    // Boards put on the clipboard here are no board the model knows of.
+    if (text.find("(Ctrl+X)") != std::string::npos || text.find("(Ctrl+V") != std::string::npos) {
+      QGuiApplication::clipboard()->clear();
+      model_.clipboard_board = false;
+    }
+    // The other actions of the session are the original ones on one board.
+    if (current_board()) doc().board_selection().select_one(doc().board_index());
+  }
+
   // --- checks after every action ------------------------------------------
 
   void check_queues() {
@@ -1346,6 +1724,9 @@ class Session {
     }
     stats_.most_steps = std::max(stats_.most_steps, h.index());
     const int position = doc().board_index();
+    // Redoing a step on several boards selects the boards it left selected:
+    // the selection the session had is put back with the position.
+    const BoardPick selection = doc().board_selection().pick();
     {
       // Neither the document's mark nor its views hear of this.
       const QSignalBlocker quiet(&h);
@@ -1356,6 +1737,7 @@ class Session {
         fail("undoing every step does not give the loaded set back");
       h.setIndex(at);
       if (position >= 0) doc().go_to(position);
+      if (position >= 0) doc().board_selection().select(selection.selected, position, selection.anchor);
     }
     if (set_bytes(doc().boards()) != now) fail("redoing every step does not give the set back");
     // Undoing and redoing may have made the boards anew: the views follow,

@@ -100,11 +100,12 @@ TEST_F(EditTest, EditMenuSitsBetweenFileAndBoardWithItsItems) {
   }
   EXPECT_EQ(items[1]->shortcuts().value(1), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
   const QList<QAction*> board = w->board_menu()->actions();
-  ASSERT_EQ(board.size(), 20);
+  ASSERT_EQ(board.size(), 21);
   EXPECT_TRUE(board[8]->isSeparator());
   const std::pair<const char*, const char*> added[] = {
-      {"Move &Earlier", "Alt+Left"}, {"Move &Later", "Alt+Right"}, {"&Go To...", "Ctrl+G"}, {"O&verview...", "F4"}};
-  for (int i = 0; i < 4; ++i) {
+      {"Move &Earlier", "Alt+Left"}, {"Move &Later", "Alt+Right"}, {"&Go To...", "Ctrl+G"}, {"O&verview...", "F4"},
+      {"D&uplicate", "Ctrl+D"}};
+  for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(board[9 + i]->text(), added[i].first);
     EXPECT_EQ(board[9 + i]->shortcut(), QKeySequence(QString::fromLatin1(added[i].second)));
   }

@@ -492,6 +492,36 @@ TEST_F(X11Window, BoardsThatXclipHoldsPasteAndXclipAnswersAfterwards) {
   EXPECT_TRUE(script.errors.empty());
 }
 
+// Two editors on one X server: boards selected and copied in one paste into
+// the other, in their order, as many as a user would move between packs
+// (their private form is over a megabyte, sent in parts).
+TEST_F(X11Window, BoardsCopiedInAnotherEditorPasteHereAsOneStep) {
+  const int copied = 10000;
+  QProcess other;
+  other.start(QString::fromLatin1(ZELM_BOARDS_COPY_CHILD), {QString::number(copied)});
+  ASSERT_TRUE(other.waitForStarted(5000));
+  ASSERT_TRUE(other.waitForReadyRead(30000)) << other.readAllStandardError().toStdString();
+  EXPECT_EQ(other.readLine().trimmed().toStdString(), "ready");
+  const auto end = Clock::now() + std::chrono::seconds(10);
+  while (!w->clipboard_watch()->holds_boards() && Clock::now() < end)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(w->clipboard_watch()->holds_boards());
+  EXPECT_EQ(w->action(IDM_PASTE)->text().toStdString(), "&Paste Boards");
+  const std::string before = set_bytes(doc().boards());
+  w->dispatch(IDM_PASTE);
+  ASSERT_EQ(doc().count(), 1 + copied);
+  for (int i = 1; i <= copied; ++i) {
+    const Board& b = *doc().board_at(i);
+    ASSERT_EQ(b.cell(0) + 256 * b.cell(1), i) << i;
+  }
+  EXPECT_EQ(doc().board_index(), 1);
+  EXPECT_TRUE(script.errors.empty());
+  w->dispatch(IDM_UNDO);
+  EXPECT_EQ(set_bytes(doc().boards()), before);
+  other.kill();
+  other.waitForFinished(5000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

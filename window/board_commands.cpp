@@ -9,9 +9,11 @@
 #include "board/board_tools.h"
 #include "dialogs/go_to_dialog.h"
 #include "document/board_document.h"
+#include "document/pack_edits.h"
 #include "platform/platform.h"
 #include "window/commands.h"
 #include "window/menu_table.h"
+#include "window/pack_refusal.h"
 
 namespace {
 
@@ -42,6 +44,8 @@ BoardCommands::BoardCommands(Document& doc, QWidget* window, std::function<void(
                              std::function<void()> open_overview)
     : doc_(doc), window_(window), open_flags_(std::move(open_flags)), open_overview_(std::move(open_overview)) {}
 
+bool BoardCommands::several() const { return doc_.board_selection().count() > 1; }
+
 bool BoardCommands::run(int id) {
   switch (id) {
     case IDM_NEXT:
@@ -66,18 +70,32 @@ bool BoardCommands::run(int id) {
       doc_.mark_modified();
       if (doc_.count() > max_file_boards) platform::show_error(msg_board_limit);
       return true;
+    // With several boards selected in the overview, Delete, the moves and
+    // Duplicate take them all, each as one step.
     case IDM_DELETE:
-      doc_.delete_board();
+      if (several())
+        delete_boards(doc_);
+      else
+        doc_.delete_board();
       doc_.mark_modified();
+      return true;
+    case IDM_DUPLICATE:
+      say_pack_refusal(duplicate_boards(doc_));
       return true;
     case IDM_FLAGS:
       open_flags_();
       return true;
     case IDM_MOVE_EARLIER:
-      doc_.move_board_earlier();
+      if (several())
+        move_boards_by(doc_, -1);
+      else
+        doc_.move_board_earlier();
       return true;
     case IDM_MOVE_LATER:
-      doc_.move_board_later();
+      if (several())
+        move_boards_by(doc_, 1);
+      else
+        doc_.move_board_later();
       return true;
     case IDM_GOTO:
       if (const auto position = run_go_to_dialog(window_, doc_.board_index(), doc_.count())) doc_.go_to(*position);

@@ -18,6 +18,8 @@ class BoardCommands {
   bool run(int id);
 
  private:
+  // Whether several boards are selected in the overview.
+  bool several() const;
   Document& doc_;
   QWidget* window_;
   std::function<void()> open_flags_;

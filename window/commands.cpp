@@ -24,7 +24,7 @@ void MainWindow::dispatch(int id) {
 }
 
 void MainWindow::create_commands() {
-  file_commands_ = std::make_unique<FileCommands>(doc_, env_, this, [this] { refresh(); });
+  file_commands_ = std::make_unique<FileCommands>(doc_, env_, bricks_, this, [this] { refresh(); });
   edit_commands_ =
       std::make_unique<EditCommands>(doc_, selections_, *clipboard_watch_, bricks_, this, statusBar());
   board_commands_ = std::make_unique<BoardCommands>(

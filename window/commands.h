@@ -11,6 +11,7 @@ enum CommandId : int {
   IDM_REOPEN = 2006,
   IDM_EXPORT = 2007,
   IDM_RESTORE_BACKUP = 2008,  // added after Save As
+  IDM_IMPORT_BOARDS = 2009,   // added after Restore Backup
   IDM_NEXT = 2101,
   IDM_PREV = 2102,
   IDM_INSERT = 2103,
@@ -29,6 +30,7 @@ enum CommandId : int {
   IDM_OVERVIEW = 2110,
   IDM_FIRST = 2111,
   IDM_LAST = 2112,
+  IDM_DUPLICATE = 2119,  // the chosen boards copied after the last of them
   IDM_UNDO = 2401,
   IDM_REDO = 2402,
   IDM_CUT = 2403,
@@ -68,6 +70,7 @@ inline constexpr const char* msg_clipboard_no_answer =
 // hand with a code missing or not two hex digits), or anything else.
 inline constexpr const char* msg_paste_board_damaged = "Copied board is damaged.";
 inline constexpr const char* msg_paste_cells_damaged = "Copied cells are damaged.";
+inline constexpr const char* msg_paste_boards_damaged = "Copied boards are damaged.";
 inline constexpr const char* msg_paste_nothing = "No board or cells to paste.";
 // How long a message stays in the status bar.
 inline constexpr int status_message_ms = 10000;

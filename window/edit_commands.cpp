@@ -7,14 +7,17 @@
 #include "board/board_set.h"
 #include "board/board_tools.h"
 #include "clipboard/board_clipboard.h"
+#include "clipboard/boards_clipboard.h"
 #include "clipboard/cells_clipboard.h"
 #include "clipboard/clipboard_watch.h"
 #include "dialogs/replace_bricks_dialog.h"
 #include "document/board_document.h"
+#include "document/pack_edits.h"
 #include "pane_tools/selections.h"
 #include "pane_tools/tool_registry.h"
 #include "platform/platform.h"
 #include "window/commands.h"
+#include "window/pack_refusal.h"
 
 EditCommands::EditCommands(Document& doc, Selections& selections, ClipboardWatch& clipboard, const BrickImages& bricks,
                            QWidget* window, QStatusBar* bar)
@@ -28,13 +31,16 @@ bool EditCommands::run(int id) {
     case IDM_REDO:
       doc_.redo();
       return true;
-    // With cells selected, Cut and Copy take them; else the whole board.
+    // With cells selected, Cut and Copy take them; else the boards
+    // selected in the overview, else the whole current board.
     case IDM_COPY:
-      if (!copy_selected_cells()) copy_board(doc_.current_board());
+      if (!copy_selected_cells() && !copy_selected_boards()) copy_board(doc_.current_board());
       return true;
     case IDM_CUT:
       if (copy_selected_cells())
         doc_.selection().empty_cells();
+      else if (copy_selected_boards())
+        say_pack_refusal(cut_boards(doc_));
       else if (copy_board(doc_.current_board()))
         doc_.cut_board();
       return true;
@@ -60,12 +66,18 @@ void EditCommands::paste() {
     paste_cells(*taken.cells);
     return;
   }
+  // Several boards go in after the current one as one step, or not at all.
+  if (!taken.boards.empty()) {
+    say_pack_refusal(paste_boards(doc_, taken.boards));
+    return;
+  }
   // Anything but a board on the clipboard changes nothing, and says why.
   if (!taken.block) {
     using Damaged = ClipboardWatch::Taken::Damaged;
-    bar_->showMessage(taken.damaged == Damaged::Board   ? msg_paste_board_damaged
-                      : taken.damaged == Damaged::Cells ? msg_paste_cells_damaged
-                                                        : msg_paste_nothing,
+    bar_->showMessage(taken.damaged == Damaged::Board    ? msg_paste_board_damaged
+                      : taken.damaged == Damaged::Boards ? msg_paste_boards_damaged
+                      : taken.damaged == Damaged::Cells  ? msg_paste_cells_damaged
+                                                         : msg_paste_nothing,
                       status_message_ms);
     return;
   }
@@ -86,6 +98,11 @@ void EditCommands::replace_bricks() {
                                    request->every_board, QStringLiteral("Replace Bricks"));
   bar_->showMessage(n == 1 ? QStringLiteral("1 cell changed.") : QStringLiteral("%1 cells changed.").arg(n),
                     status_message_ms);
+}
+
+bool EditCommands::copy_selected_boards() {
+  if (doc_.board_selection().count() < 2) return false;
+  return copy_boards(chosen_blocks(doc_));
 }
 
 bool EditCommands::copy_selected_cells() {

@@ -1,7 +1,8 @@
 #pragma once
 // The Edit menu's commands: Undo and Redo, Cut, Copy and Paste (of the
-// selected cells when there are some, else of the whole board), and
-// Replace Bricks.
+// selected cells when there are some, else of the boards selected in the
+// overview when there are several, else of the whole board), and Replace
+// Bricks.
 class BrickImages;
 class ClipboardWatch;
 class Document;
@@ -24,6 +25,9 @@ class EditCommands {
   void replace_bricks();
   // The selected cells on the clipboard; false when none are selected.
   bool copy_selected_cells();
+  // The boards selected in the overview on the clipboard; false unless
+  // several are selected.
+  bool copy_selected_boards();
   // Cells on the clipboard pasted over the board, not yet dropped.
   void paste_cells(const ClipCells& cells);
 

@@ -111,6 +111,7 @@ MainWindow::MainWindow(Environment env, const std::optional<std::string>& start_
   connect(&selections_, &Selections::toolChanged, this, &MainWindow::update_tool_items);
   connect(statusBar(), &QStatusBar::messageChanged, this, &MainWindow::update_tool_items);
   connect(&doc_.selection(), &CellSelection::changed, this, &MainWindow::update_edit_texts);
+  connect(&doc_.board_selection(), &BoardSelection::changed, this, &MainWindow::update_added_items);
   // The load above is where the history starts.
   doc_.history().clear();
   recovery_ = std::make_unique<RecoveryHooks>(doc_, env_.data_dir);
@@ -386,17 +387,22 @@ void MainWindow::update_board_menu() {
 
 void MainWindow::update_added_items() {
   const bool board = doc_.current_board() != nullptr;
-  const int at = doc_.board_index();
   action(IDM_CUT)->setEnabled(board);
   action(IDM_COPY)->setEnabled(board);
-  action(IDM_MOVE_EARLIER)->setEnabled(board && at > 0);
-  action(IDM_MOVE_LATER)->setEnabled(board && at + 1 < doc_.count());
+  // The moves take the chosen boards (the selected ones, else the current
+  // one): greyed when they are all packed against that end of the set.
+  const std::vector<int> chosen = doc_.board_selection().chosen();
+  const int k = static_cast<int>(chosen.size());
+  action(IDM_MOVE_EARLIER)->setEnabled(board && k > 0 && chosen.back() > k - 1);
+  action(IDM_MOVE_LATER)->setEnabled(board && k > 0 && chosen.front() < doc_.count() - k);
+  action(IDM_DUPLICATE)->setEnabled(board);
   action(IDM_GOTO)->setEnabled(board);
   update_paste_item();
 }
 
 void MainWindow::update_paste_item() {
-  // Cells paste onto the board; a board needs room for one more in a file.
+  // Cells paste onto the board; a board needs room for one more in a file
+  // (several boards that do not fit are refused with the limit's message).
   action(IDM_PASTE)->setEnabled(clipboard_watch_->holds_cells() ||
                          (clipboard_watch_->holds_board() && doc_.count() < max_file_boards));
   update_edit_texts();
@@ -442,6 +448,18 @@ void MainWindow::open_overview() {
               *taken = true;
               dispatch(*id);
             });
+    // A board set file dropped on the overview brings its boards in after
+    // the current board (dropped on this window, it is opened). The picker
+    // opens once the drop is over, so that the drag's source is not kept
+    // waiting behind it.
+    connect(
+        overview_window_, &Overview::importRequested, this,
+        [this](const QString& path) {
+          if (shut_down_) return;
+          tool_box_->finish();
+          file_commands_->import_boards_from(path);
+        },
+        Qt::QueuedConnection);
   }
   overview_window_->show();
   overview_window_->follow();
@@ -453,13 +471,14 @@ bool MainWindow::tool_key(QKeyEvent* event) { return tool_box_->key(event->key()
 
 void MainWindow::update_edit_texts() {
   const bool cells = doc_.selection().area().has_value();
-  const auto show = [this](int id, bool on_cells) {
+  const bool boards = doc_.board_selection().count() > 1;
+  const auto show = [this](int id, bool on_cells, bool on_boards) {
     const MenuItem& row = *menu_item(id);
-    action(id)->setText(QString::fromUtf8(on_cells ? row.cells_text : row.text));
+    action(id)->setText(QString::fromUtf8(on_cells ? row.cells_text : on_boards ? row.boards_text : row.text));
   };
-  show(IDM_CUT, cells);
-  show(IDM_COPY, cells);
-  show(IDM_PASTE, clipboard_watch_->holds_cells());
+  show(IDM_CUT, cells, boards);
+  show(IDM_COPY, cells, boards);
+  show(IDM_PASTE, clipboard_watch_->holds_cells(), clipboard_watch_->holds_boards());
 }
 
 void MainWindow::update_tool_items() {

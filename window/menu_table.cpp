@@ -23,10 +23,13 @@ MenuItem keyed(int id, const char* text, std::vector<int> keys) {
   m.table_keys = std::move(keys);
   return m;
 }
-// Cut, Copy and Paste: their text says whether they take cells or the board.
-MenuItem board_or_cells(int id, const char* board_text, const char* cells_text, const char* keys) {
+// Cut, Copy and Paste: their text says whether they take cells, the board
+// or several boards.
+MenuItem board_or_cells(int id, const char* board_text, const char* cells_text, const char* boards_text,
+                        const char* keys) {
   MenuItem m = item(id, board_text, keys);
   m.cells_text = cells_text;
+  m.boards_text = boards_text;
   return m;
 }
 
@@ -60,14 +63,14 @@ const std::vector<Menu>& menu_table() {
        {item(IDM_NEW, "&New", "Ctrl+N"), item(IDM_OPEN, "&Open...", "Ctrl+O"), item(IDM_REOPEN, "&Reopen"),
         item(IDM_SAVE, "&Save", "Ctrl+S"), item(IDM_SAVEAS, "Save &As...", "Ctrl+Shift+S"),
         // Added after Save As.
-        item(IDM_RESTORE_BACKUP, "Restore &Backup..."),
+        item(IDM_RESTORE_BACKUP, "Restore &Backup..."), item(IDM_IMPORT_BOARDS, "&Import Boards..."),
         item(IDM_EXPORT, "&Export...", "Ctrl+E"), separator(), item(IDM_EXIT, "E&xit", "Ctrl+Q")}},
       // Added between File and Board.
       {"&Edit",
        {item(IDM_UNDO, "&Undo", "Ctrl+Z"), item(IDM_REDO, "&Redo", "Ctrl+Y; Ctrl+Shift+Z"), separator(),
-        board_or_cells(IDM_CUT, "Cu&t Board", "Cu&t Cells", "Ctrl+X"),
-        board_or_cells(IDM_COPY, "&Copy Board", "&Copy Cells", "Ctrl+C"),
-        board_or_cells(IDM_PASTE, "&Paste Board", "&Paste Cells", "Ctrl+V"),
+        board_or_cells(IDM_CUT, "Cu&t Board", "Cu&t Cells", "Cu&t Boards", "Ctrl+X"),
+        board_or_cells(IDM_COPY, "&Copy Board", "&Copy Cells", "&Copy Boards", "Ctrl+C"),
+        board_or_cells(IDM_PASTE, "&Paste Board", "&Paste Cells", "&Paste Boards", "Ctrl+V"),
         // Added after Paste.
         separator(), item(IDM_REPLACE_BRICKS, "R&eplace Bricks...", "Ctrl+H")}},
       {"&Board",
@@ -76,7 +79,7 @@ const std::vector<Menu>& menu_table() {
         keyed(IDM_DELETE, "Delete \tF3", {Qt::Key_F3}), separator(), keyed(IDM_FLAGS, "Flags... \tF12", {Qt::Key_F12}),
         // Added after the original items.
         separator(), item(IDM_MOVE_EARLIER, "Move &Earlier", "Alt+Left"), item(IDM_MOVE_LATER, "Move &Later", "Alt+Right"),
-        item(IDM_GOTO, "&Go To...", "Ctrl+G"), item(IDM_OVERVIEW, "O&verview...", "F4"),
+        item(IDM_GOTO, "&Go To...", "Ctrl+G"), item(IDM_OVERVIEW, "O&verview...", "F4"), item(IDM_DUPLICATE, "D&uplicate", "Ctrl+D"),
         // Whole-board changes: on the selected cells when there are some.
         separator(), item(IDM_FLIP_HORIZONTALLY, "Flip &Horizontally"), item(IDM_FLIP_VERTICALLY, "Flip Ver&tically"),
         item(IDM_SHIFT_UP, "Shift &Up"), item(IDM_SHIFT_DOWN, "Shift &Down"), item(IDM_SHIFT_LEFT, "Shift Le&ft"),

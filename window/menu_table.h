@@ -19,6 +19,8 @@ struct MenuItem {
   // The text while the item acts on cells instead of the board (Cut, Copy
   // and Paste); null: the item has one text.
   const char* cells_text = nullptr;
+  // The text while it acts on several boards; null: the item has none.
+  const char* boards_text = nullptr;
   // The original items' keys (Qt key codes): they work with Shift or Ctrl
   // held too, and are no shortcuts, so that only the text's label shows.
   std::vector<int> table_keys = {};
