@@ -1,5 +1,6 @@
 #include "panes/board_status.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QStatusBar>
 #include <algorithm>
@@ -7,12 +8,13 @@
 #include "document/board_document.h"
 
 BoardStatus::BoardStatus(const Document& doc, QStatusBar* bar)
-    : QObject(bar), doc_(doc), part0_(new QLabel(bar)), part1_(new QLabel(bar)), selected_(new QLabel(bar)) {
+    : QObject(bar), doc_(doc), part0_(new QLabel(bar)), part1_(new QLabel(bar)), selected_(new QLabel(bar)), bar_(bar) {
   bar->addWidget(part0_);
   bar->addWidget(part1_, 1);
   selected_->setObjectName(QStringLiteral("boards_selected"));
   bar->addWidget(selected_);
   selected_->hide();
+  bar->installEventFilter(this);
   connect(&doc.board_selection(), &BoardSelection::changed, this, &BoardStatus::update_selected);
   // Whatever changes the current board or the count (a step on several
   // boards among them); a painted cell or a board's flags change neither.
@@ -42,5 +44,14 @@ void BoardStatus::update_status() {
 void BoardStatus::update_selected() {
   const int n = doc_.board_selection().count();
   if (n > 1) selected_->setText(QStringLiteral("%1 boards selected").arg(n));
-  selected_->setVisible(n > 1);
+  // The two original parts keep their whole texts: the part shows only in
+  // the room they leave (a few pixels between parts, as the bar spaces them).
+  constexpr int between = 12;
+  const int room = bar_->contentsRect().width() - part0_->width() - part1_->sizeHint().width() - 2 * between;
+  selected_->setVisible(n > 1 && selected_->sizeHint().width() <= room);
+}
+
+bool BoardStatus::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == bar_ && event->type() == QEvent::Resize) update_selected();
+  return QObject::eventFilter(watched, event);
 }

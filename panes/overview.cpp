@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -514,6 +515,10 @@ Overview::Overview(Document& doc, const BrickImages& images, QWidget* owner)
   column->setSpacing(2);
   column->addWidget(filter);
   column->addWidget(view);
+  selection_line = new QLabel(this);
+  selection_line->setObjectName(QStringLiteral("overview_selection"));
+  selection_line->setContentsMargins(4, 0, 4, 2);
+  column->addWidget(selection_line);
   resize(6 * (thumb_width + 2 * margin + 4) + 24, 480);
   // A painted cell redraws its board's thumbnail; any other change of the
   // set lays the list out again; another current board or selection only
@@ -526,6 +531,8 @@ Overview::Overview(Document& doc, const BrickImages& images, QWidget* owner)
   connect(&doc_, &Document::boardsChanged, this, &Overview::follow);
   connect(&doc_, &Document::currentChanged, this, &Overview::follow_current);
   connect(&doc_.board_selection(), &BoardSelection::changed, view->viewport(), qOverload<>(&QWidget::update));
+  connect(&doc_.board_selection(), &BoardSelection::changed, this, &Overview::count_selection);
+  count_selection();
   model->rebuild();
   view->setFocus();
 }
@@ -537,6 +544,12 @@ void Overview::follow() {
   delegate->thumbnails.clear();
   model->rebuild();
   follow_current();
+}
+
+void Overview::count_selection() {
+  const int n = doc_.board_selection().count();
+  // The line keeps its height when empty, so that the grid does not jump.
+  selection_line->setText(n > 1 ? QStringLiteral("%1 boards selected").arg(n) : QStringLiteral(" "));
 }
 
 void Overview::follow_current() {

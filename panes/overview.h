@@ -21,6 +21,7 @@
 
 struct Board;
 class QComboBox;
+class QLabel;
 class QListView;
 
 inline constexpr const char* overview_caption = "Overview";
@@ -103,6 +104,10 @@ class Overview : public QWidget {
   // "All boards", "Copies", "Empty boards", "Boards with bonus flags", then
   // "Using brick 1" to "Using brick 13".
   QComboBox* filter = nullptr;
+  // Under the thumbnails: how many boards are selected, while several are
+  // ("12 boards selected"); the main window's status bar says it too when
+  // it has room.
+  QLabel* selection_line = nullptr;
   PackMarks marks;
 
  signals:
@@ -117,6 +122,7 @@ class Overview : public QWidget {
 
  private:
   void follow_current();
+  void count_selection();
   void filter_chosen(int item);
   Document& doc_;
 };

@@ -149,13 +149,29 @@ TEST_F(OverviewTest, TheSelectionIsDrawnAndCounted) {
     EXPECT_EQ(shown.pixelColor(rect_of(row).topLeft() + QPoint(1, 1)) != ground, in) << "board " << row;
   }
   click(2);
-  QStatusBar bar;
+  // The bar as a window's own, whose width the window sets.
+  QWidget window;
+  window.resize(400, 24);
+  QStatusBar bar(&window);
+  bar.setSizeGripEnabled(false);  // the window has a fixed size
   BoardStatus status(doc, &bar);
-  bar.show();
+  bar.setGeometry(0, 0, 400, 24);
+  window.show();
   EXPECT_FALSE(status.selected_part()->isVisibleTo(&bar));
+  EXPECT_EQ(o->selection_line->text().trimmed(), "");
   key(Qt::Key_A, Qt::ControlModifier);
   EXPECT_TRUE(status.selected_part()->isVisibleTo(&bar));
   EXPECT_EQ(status.selected_part()->text(), "14 boards selected");
+  EXPECT_EQ(o->selection_line->text(), "14 boards selected");
+  // As narrow as the window at 100%: the original parts keep their whole
+  // texts, and the overview alone says how many are selected.
+  bar.setGeometry(0, 0, 186, 24);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(status.selected_part()->isVisibleTo(&bar));
+  EXPECT_GE(status.part1()->width(), status.part1()->sizeHint().width());
+  bar.setGeometry(0, 0, 400, 24);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(status.selected_part()->isVisibleTo(&bar));
   EXPECT_EQ(status.part0()->text(), "Board 2");
   EXPECT_EQ(status.part1()->text(), "14 Boards Total");
   click(5, Qt::ControlModifier);  // out, and current
