@@ -1,7 +1,7 @@
 #pragma once
-// The board sets a comparison or a merge reads besides the document: a board
-// set file, or the board record of a Palm database, as plain blocks; and the
-// document's boards as blocks and back. A board in memory is its 110-byte
+// The board sets a comparison or a merge reads besides the document, read by
+// the one reader of board sets (files/board_set_read.h) as plain blocks; and
+// the document's boards as blocks and back. A board in memory is its 110-byte
 // block, so each way is one copy.
 #include <string>
 #include <string_view>
