@@ -195,6 +195,16 @@ TEST_F(CompareViewTest, TheWindowShowsWhatZelmToolDiffPrints) {
       if (line && line->partner >= 0) {
         EXPECT_EQ(m.other, line->partner);
       }
+      // The thumbnail's tooltip says it in words.
+      const OverviewModel* model = w->overview_window()->model;
+      const QString tip = model->data(model->index(d), Qt::ToolTipRole).toString();
+      const QString partner = line ? QStringLiteral("board %1 of other.zbd").arg(line->partner) : QString();
+      const QString words = !line                       ? QStringLiteral("The same as board")
+                            : line->kind == Kind::added   ? QStringLiteral("Added: not in other.zbd")
+                            : line->kind == Kind::removed ? QStringLiteral("Removed: not in other.zbd")
+                            : line->kind == Kind::moved   ? QStringLiteral("Moved: ") + partner
+                                                          : QStringLiteral("Changed from ") + partner;
+      EXPECT_TRUE(tip.contains(words)) << tip.toStdString();
       const std::vector<int> cells = outlined(d);
       EXPECT_EQ(std::set<int>(cells.begin(), cells.end()), line ? line->cells : std::set<int>());
     }
@@ -307,6 +317,16 @@ TEST_F(CompareViewTest, ComparesWithTheFileOnDiskDrivenByKeysAndMouse) {
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, thumb.center());
   EXPECT_EQ(doc().board_index(), 1);
   EXPECT_EQ(status(), "Change 1 of 2: changed");
+
+  // The overview closed with Escape and opened again with F4 keeps the marks.
+  QTest::keyClick(w->overview_window(), Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(w->overview_window());
+  EXPECT_EQ(status(), "Change 1 of 2: changed");
+  key(Qt::Key_F4);
+  ASSERT_TRUE(w->overview_window());
+  EXPECT_TRUE(w->overview_window()->legend->isVisible());
+  EXPECT_EQ(signs(), "=~==");
 
   // The file on disk was only read; once saved, it is the set compared with.
   {
