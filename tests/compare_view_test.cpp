@@ -2,11 +2,15 @@
 // pane outlines and what the status bar counts, against the sets compared
 // and against zelm-tool diff's own text; and one comparison driven as a
 // user drives it, with the menu, the keys and the mouse.
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <fstream>
@@ -393,6 +397,39 @@ TEST_F(CompareViewTest, ComparesWithABackupOrAnotherFile) {
   script.answers = {"Cancel"};
   w->dispatch(IDM_COMPARE_WITH);
   EXPECT_FALSE(compare().comparing());
+}
+
+// zelm-ed --compare A B as git difftool starts it, A a temporary copy of
+// git's: the program starts and ends (at its first frame) without writing A
+// or B, nor the settings file, which would name A as the file to reopen.
+TEST(CompareStart, WritesNeitherFileNorTheSettings) {
+  QTemporaryDir folder;
+  // A copy of the program in a folder of its own, where it would keep its
+  // settings beside itself.
+  const QString program = folder.filePath(QFileInfo(QStringLiteral(ZELM_ED)).fileName());
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZELM_ED), program));
+  const std::string a = folder.filePath(QStringLiteral("a.zbd")).toStdString();
+  const std::string b = folder.filePath(QStringLiteral("b.zbd")).toStdString();
+  std::ofstream(a, std::ios::binary) << board_set_bytes(set_of("A B C"));
+  std::ofstream(b, std::ios::binary) << board_set_bytes(set_of("A C4 D"));
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ZELM_QUIT_AFTER_START"), QStringLiteral("1"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+  p.setProcessEnvironment(env);
+  p.start(program, {QStringLiteral("--compare"), QString::fromStdString(a), QString::fromStdString(b)});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(bytes(a), board_set_bytes(set_of("A B C")));
+  EXPECT_EQ(bytes(b), board_set_bytes(set_of("A C4 D")));
+  EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("zelm-ed.ini"))));
+  EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("config/zelm-ed/zelm-ed.ini"))));
 }
 
 // zelm-ed --compare A B: two files, A the document.
