@@ -341,6 +341,13 @@ TEST_F(CompareViewTest, ComparesWithTheFileOnDiskDrivenByKeysAndMouse) {
   EXPECT_FALSE(doc().modified());
   EXPECT_EQ(signs(), "====");
   EXPECT_EQ(status(), "0 changes");
+  // Another program writes the file, and Reopen reads it: the file as it
+  // now is, is what the set is compared with.
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << board_set_bytes(set_of("F G"));
+  w->dispatch(IDM_REOPEN);
+  ASSERT_EQ(doc().count(), 2);
+  EXPECT_EQ(signs(), "==");
+  EXPECT_TRUE(comparison().missing().empty());
 
   // File > End Comparison: the window as it was.
   file_menu_item(Qt::Key_C);

@@ -85,14 +85,19 @@ CompareCommands::CompareCommands(Document& doc, const Environment& env, MainWind
   connect(&doc_, &Document::currentChanged, this, [this] {
     if (comparing()) show_current();
   });
-  // Compared with the file on disk, a save makes the file the set saved:
-  // the marks are then those against the new file.
-  connect(&doc_, &Document::modifiedChanged, this, [this](bool modified) {
-    if (!comparing() || modified || disk_file_.empty() || doc_.current_file() != disk_file_) return;
+  // Compared with the file on disk, a save makes the file the set saved,
+  // and Reopen (or a reload of another program's changes) the set the file
+  // now holds: the marks are then those against the file as it is.
+  const auto read_disk_again = [this] {
+    if (!comparing() || disk_file_.empty() || doc_.current_file() != disk_file_) return;
     BoardBlocks boards;
     std::string why;
     if (read_set_file(disk_file_, boards, why)) comparison_->set_other(std::move(boards));
+  };
+  connect(&doc_, &Document::modifiedChanged, this, [read_disk_again](bool modified) {
+    if (!modified) read_disk_again();
   });
+  connect(&doc_, &Document::setReplaced, this, read_disk_again);
 }
 
 // The overview may outlive this by a moment: it lets go of the marks first.
