@@ -10,3 +10,7 @@ target_link_libraries(core_replace PRIVATE zelm_document benchmark::benchmark)
 # and the Import Boards picker on a file of 65,535 boards.
 add_executable(packs_bench packs_bench.cpp)
 target_link_libraries(packs_bench PRIVATE zelm_window zelm_platform benchmark::benchmark)
+# A comparison of two sets of 65,535 boards on the window: to its marks
+# shown, and a step to the next change.
+add_executable(compare_bench compare_bench.cpp)
+target_link_libraries(compare_bench PRIVATE zelm_window zelm_platform benchmark::benchmark)

@@ -195,8 +195,11 @@ void import_board_set(Document& doc, const std::string& path, Import kind) {
 
 }  // namespace
 
-std::optional<platform::FileChoice> choose_import_file(const Document& doc, const Environment& env) {
-  return platform::choose_file(import_request(doc, env));
+std::optional<platform::FileChoice> choose_import_file(const Document& doc, const Environment& env,
+                                                       const char* title) {
+  FileRequest request = import_request(doc, env);
+  if (title) request.title = title;
+  return platform::choose_file(request);
 }
 
 std::optional<BoardBlocks> read_boards_to_import(const std::string& path) {

@@ -77,8 +77,10 @@ void keep_a_board(Document& doc);
 // it was loaded or saved (shell/file_watch.h); No cancels the save.
 // File > Import Boards: the chooser for the file whose boards come in
 // (board set files, exports, the game's database, any file), titled
-// "Import Boards"; nullopt when cancelled.
-std::optional<platform::FileChoice> choose_import_file(const Document& doc, const Environment& env);
+// "Import Boards" (or `title`: Compare With... asks for a file the same
+// way); nullopt when cancelled.
+std::optional<platform::FileChoice> choose_import_file(const Document& doc, const Environment& env,
+                                                       const char* title = nullptr);
 // The boards of the file at `path`, read by the one reader: a .pdb as the
 // game's database, any other as a board set file, whatever its name. A file
 // that cannot be had is named in a message with why, in Open's words for an

@@ -70,12 +70,13 @@ MergeResult merge_sets(const BoardBlocks& base, const BoardBlocks& ours, const B
       // change it is a conflict, resolved as ours has it.
       const bool other_changed = o < 0 ? t_changed : o_changed;
       if (!other_changed) continue;
-      if (o < 0) {
-        r.conflicts.push_back({MergeConflict::Kind::deleted_ours, -1, static_cast<int>(i)});
-      } else {
-        r.conflicts.push_back({MergeConflict::Kind::deleted_theirs, here, static_cast<int>(i)});
-        r.merged.push_back(ours[static_cast<std::size_t>(o)]);
-      }
+      MergeConflict c{o < 0 ? MergeConflict::Kind::deleted_ours : MergeConflict::Kind::deleted_theirs,
+                      o < 0 ? -1 : here, static_cast<int>(i)};
+      c.ours_board = o;
+      c.theirs_board = t;
+      c.place = here;
+      r.conflicts.push_back(c);
+      if (o >= 0) r.merged.push_back(ours[static_cast<std::size_t>(o)]);
       continue;
     }
     const BoardBlock& x = ours[static_cast<std::size_t>(o)];
@@ -105,6 +106,9 @@ MergeResult merge_sets(const BoardBlocks& base, const BoardBlocks& ours, const B
         c.base = b[k];
         c.ours = x[k];
         c.theirs = y[k];
+        c.ours_board = o;
+        c.theirs_board = t;
+        c.place = here;
         r.conflicts.push_back(c);
       }
     }

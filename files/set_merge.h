@@ -19,6 +19,12 @@ struct MergeConflict {
   int base_board = -1;  // position in the base set
   int row = -1, col = -1;
   std::uint8_t base = 0, ours = 0, theirs = 0;
+  // The board's position in ours and in theirs (-1 on the side that deleted
+  // it), and where it stands in the merged set: for a board left out, the
+  // position of the board it would stand before. What a window needs to
+  // show the three versions side by side and to put a board back.
+  int ours_board = -1, theirs_board = -1;
+  int place = -1;
 };
 
 struct MergeResult {

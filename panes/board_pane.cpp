@@ -73,7 +73,7 @@ void BoardPane::draw_cell(int column, int row) {
 }
 
 void BoardPane::redraw_board() {
-  shown_ = tools_.shown_board();
+  shown_ = other_ ? other_ : tools_.shown_board();
   if (!board_image_.isNull()) draw_board(board_image_, zoom_, shown_ ? &*shown_ : doc_.current_board(), images_);
   update();
 }
@@ -97,21 +97,55 @@ void BoardPane::paintEvent(QPaintEvent* event) {
   draw_overlay(painter);
 }
 
-void BoardPane::mousePressEvent(QMouseEvent* event) { tools_.press(cell_event(event)); }
+// The other version of a comparison is only looked at.
+void BoardPane::mousePressEvent(QMouseEvent* event) {
+  if (!other_) tools_.press(cell_event(event));
+}
 
-void BoardPane::mouseMoveEvent(QMouseEvent* event) { tools_.move(cell_event(event)); }
+void BoardPane::mouseMoveEvent(QMouseEvent* event) {
+  if (!other_) tools_.move(cell_event(event));
+}
 
-void BoardPane::mouseReleaseEvent(QMouseEvent* event) { tools_.release(cell_event(event)); }
+void BoardPane::mouseReleaseEvent(QMouseEvent* event) {
+  if (!other_) tools_.release(cell_event(event));
+}
+
+void BoardPane::set_other_version(std::optional<Board> other) {
+  if (!other && !other_) return;
+  other_ = std::move(other);
+  redraw_board();
+}
+
+void BoardPane::set_outlined(const std::bitset<board_cells>& cells) {
+  if (cells == outlined_) return;
+  outlined_ = cells;
+  update();
+}
 
 QRect BoardPane::cell_rect_pixels(const CellRect& r) const {
   return QRect(r.x * 4 * zoom_, r.y * 2 * zoom_, r.w * 4 * zoom_, r.h * 2 * zoom_);
 }
 
-// Drawn over the board image, never into it: the mirror's axes and the
-// selection's dashed frame.
+// Drawn over the board image, never into it: the mirror's axes, the
+// selection's dashed frame and a comparison's outlines.
 void BoardPane::draw_overlay(QPainter& painter) const {
   const int w = board_columns * 4 * zoom_;
   const int h = board_rows * 2 * zoom_;
+  // Each cell that differs from the other version: black around yellow,
+  // seen on every brick and on the white of an empty cell.
+  for (int c = 0; c < board_cells; ++c) {
+    if (!outlined_[static_cast<std::size_t>(c)]) continue;
+    const QRect r = cell_rect_pixels({c / board_rows, c % board_rows, 1, 1}).adjusted(0, 0, -1, -1);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(r);
+    painter.setPen(QPen(QColor(255, 220, 0), 1));
+    painter.drawRect(r.adjusted(1, 1, -1, -1));
+  }
+  // The other version is framed in blue dashes: it cannot be painted.
+  if (other_) {
+    painter.setPen(QPen(QColor(0, 90, 220), 2, Qt::DashLine));
+    painter.drawRect(QRect(1, 1, w - 2, h - 2));
+  }
   const Mirror m = selections_.mirror;
   if (m != Mirror::Off) {
     painter.setPen(QPen(QColor(0, 200, 255), 1));

@@ -10,6 +10,7 @@
 // changes only when the mouse is released (or the paste dropped), as one step.
 #include <QImage>
 #include <QWidget>
+#include <bitset>
 #include <optional>
 
 #include "board/board_tools.h"
@@ -46,6 +47,15 @@ class BoardPane : public QWidget {
   // The cell under a point of the pane (off the board: outside 0..8, 0..11).
   CellPos cell_at(const QPointF& pos) const;
 
+  // A comparison's view of the current board: another version of it shown
+  // in place of the document's, read-only (the mouse paints nothing while
+  // it shows), and the cells that differ outlined. Neither outside a
+  // comparison: the pane is then as it always was.
+  void set_other_version(std::optional<Board> other);
+  bool shows_other_version() const { return other_.has_value(); }
+  void set_outlined(const std::bitset<board_cells>& cells);
+  const std::bitset<board_cells>& outlined() const { return outlined_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -63,8 +73,11 @@ class BoardPane : public QWidget {
   ToolBox& tools_;
   BoardImageMaker make_image_;
   QImage board_image_;
-  // The board drawn into the image: the tools' preview, else the document's.
+  // The board drawn into the image: the other version, the tools' preview,
+  // else the document's.
   std::optional<Board> shown_;
+  std::optional<Board> other_;
+  std::bitset<board_cells> outlined_;
   int zoom_ = 4;
   bool image_failed_ = false;
 };

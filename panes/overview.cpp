@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMimeData>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <cmath>
 
 #include "board/board_set.h"
+#include "compare/set_comparison.h"
 #include "document/board_document.h"
 #include "document/pack_edits.h"
 #include "drawing/board_drawing.h"
@@ -309,6 +311,23 @@ void draw_mark(QPainter* painter, const QRect& at, const QColor& ground, const Q
   painter->drawText(at, Qt::AlignCenter, sign);
 }
 
+// A comparison's marks: a colour and a sign for each kind, readable
+// without the colour.
+struct CompareLook {
+  QColor colour;
+  const char* sign;
+  const char* word;
+};
+CompareLook compare_look(SetComparison::Kind kind) {
+  switch (kind) {
+    case SetComparison::Kind::added: return {QColor(0, 140, 0), "+", "added"};
+    case SetComparison::Kind::removed: return {QColor(210, 0, 0), "-", "removed"};
+    case SetComparison::Kind::moved: return {QColor(0, 90, 220), "M", "moved"};
+    case SetComparison::Kind::changed: return {QColor(175, 105, 0), "~", "changed"};
+    default: return {QColor(), "", "same"};
+  }
+}
+
 }  // namespace
 
 QString bricks_caption(const Board& b) {
@@ -460,6 +479,38 @@ void OverviewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     mark.translate(-15, 0);
   }
   if (marks_.copy_of(board) >= 0) draw_mark(painter, mark, QColor(120, 40, 160), QStringLiteral("C"));
+  if (const SetComparison* cmp = marks_.comparison) {
+    // The board's own kind: a frame in its colour and its sign in the top
+    // left corner.
+    if (const SetComparison::Kind kind = cmp->mark(board).kind; kind != SetComparison::Kind::same) {
+      const CompareLook look = compare_look(kind);
+      painter->setPen(QPen(look.colour, 2));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawRect(QRectF(at.x() - 3.0, at.y() - 3.0, thumb_width + 6.0, thumb_height + 6.0));
+      draw_mark(painter, QRect(at.x() + 2, at.y() + 2, 13, 13), look.colour, QString::fromLatin1(look.sign));
+    }
+    // The other set's boards that would stand in the gap before it (after
+    // it, for the last board): a bar there, and their sign and number.
+    const auto& missing = cmp->missing();
+    const auto gap = [&](int before) {
+      const auto from = std::lower_bound(missing.begin(), missing.end(), before,
+                                         [](const SetComparison::Missing& x, int b) { return x.before < b; });
+      const auto to = std::upper_bound(from, missing.end(), before,
+                                       [](int b, const SetComparison::Missing& x) { return b < x.before; });
+      return std::pair(from, to);
+    };
+    for (const bool after : {false, true}) {
+      if (after && board != doc_.count() - 1) break;
+      const auto [from, to] = gap(after ? board + 1 : board);
+      if (from == to) continue;
+      const CompareLook look = compare_look(from->kind);
+      const int x = after ? r.right() - 2 : r.left();
+      painter->fillRect(QRect(x, r.top(), 3, thumb_height + 2 * margin), look.colour);
+      const QString sign = QString::fromLatin1(look.sign) + QString::number(to - from);
+      const int w = painter->fontMetrics().horizontalAdvance(sign) + 4;
+      draw_mark(painter, QRect(after ? x - w : x, at.y() + thumb_height - 15, w, 13), look.colour, sign);
+    }
+  }
   painter->restore();
   // The board's number as the status bar counts, and how many of its cells
   // hold a brick, as zelm-tool stats counts them.
@@ -510,10 +561,17 @@ Overview::Overview(Document& doc, const BrickImages& images, QWidget* owner)
   filter->setToolTip(QStringLiteral("Show only some boards: Ctrl+A then selects those shown"));
   connect(filter, &QComboBox::activated, this, &Overview::filter_chosen);
 
+  legend = new QLabel(this);
+  legend->setObjectName(QStringLiteral("overview_legend"));
+  legend->setTextFormat(Qt::RichText);
+  legend->setWordWrap(true);
+  legend->hide();
+
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
   column->addWidget(filter);
+  column->addWidget(legend);
   column->addWidget(view);
   selection_line = new QLabel(this);
   selection_line->setObjectName(QStringLiteral("overview_selection"));
@@ -566,6 +624,51 @@ void Overview::board_changed(int index) {
     return follow_current();
   }
   view->update(model->index(index));
+}
+
+void Overview::set_comparison(const SetComparison* comparison, const QString& other_name) {
+  disconnect(compare_marks_);
+  disconnect(compare_board_);
+  marks.comparison = comparison;
+  marks.compared_name = other_name;
+  compare_place_.clear();
+  if (comparison) {
+    compare_marks_ = connect(comparison, &SetComparison::marksChanged, this, [this] {
+      update_legend();
+      view->viewport()->update();
+    });
+    // A painted board's mark: its thumbnail, and the counts.
+    compare_board_ = connect(comparison, &SetComparison::boardMarkChanged, this, [this](int board) {
+      update_legend();
+      view->update(model->index(model->row_of(board)));
+    });
+  }
+  update_legend();
+  legend->setVisible(comparison != nullptr);
+  view->viewport()->update();
+}
+
+void Overview::update_legend() {
+  const SetComparison* cmp = marks.comparison;
+  if (!cmp) return legend->clear();
+  QString text = QStringLiteral("Compared with %1: ").arg(marks.compared_name.toHtmlEscaped());
+  for (const SetComparison::Kind kind : {SetComparison::Kind::added, SetComparison::Kind::removed,
+                                         SetComparison::Kind::moved, SetComparison::Kind::changed}) {
+    const CompareLook look = compare_look(kind);
+    text += QStringLiteral("<span style=\"background-color:%1; color:white\"><b>&nbsp;%2&nbsp;</b></span> %3 %4&nbsp;&nbsp; ")
+                .arg(look.colour.name(), QString::fromLatin1(look.sign))
+                .arg(cmp->count(kind))
+                .arg(QString::fromLatin1(look.word));
+  }
+  const QString keys = QStringLiteral("F8 next change, Shift+F8 previous, F9 the other version");
+  legend->setText(text + QStringLiteral("<br>") +
+                  (compare_place_.isEmpty() ? keys : compare_place_.toHtmlEscaped() + QStringLiteral(" &mdash; ") + keys));
+}
+
+void Overview::set_compare_place(const QString& text) {
+  if (text == compare_place_) return;
+  compare_place_ = text;
+  update_legend();
 }
 
 void Overview::filter_chosen(int item) {

@@ -110,6 +110,17 @@ class Overview : public QWidget {
   QLabel* selection_line = nullptr;
   PackMarks marks;
 
+  // Marks every board as the comparison sees it (added, moved, changed,
+  // with the other set's boards the document lacks shown in the gap where
+  // they would stand), under a legend with the counts; null ends that and
+  // hides the legend. `other_name` names the other set in the words.
+  void set_comparison(const SetComparison* comparison, const QString& other_name = {});
+  // The legend of a comparison's marks; hidden outside one.
+  QLabel* legend = nullptr;
+  // Where the comparison's steps are ("Change 3 of 12: changed"), said in
+  // the legend too, where there is room for it.
+  void set_compare_place(const QString& text);
+
  signals:
   // A key of the main window's, pressed here: the window carries it out.
   void windowKey(int key, Qt::KeyboardModifiers modifiers, bool* taken);
@@ -124,5 +135,8 @@ class Overview : public QWidget {
   void follow_current();
   void count_selection();
   void filter_chosen(int item);
+  void update_legend();
   Document& doc_;
+  QMetaObject::Connection compare_marks_, compare_board_;
+  QString compare_place_;
 };

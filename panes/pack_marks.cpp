@@ -8,6 +8,7 @@
 #include "board/board_set.h"
 #include "board/bonus_flags.h"
 #include "board/cell_codes.h"
+#include "compare/set_comparison.h"
 #include "document/board_document.h"
 
 namespace {
@@ -41,6 +42,37 @@ std::array<std::uint8_t, 256> slot_table() {
 }
 
 }  // namespace
+
+QStringList compared_words(const SetComparison& cmp, int index, const QString& other_name) {
+  QStringList lines;
+  const SetComparison::Mark m = cmp.mark(index);
+  const QString partner = QStringLiteral("board %1 of %2").arg(m.other).arg(other_name);
+  switch (m.kind) {
+    case SetComparison::Kind::same: lines << QStringLiteral("The same as ") + partner; break;
+    case SetComparison::Kind::added: lines << QStringLiteral("Added: not in ") + other_name; break;
+    case SetComparison::Kind::removed: lines << QStringLiteral("Removed: not in ") + other_name; break;
+    case SetComparison::Kind::moved: lines << QStringLiteral("Moved: ") + partner; break;
+    case SetComparison::Kind::changed: {
+      const SetComparison::Difference d = cmp.difference(index);
+      QString what = QStringLiteral("%1 cells").arg(d.cells.count());
+      if (d.cells.count() == 1) what = QStringLiteral("1 cell");
+      if (d.flags) what += QStringLiteral(", the flags");
+      if (d.reserved) what += QStringLiteral(", the reserved byte");
+      lines << QStringLiteral("Changed from ") + partner + QStringLiteral(": ") + what;
+      break;
+    }
+  }
+  // The boards of the other set that would stand before this one.
+  const auto& missing = cmp.missing();
+  const auto from = std::lower_bound(missing.begin(), missing.end(), index,
+                                     [](const SetComparison::Missing& x, int b) { return x.before < b; });
+  for (auto at = from; at != missing.end() && at->before == index; ++at)
+    lines << QStringLiteral("%1 before it: board %2 of %3")
+                 .arg(at->kind == SetComparison::Kind::removed ? QStringLiteral("Removed") : QStringLiteral("Added"))
+                 .arg(at->other)
+                 .arg(other_name);
+  return lines;
+}
 
 bool board_is_empty(const Board& b) {
   return std::all_of(std::begin(b.rows), std::end(b.rows), [](std::uint8_t c) { return c == empty_cell; });
@@ -95,5 +127,6 @@ QString PackMarks::describe(int index) const {
   }
   if (const int original = copy_of(index); original >= 0) lines << QStringLiteral("Copy of board %1").arg(original);
   if (board_is_empty(*b)) lines << QStringLiteral("Empty: no brick");
+  if (comparison) lines << compared_words(*comparison, index, compared_name);
   return lines.join(QLatin1Char('\n'));
 }

@@ -38,3 +38,6 @@ echo "== Replace Bricks on every board of 65535, one step of the history"
 echo
 echo "== Steps on 10,000 selected boards of 65535 with the overview open, and the Import Boards picker"
 "$build/bench/packs_bench" 2>&1 | summary
+echo
+echo "== A comparison of two sets of 65535 boards on the window: its marks shown, and a step to the next change"
+"$build/bench/compare_bench" 2>&1 | summary

@@ -1045,9 +1045,11 @@ class Session {
     const QList<QAction*> items = menus[m]->actions();
     int pos = pick(static_cast<int>(items.size()));
     // Exit and Import Boards have actions of their own; Restore Backup's
-    // dialog has tests of its own.
+    // dialog and Compare With... have tests of their own.
     const int chosen = items.at(pos)->data().toInt();
-    if (m == 0 && (chosen == IDM_EXIT || chosen == IDM_RESTORE_BACKUP || chosen == IDM_IMPORT_BOARDS)) pos = 0;
+    if (m == 0 && (chosen == IDM_EXIT || chosen == IDM_RESTORE_BACKUP || chosen == IDM_IMPORT_BOARDS ||
+                   chosen == IDM_COMPARE_WITH))
+      pos = 0;
     QAction* a = items.at(pos);
     const int id = a->data().toInt();
     const bool by_trigger = chance(70);

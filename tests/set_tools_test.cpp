@@ -612,13 +612,19 @@ MergeResult reference_merge(const BoardBlocks& base, const BoardBlocks& ours, co
     const BoardBlock x = in_ours ? ours[static_cast<std::size_t>(o.partner[g])] : was;
     const BoardBlock y = in_theirs ? theirs[static_cast<std::size_t>(t.partner[g])] : was;
     if (!in_ours && !in_theirs) continue;
+    // Every conflict names the board's place on each side and in the merge.
+    auto conflict = [&](MergeConflict::Kind kind, int board) {
+      MergeConflict c{kind, board, static_cast<int>(g)};
+      c.ours_board = o.partner[g], c.theirs_board = t.partner[g], c.place = here;
+      return c;
+    };
     if (!in_ours) {
-      if (y != was) r.conflicts.push_back({MergeConflict::Kind::deleted_ours, -1, static_cast<int>(g)});
+      if (y != was) r.conflicts.push_back(conflict(MergeConflict::Kind::deleted_ours, -1));
       continue;
     }
     if (!in_theirs) {
       if (x != was) {
-        r.conflicts.push_back({MergeConflict::Kind::deleted_theirs, here, static_cast<int>(g)});
+        r.conflicts.push_back(conflict(MergeConflict::Kind::deleted_theirs, here));
         r.merged.push_back(x);
       }
       continue;
@@ -629,8 +635,8 @@ MergeResult reference_merge(const BoardBlocks& base, const BoardBlocks& ours, co
       else if (x[k] == was[k]) m[k] = y[k];
       else {
         m[k] = x[k];
-        MergeConflict c{k == 0 ? MergeConflict::Kind::reserved : k == 1 ? MergeConflict::Kind::flags : MergeConflict::Kind::cell,
-                        here, static_cast<int>(g)};
+        MergeConflict c = conflict(
+            k == 0 ? MergeConflict::Kind::reserved : k == 1 ? MergeConflict::Kind::flags : MergeConflict::Kind::cell, here);
         if (k >= 2) c.row = static_cast<int>(k - 2) / 9, c.col = static_cast<int>(k - 2) % 9;
         c.base = was[k], c.ours = x[k], c.theirs = y[k];
         r.conflicts.push_back(c);
@@ -646,7 +652,8 @@ bool same_conflicts(const std::vector<MergeConflict>& x, const std::vector<Merge
   for (std::size_t k = 0; k < x.size(); ++k)
     if (x[k].kind != y[k].kind || x[k].board != y[k].board || x[k].base_board != y[k].base_board ||
         x[k].row != y[k].row || x[k].col != y[k].col || x[k].base != y[k].base || x[k].ours != y[k].ours ||
-        x[k].theirs != y[k].theirs)
+        x[k].theirs != y[k].theirs || x[k].ours_board != y[k].ours_board || x[k].theirs_board != y[k].theirs_board ||
+        x[k].place != y[k].place)
       return false;
   return true;
 }

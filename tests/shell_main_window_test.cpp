@@ -73,13 +73,14 @@ TEST_F(MainWindowTest, MenuBarHasEveryItemAtItsPosition) {
   EXPECT_EQ(bar[3]->text(), "&Help");
   EXPECT_EQ(bar[1]->menu(), w->board_menu());
   EXPECT_EQ(bar[2]->menu(), w->zoom_menu());
-  // Restore Backup and Import Boards are added after Save As; the original
-  // File items keep their order around them.
+  // Restore Backup, Import Boards and Compare With... are added after Save
+  // As; the original File items keep their order around them.
   const MenuRow rows[] = {
       {0, 0, "&New", IDM_NEW},          {0, 1, "&Open...", IDM_OPEN},      {0, 2, "&Reopen", IDM_REOPEN},
       {0, 3, "&Save", IDM_SAVE},        {0, 4, "Save &As...", IDM_SAVEAS},
       {0, 5, "Restore &Backup...", IDM_RESTORE_BACKUP},                    {0, 6, "&Import Boards...", IDM_IMPORT_BOARDS},
-      {0, 7, "&Export...", IDM_EXPORT}, {0, 8, nullptr, 0},                {0, 9, "E&xit", IDM_EXIT},         {1, 0, "Next \t->", IDM_NEXT},
+      {0, 7, "Compare &With...", IDM_COMPARE_WITH},
+      {0, 8, "&Export...", IDM_EXPORT}, {0, 9, nullptr, 0},                {0, 10, "E&xit", IDM_EXIT},        {1, 0, "Next \t->", IDM_NEXT},
       {1, 1, "Prev \t<-", IDM_PREV},    {1, 2, nullptr, 0},                {1, 3, "Insert \tF1", IDM_INSERT},
       {1, 4, "Append \tF2", IDM_APPEND}, {1, 5, "Delete \tF3", IDM_DELETE}, {1, 6, nullptr, 0},
       {1, 7, "Flags... \tF12", IDM_FLAGS}, {2, 0, "More \t+", IDM_ZOOM_MORE}, {2, 1, "Less \t-", IDM_ZOOM_LESS},
@@ -88,7 +89,7 @@ TEST_F(MainWindowTest, MenuBarHasEveryItemAtItsPosition) {
       {2, 8, "225%", 2206},             {2, 9, "250%", 2207},              {2, 10, "275%", 2208},
       {2, 11, "300%", 2209},            {3, 0, "&About...", IDM_ABOUT},
   };
-  const int sizes[] = {8 + 2, 8 + 6 + 7, 12, 1};
+  const int sizes[] = {8 + 3, 8 + 6 + 7, 12, 1};
   for (int m = 0; m < 4; ++m) EXPECT_EQ(bar[m]->menu()->actions().size(), sizes[m]) << m;
   for (const MenuRow& r : rows) {
     QAction* a = bar[r.bar]->menu()->actions().at(r.pos);

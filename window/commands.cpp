@@ -6,6 +6,7 @@
 
 #include "pane_tools/tool_box.h"
 #include "window/board_commands.h"
+#include "window/compare_commands.h"
 #include "window/edit_commands.h"
 #include "window/file_commands.h"
 #include "window/main_window.h"
@@ -30,13 +31,15 @@ void MainWindow::create_commands() {
   board_commands_ = std::make_unique<BoardCommands>(
       doc_, this, [this] { open_flags_dialog(); }, [this] { open_overview(); });
   tool_commands_ = std::make_unique<ToolCommands>(doc_, selections_);
+  compare_commands_ = std::make_unique<CompareCommands>(doc_, env_, *this);
 }
 
 void MainWindow::run_command(int id) {
   // A shape being dragged is cancelled, cells pasted and not yet dropped
   // are dropped where they are, before any command.
   tool_box_->finish();
-  if (file_commands_->run(id) || edit_commands_->run(id) || board_commands_->run(id) || tool_commands_->run(id))
+  if (file_commands_->run(id) || edit_commands_->run(id) || board_commands_->run(id) || tool_commands_->run(id) ||
+      compare_commands_->run(id))
     return;
   // The Zoom menu's are the window's own: the zoom sets its size.
   if (id == IDM_ZOOM_MORE)

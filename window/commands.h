@@ -12,6 +12,7 @@ enum CommandId : int {
   IDM_EXPORT = 2007,
   IDM_RESTORE_BACKUP = 2008,  // added after Save As
   IDM_IMPORT_BOARDS = 2009,   // added after Restore Backup
+  IDM_COMPARE_WITH = 2010,    // added after Import Boards; End Comparison while comparing
   IDM_NEXT = 2101,
   IDM_PREV = 2102,
   IDM_INSERT = 2103,
@@ -31,6 +32,11 @@ enum CommandId : int {
   IDM_FIRST = 2111,
   IDM_LAST = 2112,
   IDM_DUPLICATE = 2119,  // the chosen boards copied after the last of them
+  // A comparison's keys, without items: the next and previous difference,
+  // and the other version of the board in the pane.
+  IDM_NEXT_CHANGE = 2120,
+  IDM_PREVIOUS_CHANGE = 2121,
+  IDM_OTHER_VERSION = 2122,
   IDM_UNDO = 2401,
   IDM_REDO = 2402,
   IDM_CUT = 2403,

@@ -12,6 +12,7 @@
 
 #include "commands/environment.h"
 #include "panes/board_pane.h"
+#include "window/compare_commands.h"
 #include "window/main_window.h"
 #include "qt_platform/qt_platform.h"
 #include "keeping/recovery_hooks.h"
@@ -89,18 +90,28 @@ int main(int argc, char** argv) {
   accept_qt_options(parser);  // those a platform leaves in place
   parser.process(app);
   std::optional<std::string> start_file;
-  if (!parser.positionalArguments().isEmpty())
+  const std::optional<CompareStart> compare = compare_start(parser);
+  if (compare) start_file = QFileInfo(compare->document).absoluteFilePath().toStdString();
+  else if (!parser.positionalArguments().isEmpty())
     start_file = QFileInfo(parser.positionalArguments().front()).absoluteFilePath().toStdString();
 
   platform::install(&platform::qt_backend());
-  // The one place the editor looks at the system around it.
-  MainWindow window(Environment::of_system(), start_file);
+  // The one place the editor looks at the system around it. A comparison
+  // for version control leaves the settings alone: its document is often a
+  // temporary copy, which the next start must not reopen.
+  Environment env = Environment::of_system();
+  if (compare) env.program_dir.clear();
+  MainWindow window(env, start_file);
   // A logout or a closed terminal ends the editor after its recovery copy.
   EndingSignals ending(window.recovery());
   CloseAfterFirstPaint start_check(&window);
   const bool check_start = qEnvironmentVariableIsSet("ZELM_QUIT_AFTER_START");
   if (check_start) window.board_pane()->installEventFilter(&start_check);
   window.show();
+  // zelm-tool diff A B's marks: from the document to the other set.
+  if (compare)
+    window.compare().compare_with_file(QFileInfo(compare->other).absoluteFilePath().toStdString(),
+                                       SetComparison::Order::document_then_other, {.empty_is_no_boards = true});
   // The changes a run that did not end cleanly left, offered once the
   // window is there; not in the start-up check, which no one answers.
   if (!check_start) window.recovery().offer_leftovers();

@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 #include "window/board_commands.h"
+#include "window/compare_commands.h"
 #include "window/edit_commands.h"
 #include "window/file_commands.h"
 #include "window/tool_commands.h"
@@ -460,6 +461,7 @@ void MainWindow::open_overview() {
           file_commands_->import_boards_from(path);
         },
         Qt::QueuedConnection);
+    compare_commands_->attach(overview_window_);
   }
   overview_window_->show();
   overview_window_->follow();

@@ -35,6 +35,7 @@ class FileCommands;
 class EditCommands;
 class BoardCommands;
 class ToolCommands;
+class CompareCommands;
 
 inline constexpr int pane_edge = 2;  // the sunken edge around each pane
 
@@ -126,6 +127,8 @@ class MainWindow : public QMainWindow {
   // The open Bonus Flags dialog and overview; null when closed.
   QPointer<FlagsDialog> flags_dialog() const { return flags_dialog_; }
   QPointer<Overview> overview_window() const { return overview_window_; }
+  // File > Compare With... and what a comparison shows in the window.
+  CompareCommands& compare() const { return *compare_commands_; }
   bool is_shut_down() const { return shut_down_; }
   // The window goes without the shutdown steps (no settings saved): a
   // test's or a benchmark's window, whose user settings are not the user's.
@@ -202,6 +205,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<EditCommands> edit_commands_;
   std::unique_ptr<BoardCommands> board_commands_;
   std::unique_ptr<ToolCommands> tool_commands_;
+  std::unique_ptr<CompareCommands> compare_commands_;
   // After the document: it follows it, and goes first.
   std::unique_ptr<RecoveryHooks> recovery_;
 };

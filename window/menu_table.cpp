@@ -64,6 +64,8 @@ const std::vector<Menu>& menu_table() {
         item(IDM_SAVE, "&Save", "Ctrl+S"), item(IDM_SAVEAS, "Save &As...", "Ctrl+Shift+S"),
         // Added after Save As.
         item(IDM_RESTORE_BACKUP, "Restore &Backup..."), item(IDM_IMPORT_BOARDS, "&Import Boards..."),
+        // Added after Import Boards.
+        {IDM_COMPARE_WITH, "Compare &With...", "", false, nullptr, nullptr, nullptr, "End &Comparison"},
         item(IDM_EXPORT, "&Export...", "Ctrl+E"), separator(), item(IDM_EXIT, "E&xit", "Ctrl+Q")}},
       // Added between File and Board.
       {"&Edit",
@@ -98,8 +100,12 @@ const std::vector<Menu>& menu_table() {
                                             {IDM_MIRROR_NEXT, "&Next", "M", false, "&Mirror"},
                                             item(IDM_MAKE_SYMMETRIC, "Make S&ymmetric")}},
       {"&Help", {item(IDM_ABOUT, "&About...")}},
-      // The first and the last board: keys without an item.
-      {nullptr, {item(IDM_FIRST, "First Board", "Home"), item(IDM_LAST, "Last Board", "End")}},
+      // The first and the last board, and a comparison's steps: keys
+      // without an item.
+      {nullptr,
+       {item(IDM_FIRST, "First Board", "Home"), item(IDM_LAST, "Last Board", "End"),
+        item(IDM_NEXT_CHANGE, "Next Change", "F8"), item(IDM_PREVIOUS_CHANGE, "Previous Change", "Shift+F8"),
+        item(IDM_OTHER_VERSION, "Other Version", "F9")}},
   };
   return table;
 }

@@ -21,6 +21,9 @@ struct MenuItem {
   const char* cells_text = nullptr;
   // The text while it acts on several boards; null: the item has none.
   const char* boards_text = nullptr;
+  // The text while the document is compared with another set (Compare
+  // With... then ends the comparison); null: the item has one text.
+  const char* comparing_text = nullptr;
   // The original items' keys (Qt key codes): they work with Shift or Ctrl
   // held too, and are no shortcuts, so that only the text's label shows.
   std::vector<int> table_keys = {};

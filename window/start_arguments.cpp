@@ -17,6 +17,12 @@ void describe_arguments(QCommandLineParser& parser) {
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument("FILE", "The board set file (.zbd) to open.", "[FILE]");
+  parser.addOption({"compare", "Opens A compared with B (B is only read), as git difftool asks: --compare A B.", "A"});
+}
+
+std::optional<CompareStart> compare_start(const QCommandLineParser& parser) {
+  if (!parser.isSet("compare") || parser.positionalArguments().size() != 1) return std::nullopt;
+  return CompareStart{parser.value("compare"), parser.positionalArguments().front()};
 }
 
 // The options that QApplication takes for itself (and removes) once it is
@@ -74,8 +80,11 @@ std::optional<StartAnswer> answer_arguments(const QStringList& typed) {
       text.replace(QLatin1String("<executable_name>"), args.first());
     return text;
   };
-  if (!parser.parse(args) || parser.positionalArguments().size() > 1) {
-    const QString error = parser.errorText().isEmpty() ? "Only one file can be opened." : parser.errorText();
+  if (!parser.parse(args) || parser.positionalArguments().size() > 1 ||
+      (parser.isSet("compare") && parser.positionalArguments().size() != 1)) {
+    const QString error = !parser.errorText().isEmpty() ? parser.errorText()
+                          : parser.isSet("compare")    ? "--compare takes two files: --compare A B."
+                                                       : "Only one file can be opened.";
     return StartAnswer{2, true, error + "\n\n" + usage_text()};
   }
   if (parser.isSet("version"))

@@ -15,6 +15,13 @@ void accept_qt_options(QCommandLineParser& parser);
 // come from the wide command line, so that any folder name comes through.
 QStringList typed_arguments(int argc, char** argv);
 
+// `--compare A B`: A opened as the document, compared with B (only read).
+struct CompareStart {
+  QString document, other;
+};
+// The files of --compare, from a parser that has read the arguments.
+std::optional<CompareStart> compare_start(const QCommandLineParser& parser);
+
 // What the editor answers instead of starting: the text (the usage after an
 // error; the help; the version) and the exit code.
 struct StartAnswer {
