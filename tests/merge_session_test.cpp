@@ -246,11 +246,6 @@ TEST_F(MergeSessionTest, UndoTakesEveryChoiceBackAndRedoGivesItAgain) {
       const int id = make.pick(session->conflict_count());
       const Side side = static_cast<Side>(make.pick(3));
       const int what = make.pick(6);
-      if (round == 9) {
-        fprintf(stderr, "step %d what %d id %d side %d count %d idx %d cur %d |", step, what, id, (int)side, doc.count(), doc.history().index(), doc.board_index());
-        for (int k = 0; k < session->conflict_count(); ++k) fprintf(stderr, " [%d kind %d b %d p %d left %d rem %u]", k, (int)session->conflict(k).items[0].kind, session->conflict(k).board, session->conflict(k).place, session->conflict(k).left, session->conflict(k).removal);
-        fprintf(stderr, "\n");
-      }
       switch (what) {
         case 0:
           session->take(id, side);
@@ -285,8 +280,6 @@ TEST_F(MergeSessionTest, UndoTakesEveryChoiceBackAndRedoGivesItAgain) {
     while (doc.undo()) {
     }
     ASSERT_TRUE(blocks_of(doc.boards()) == merged);
-    for (int k = 0; k < session->conflict_count(); ++k) fprintf(stderr, " [%d b %d p %d left %d rem %u]", k, session->conflict(k).board, session->conflict(k).place, session->conflict(k).left, session->conflict(k).removal);
-    for (int k = 0; k < doc.history().count(); ++k) fprintf(stderr, "  %s\n", doc.history().text(k).toUtf8().data());
     ASSERT_EQ(session->conflicts_left(), open);
     for (int id = 0; id < session->conflict_count(); ++id)
       ASSERT_EQ(session->conflict(id).board, session->conflict(id).items.front().board);
