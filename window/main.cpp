@@ -1,6 +1,6 @@
 // The editor's entry: the command line is read, the main window runs its
 // start-up inside its constructor, the loop runs until the window closes,
-// and the exit code is 0.
+// and the exit code is 0 (for --merge, whether the merge was resolved).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEvent>
@@ -16,6 +16,7 @@
 #include "qt_platform/qt_platform.h"
 #include "keeping/recovery_hooks.h"
 #include "keeping/recovery_signals.h"
+#include "window/merge_resolution.h"
 #include "window/start_arguments.h"
 
 namespace {
@@ -91,10 +92,24 @@ int main(int argc, char** argv) {
   std::optional<std::string> start_file;
   if (!parser.positionalArguments().isEmpty())
     start_file = QFileInfo(parser.positionalArguments().front()).absoluteFilePath().toStdString();
+  // A merge starts on OURS (read already, so it opens without a question);
+  // the merge then takes the document's place.
+  std::optional<MergeInputs> merge;
+  if (const auto m = merge_arguments(parser)) {
+    std::string why;
+    const auto full = [](const QString& path) { return QFileInfo(path).absoluteFilePath().toStdString(); };
+    if (!(merge = read_merge_inputs(full(m->base), full(m->ours), full(m->theirs), full(m->out), why))) {
+      std::fprintf(stderr, "zelm-ed: %s\n", why.c_str());
+      return 2;
+    }
+    start_file = merge->ours_path;
+  }
 
   platform::install(&platform::qt_backend());
   // The one place the editor looks at the system around it.
   MainWindow window(Environment::of_system(), start_file);
+  std::optional<MergeResolution> resolution;
+  if (merge) resolution.emplace(window, std::move(*merge));
   // A logout or a closed terminal ends the editor after its recovery copy.
   EndingSignals ending(window.recovery());
   CloseAfterFirstPaint start_check(&window);
@@ -105,5 +120,6 @@ int main(int argc, char** argv) {
   // window is there; not in the start-up check, which no one answers.
   if (!check_start) window.recovery().offer_leftovers();
   app.exec();
+  if (resolution) return resolution->exit_status();
   return check_start && !start_check.painted ? 1 : 0;
 }

@@ -17,6 +17,15 @@ void describe_arguments(QCommandLineParser& parser) {
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument("FILE", "The board set file (.zbd) to open.", "[FILE]");
+  parser.addOption({"merge", "Resolves a three-way merge: BASE OURS THEIRS in place of FILE, the merged set saved "
+                             "to OUT; the exit status is 0 only once every conflict is resolved and OUT saved."});
+  parser.addOption({"o", "The merged file that --merge saves.", "OUT"});
+}
+
+std::optional<MergeArguments> merge_arguments(const QCommandLineParser& parser) {
+  if (!parser.isSet("merge")) return std::nullopt;
+  const QStringList files = parser.positionalArguments();
+  return MergeArguments{files.value(0), files.value(1), files.value(2), parser.value("o")};
 }
 
 // The options that QApplication takes for itself (and removes) once it is
@@ -74,8 +83,14 @@ std::optional<StartAnswer> answer_arguments(const QStringList& typed) {
       text.replace(QLatin1String("<executable_name>"), args.first());
     return text;
   };
-  if (!parser.parse(args) || parser.positionalArguments().size() > 1) {
-    const QString error = parser.errorText().isEmpty() ? "Only one file can be opened." : parser.errorText();
+  const bool parsed = parser.parse(args);
+  const bool merge = parsed && parser.isSet("merge");
+  const qsizetype files = parser.positionalArguments().size();
+  if (!parsed || (!merge && files > 1) || (merge && (files != 3 || !parser.isSet("o"))) ||
+      (!merge && parser.isSet("o"))) {
+    const QString error = !parser.errorText().isEmpty() ? parser.errorText()
+                          : merge || parser.isSet("o") ? "--merge takes BASE OURS THEIRS and -o OUT."
+                                                       : "Only one file can be opened.";
     return StartAnswer{2, true, error + "\n\n" + usage_text()};
   }
   if (parser.isSet("version"))
