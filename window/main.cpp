@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
     std::string why;
     const auto full = [](const QString& path) { return QFileInfo(path).absoluteFilePath().toStdString(); };
     if (!(merge = read_merge_inputs(full(m->base), full(m->ours), full(m->theirs), full(m->out), why))) {
-      std::fprintf(stderr, "zelm-ed: %s\n", why.c_str());
+      const StartAnswer failed{2, true, QString::fromStdString("zelm-ed: " + why + "\n")};
+      if (printed_answers_are_seen()) std::fputs(failed.text.toUtf8().constData(), stderr);
+      else show_start_answer(failed);
       return 2;
     }
     start_file = merge->ours_path;
