@@ -39,13 +39,19 @@ std::string status_text_count(const std::string& report) {
   return rest.substr(0, rest.find(';')) + " left";
 }
 
+BoardBlock flags(BoardBlock b, std::uint8_t v) {
+  b[1] = v;
+  return b;
+}
+
 class MergeWindowTest : public MainWindowFixture {
  protected:
-  // Board 1: cell 5 painted differently on both sides; board 2: cell 7;
-  // board 3: deleted in ours, cell 9 painted in theirs.
-  const BoardBlocks base{board(1), board(2), board(3), board(4)};
-  const BoardBlocks ours{board(1), with_cell(board(2), 5, 0x11), with_cell(board(3), 7, 0x11)};
-  const BoardBlocks theirs{board(1), with_cell(board(2), 5, 0x22), with_cell(board(3), 7, 0x22),
+  // Board 1: cell 5 painted differently on both sides; board 2: cell 7
+  // and the bonus flags; board 3: deleted in ours, cell 9 painted in theirs.
+  const BoardBlock three = flags(board(3), 0x80);
+  const BoardBlocks base{board(1), board(2), three, board(4)};
+  const BoardBlocks ours{board(1), with_cell(board(2), 5, 0x11), flags(with_cell(three, 7, 0x11), 0x01)};
+  const BoardBlocks theirs{board(1), with_cell(board(2), 5, 0x22), flags(with_cell(three, 7, 0x22), 0x02),
                            with_cell(board(4), 9, 0x22)};
   std::string out() const { return (dir.path() + "/out.zbd").toStdString(); }
   std::optional<MergeResolution> merge;
@@ -71,22 +77,26 @@ TEST_F(MergeWindowTest, ResolvedWithTheMouseAndKeysThenSavedExitsZero) {
   // The first conflict is shown and its board is current.
   EXPECT_EQ(merge->panel()->current(), 0);
   EXPECT_EQ(doc().board_index(), 1);
-  EXPECT_EQ(status(), "3 conflicts left");
+  EXPECT_EQ(status(), "4 conflicts left");
   EXPECT_EQ(merge->panel()->list()->count(), 3);
   EXPECT_EQ(merge->panel()->list()->item(2)->text().toStdString(),
             "Left out, before board 3: deleted in ours, changed in theirs");
 
   click_cell(Side::theirs, 5);
   EXPECT_EQ(doc().board_at(1)->cell(5), 0x22);
-  EXPECT_EQ(status(), "2 conflicts left");
+  EXPECT_EQ(status(), "3 conflicts left");
   EXPECT_EQ(doc().history().undoText(), "Take Cell from Theirs");
-  EXPECT_EQ(merge->panel()->status_label()->text(), "2 conflicts left");
+  EXPECT_EQ(merge->panel()->status_label()->text(), "3 conflicts left");
 
   key(MergeResolution::next_key);
   EXPECT_EQ(merge->panel()->current(), 1);
   EXPECT_EQ(doc().board_index(), 2);
+  EXPECT_EQ(merge->panel()->list()->item(1)->text(), "Board 2: 2 conflicts left");
+  EXPECT_TRUE(merge->panel()->findChild<QLabel*>("merge_about")->text().contains(
+      "Bonus flags: base 80, ours 01, theirs 02 (open)"));
   key(MergeResolution::take_ours_key);
   EXPECT_EQ(doc().board_at(2)->cell(7), 0x11);
+  EXPECT_EQ(doc().board_at(2)->bonus_flags, 0x01);
   EXPECT_EQ(status(), "1 conflict left");
 
   key(MergeResolution::next_key);
@@ -106,8 +116,7 @@ TEST_F(MergeWindowTest, ResolvedWithTheMouseAndKeysThenSavedExitsZero) {
 
   key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(status(), "Merge resolved");
-  const BoardBlocks want{board(1), with_cell(board(2), 5, 0x22), with_cell(board(3), 7, 0x11),
-                         with_cell(board(4), 9, 0x22)};
+  const BoardBlocks want{board(1), with_cell(board(2), 5, 0x22), ours[2], with_cell(board(4), 9, 0x22)};
   EXPECT_EQ(file_bytes(out()).value_or(""), board_set_bytes(want));
   EXPECT_TRUE(script.questions.empty());
   w->close();
@@ -122,17 +131,17 @@ TEST_F(MergeWindowTest, ClosingWithConflictsLeftAsksAndExitsNonZero) {
   w->close();
   EXPECT_FALSE(w->is_shut_down());
   ASSERT_EQ(script.questions.size(), 1u);
-  EXPECT_EQ(script.questions[0].text, "3 conflicts are left. Close and leave the merge unresolved?");
-  // Saved with one conflict taken and two left, then closed.
+  EXPECT_EQ(script.questions[0].text, "4 conflicts are left. Close and leave the merge unresolved?");
+  // Saved with one conflict taken and three left, then closed.
   key(MergeResolution::take_theirs_key);
   key(Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(status(), "2 conflicts left");
+  EXPECT_EQ(status(), "3 conflicts left");
   script.answers = {"Close"};
   w->close();
   EXPECT_TRUE(w->is_shut_down());
   EXPECT_EQ(merge->exit_status(), MergeSession::unresolved_status);
   // OUT holds what was saved, and BASE, OURS and THEIRS were never written.
-  const BoardBlocks saved{board(1), with_cell(board(2), 5, 0x22), with_cell(board(3), 7, 0x11)};
+  const BoardBlocks saved{board(1), with_cell(board(2), 5, 0x22), ours[2]};
   EXPECT_EQ(file_bytes(out()).value_or(""), board_set_bytes(saved));
   merge.reset();
 }

@@ -98,6 +98,7 @@ MergePanel::MergePanel(MergeSession& session, const BrickImages& bricks, QWidget
   left_->setObjectName("merge_left");
   grid->addWidget(left_, 3, 0);
   about_ = new QLabel(this);
+  about_->setObjectName("merge_about");
   about_->setWordWrap(true);
   grid->addWidget(about_, 0, 1, 1, 3);
   const char* names[] = {"Base", "Ours", "Theirs"};
@@ -190,8 +191,20 @@ void MergePanel::refresh() {
       about_->setText(ours_deleted ? tr("Deleted in ours and changed in theirs: keep the board or leave it out.")
                                    : tr("Changed in ours and deleted in theirs: keep the board or leave it out."));
     } else {
-      about_->setText(tr("Outlined cells differ on both sides (red: open). Click a cell of a side to take it "
-                         "from there, take a whole side, or paint the board."));
+      QString text = tr("Outlined cells differ on both sides (red: open). Click a cell of a side to take it "
+                        "from there, take a whole side, or paint the board.");
+      // The header bytes have no cell to outline: their three values are
+      // named (the flags are set with Board > Flags...).
+      for (std::size_t k = 0; k < c.items.size(); ++k) {
+        const MergeConflict& m = c.items[k];
+        if (m.kind != Kind::flags && m.kind != Kind::reserved) continue;
+        const auto hex = [](int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper(); };
+        text += "\n" + (m.kind == Kind::flags ? tr("Bonus flags") : tr("Reserved byte")) +
+                tr(": base %1, ours %2, theirs %3 (%4)")
+                    .arg(hex(m.base), hex(m.ours), hex(m.theirs),
+                         session_.resolved(current_, static_cast<int>(k)) ? tr("resolved") : tr("open"));
+      }
+      about_->setText(text);
     }
   }
   for (int s = 0; s < 3; ++s) {
