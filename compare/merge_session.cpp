@@ -73,17 +73,16 @@ MergeSession::MergeSession(Document& doc, BoardBlocks base, BoardBlocks ours, Bo
 
   connect(&doc_, &Document::cellChanged, this, [this](int board, int) { board_changed(board); });
   connect(&doc_, &Document::boardChanged, this, &MergeSession::board_changed);
-  connect(&doc_, &Document::boardsChanged, this, [this] {
-    if (!following_) return;
-    recount_all();
-    emit conflictsChanged();
-  });
+  connect(&doc_, &Document::boardsChanged, this, &MergeSession::boards_changed);
   connect(&doc_, &Document::boardInserted, this, &MergeSession::board_inserted);
   connect(&doc_, &Document::boardRemoved, this, &MergeSession::board_removed);
   connect(&doc_, &Document::boardMoved, this, &MergeSession::board_moved);
   connect(&doc_, &Document::setReplaced, this, &MergeSession::lost);
+  connect(&doc_.history(), &QUndoStack::indexChanged, this, &MergeSession::history_moved);
   recount_all();
   sort_order();
+  before_steps_ = state();
+  count_ = doc_.count();
 }
 
 // --- What is resolved
@@ -151,21 +150,12 @@ void MergeSession::board_changed(int board) {
 
 void MergeSession::board_inserted(int board) {
   if (!following_) return;
+  count_ = doc_.count();
+  // A new board, never a conflicting one: undo and redo put the conflicts
+  // where they stood after the step they reach (history_moved).
   for (Conflict& c : conflicts_) {
     if (c.board >= board) ++c.board;
     else if (c.board < 0 && c.place > board) ++c.place;
-  }
-  // Undo putting back a conflicting board that an edit removed: the most
-  // recent removal at this place of a board with these bytes.
-  const Board& now = *doc_.board_at(board);
-  Conflict* back = nullptr;
-  for (Conflict& c : conflicts_)
-    if (c.board < 0 && c.removal > 0 && c.place == board && c.last == now && (!back || c.removal > back->removal))
-      back = &c;
-  if (back) {
-    back->board = board;
-    back->removal = 0;
-    recount(*back);
   }
   sort_order();
   emit conflictsChanged();
@@ -173,12 +163,11 @@ void MergeSession::board_inserted(int board) {
 
 void MergeSession::board_removed(int board) {
   if (!following_) return;
+  count_ = doc_.count();
   for (Conflict& c : conflicts_) {
     if (c.board == board) {
-      // Its bytes were kept as they were last seen.
       c.board = -1;
       c.place = board;
-      c.removal = ++removals_;
       recount(c);
     } else if (c.board > board) {
       --c.board;
@@ -200,9 +189,102 @@ void MergeSession::board_moved(int from, int to) {
   emit conflictsChanged();
 }
 
+void MergeSession::boards_changed() {
+  if (!following_) return;
+  // A step on several boards (cells of many boards, boards pasted, cut or
+  // moved together): each conflicting board is the board with its last
+  // bytes nearest its old place that no other conflict took; one whose
+  // bytes are nowhere stays where it was (its cells changed) while the
+  // count stays, and is gone when the count changed.
+  const int n = doc_.count();
+  std::vector<char> claimed(static_cast<std::size_t>(n), 0);
+  const bool same_count = n == count_;
+  count_ = n;
+  std::vector<Conflict*> placed;
+  for (Conflict& c : conflicts_)
+    if (c.board >= 0) placed.push_back(&c);
+  std::vector<int> found(placed.size(), -1);
+  for (std::size_t k = 0; k < placed.size(); ++k) {
+    const Conflict& c = *placed[k];
+    for (int d = 0; d <= n && found[k] < 0; ++d)
+      for (int at : {c.board - d, c.board + d})
+        if (at >= 0 && at < n && !claimed[static_cast<std::size_t>(at)] && *doc_.board_at(at) == c.last) {
+          found[k] = at;
+          claimed[static_cast<std::size_t>(at)] = 1;
+          break;
+        }
+  }
+  for (std::size_t k = 0; k < placed.size(); ++k) {
+    Conflict& c = *placed[k];
+    if (found[k] >= 0) {
+      c.board = found[k];
+    } else if (!(same_count && c.board < n && !claimed[static_cast<std::size_t>(c.board)])) {
+      c.place = std::min(c.board, n);
+      c.board = -1;
+    }
+  }
+  for (Conflict& c : conflicts_)
+    if (c.board < 0) c.place = std::min(c.place, n);
+  recount_all();
+  sort_order();
+  emit conflictsChanged();
+}
+
 void MergeSession::lost() {
   following_ = false;
   emit conflictsChanged();
+}
+
+MergeSession::State MergeSession::state() const {
+  State s;
+  for (const Conflict& c : conflicts_) {
+    s.board.push_back(c.board);
+    s.place.push_back(c.place);
+    s.taken.push_back(c.taken);
+  }
+  return s;
+}
+
+void MergeSession::put_state(const State& s) {
+  for (std::size_t k = 0; k < conflicts_.size(); ++k) {
+    conflicts_[k].board = s.board[k];
+    conflicts_[k].place = s.place[k];
+    conflicts_[k].taken = s.taken[k];
+  }
+  count_ = doc_.count();
+  recount_all();
+  sort_order();
+  emit conflictsChanged();
+}
+
+void MergeSession::history_moved(int index) {
+  if (!following_) return;
+  const QUndoStack& history = doc_.history();
+  // The steps the history still holds, in its order: steps dropped at its
+  // bottom (its limit) or at its top (a new step after undo) go, and the
+  // last one dropped at the bottom gives the state before the first step.
+  std::vector<const QUndoCommand*> held(static_cast<std::size_t>(history.count()));
+  for (int k = 0; k < history.count(); ++k) held[static_cast<std::size_t>(k)] = history.command(k);
+  std::vector<const QUndoCommand*> sorted = held;
+  std::sort(sorted.begin(), sorted.end());
+  const auto is_held = [&sorted](const QUndoCommand* step) { return std::binary_search(sorted.begin(), sorted.end(), step); };
+  // A step dropped at the bottom has held steps after it; the steps
+  // dropped at the top (a new step after undo) have none.
+  std::size_t first_held = after_steps_.size();
+  for (std::size_t k = 0; k < after_steps_.size() && first_held == after_steps_.size(); ++k)
+    if (is_held(after_steps_[k].step)) first_held = k;
+  std::vector<AfterStep> kept;
+  for (std::size_t k = 0; k < after_steps_.size(); ++k) {
+    if (is_held(after_steps_[k].step)) kept.push_back(std::move(after_steps_[k]));
+    else if (k < first_held && first_held < after_steps_.size()) before_steps_ = std::move(after_steps_[k].state);
+  }
+  after_steps_ = std::move(kept);
+  const QUndoCommand* reached = index > 0 ? held[static_cast<std::size_t>(index - 1)] : nullptr;
+  if (!reached) return put_state(before_steps_);
+  for (const AfterStep& a : after_steps_)
+    if (a.step == reached) return put_state(a.state);
+  // A new step: what its signals left is where the conflicts stand after it.
+  after_steps_.push_back({reached, state()});
 }
 
 // --- The raw changes of the choices' steps
@@ -218,7 +300,6 @@ void MergeSession::put_board(int id, int board, int place) {
   Conflict& c = conflicts_[static_cast<std::size_t>(id)];
   c.board = board;
   if (board < 0) c.place = place;
-  c.removal = 0;
   recount(c);
   sort_order();
   emit conflictsChanged();

@@ -17,7 +17,17 @@
 //   whether it stays; deleting it by hand does.
 // A conflicting board the user deleted has no conflicts left; undoing the
 // delete brings them back. Undoing a choice opens its conflicts again.
+//
+// Where the conflicting boards stand is never guessed on undo or redo: the
+// session keeps, for each step of the history, where they stood and what
+// was taken once that step was done, and puts that back when undo or redo
+// reaches the step. Only a new step is followed from the document's
+// signals: a board inserted is a new board (a paste of a conflicting board
+// is a copy, not the conflict), a conflicting board removed is left out by
+// hand, a move carries it along, and a step on several boards at once
+// finds each conflicting board again by its bytes, nearest its old place.
 #include <QObject>
+#include <QUndoCommand>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,7 +66,6 @@ class MergeSession : public QObject {
     // The board as last seen in the document, and how it left: a board the
     // user removed is found again when undo puts the same bytes back.
     Board last{};
-    unsigned removal = 0;  // 0: never removed by an edit
   };
 
   // Merges and puts the merged set into `doc` as its set, named `out_path`
@@ -139,7 +148,9 @@ class MergeSession : public QObject {
   void board_inserted(int board);
   void board_removed(int board);
   void board_moved(int from, int to);
+  void boards_changed();
   void lost();
+  void history_moved(int index);
   long key_of(const Conflict& c) const;
   std::vector<char> taken_after(const Conflict& c, Side side, int only_item, int only_cell) const;
 
@@ -150,6 +161,21 @@ class MergeSession : public QObject {
   std::vector<Conflict> conflicts_;
   std::vector<int> order_;
   int left_ = 0;
-  unsigned removals_ = 0;
+  int count_ = 0;  // the document's count as last followed
   bool following_ = true;
+
+  // Where the conflicting boards stood and what was taken, after a step of
+  // the history (or before the first step the history still holds).
+  struct State {
+    std::vector<int> board, place;
+    std::vector<std::vector<char>> taken;
+  };
+  State state() const;
+  void put_state(const State& s);
+  struct AfterStep {
+    const QUndoCommand* step;
+    State state;
+  };
+  std::vector<AfterStep> after_steps_;  // in the history's order
+  State before_steps_;
 };

@@ -12,6 +12,7 @@
 #include "compare/set_source.h"
 #include "compare_packs.h"
 #include "document/board_document.h"
+#include "document/pack_edits.h"
 #include "files/board_set_file.h"
 #include "files/safe_file.h"
 
@@ -246,11 +247,6 @@ TEST_F(MergeSessionTest, UndoTakesEveryChoiceBackAndRedoGivesItAgain) {
       const int id = make.pick(session->conflict_count());
       const Side side = static_cast<Side>(make.pick(3));
       const int what = make.pick(6);
-      if (round == 9) {
-        fprintf(stderr, "step %d what %d id %d side %d count %d idx %d cur %d |", step, what, id, (int)side, doc.count(), doc.history().index(), doc.board_index());
-        for (int k = 0; k < session->conflict_count(); ++k) fprintf(stderr, " [%d kind %d b %d p %d left %d rem %u]", k, (int)session->conflict(k).items[0].kind, session->conflict(k).board, session->conflict(k).place, session->conflict(k).left, session->conflict(k).removal);
-        fprintf(stderr, "\n");
-      }
       switch (what) {
         case 0:
           session->take(id, side);
@@ -285,8 +281,6 @@ TEST_F(MergeSessionTest, UndoTakesEveryChoiceBackAndRedoGivesItAgain) {
     while (doc.undo()) {
     }
     ASSERT_TRUE(blocks_of(doc.boards()) == merged);
-    for (int k = 0; k < session->conflict_count(); ++k) fprintf(stderr, " [%d b %d p %d left %d rem %u]", k, session->conflict(k).board, session->conflict(k).place, session->conflict(k).left, session->conflict(k).removal);
-    for (int k = 0; k < doc.history().count(); ++k) fprintf(stderr, "  %s\n", doc.history().text(k).toUtf8().data());
     ASSERT_EQ(session->conflicts_left(), open);
     for (int id = 0; id < session->conflict_count(); ++id)
       ASSERT_EQ(session->conflict(id).board, session->conflict(id).items.front().board);
@@ -334,6 +328,38 @@ TEST_F(MergeSessionTest, AConflictFollowsItsBoard) {
   EXPECT_FALSE(s.take(0, Side::theirs));
   save();
   EXPECT_EQ(s.exit_status(), MergeSession::unresolved_status);
+}
+
+// Steps on several boards at once (the overview's moves, Duplicate, Delete
+// of a selection): each conflict goes with its board, a copy of a
+// conflicting board is no conflict, and undo and redo put every conflict
+// back where it stood.
+TEST_F(MergeSessionTest, StepsOnSeveralBoardsCarryTheConflicts) {
+  const BoardBlocks base{one, two, board(3), board(4)};
+  BoardBlocks ours = base, theirs = base;
+  for (std::size_t k : {1u, 3u}) cell_of(ours[k], 5) = 0x11, cell_of(theirs[k], 5) = 0x22;
+  start(base, ours, theirs);
+  MergeSession& s = *session;
+  ASSERT_EQ(s.conflict_count(), 2);
+  const auto where = [&s] { return std::vector<int>{s.conflict(0).board, s.conflict(1).board, s.conflicts_left()}; };
+  const std::vector<int> at_start{1, 3, 2};
+  ASSERT_EQ(where(), at_start);
+  doc.board_selection().select({0, 2});
+  ASSERT_EQ(move_boards_to(doc, 4), PackResult::done);  // two, four, one, three
+  const std::vector<int> moved{0, 1, 2};
+  EXPECT_EQ(where(), moved);
+  doc.board_selection().select({1});
+  ASSERT_EQ(duplicate_boards(doc), PackResult::done);  // two, four, four, one, three
+  EXPECT_EQ(where(), moved);
+  EXPECT_EQ(s.conflict_at(2), -1);
+  doc.board_selection().select({0, 2});
+  ASSERT_EQ(delete_boards(doc), PackResult::done);  // four, one, three
+  const std::vector<int> deleted{-1, 0, 1};
+  EXPECT_EQ(where(), deleted);
+  for (int k = 0; k < 3; ++k) doc.undo();
+  EXPECT_EQ(where(), at_start);
+  for (int k = 0; k < 3; ++k) doc.redo();
+  EXPECT_EQ(where(), deleted);
 }
 
 TEST_F(MergeSessionTest, StepsThroughTheConflictsLeftAndWraps) {

@@ -81,6 +81,7 @@ Board board_of_block(const BoardBlock& block) {
 
 CompareCommands::CompareCommands(Document& doc, const Environment& env, MainWindow& window)
     : doc_(doc), env_(env), window_(window) {
+  enable_keys(false);
   // The pane follows the current board; the marks follow the document.
   connect(&doc_, &Document::currentChanged, this, [this] {
     if (comparing()) show_current();
@@ -186,6 +187,7 @@ void CompareCommands::compare_with(BoardBlocks other, const QString& name, SetCo
   window_.action(IDM_COMPARE_WITH)->setText(QString::fromUtf8(menu_item(IDM_COMPARE_WITH)->comparing_text));
   place_.reset();
   other_shown_ = false;
+  enable_keys(true);
   if (window_.overview_window()) attach(window_.overview_window());
   window_.open_overview();
   show_current();
@@ -206,7 +208,14 @@ void CompareCommands::end() {
   place_.reset();
   other_shown_ = false;
   disk_file_.clear();
+  enable_keys(false);
   window_.action(IDM_COMPARE_WITH)->setText(QString::fromUtf8(menu_item(IDM_COMPARE_WITH)->text));
+}
+
+void CompareCommands::enable_keys(bool on) {
+  // Greyed outside a comparison, so that their keys are free for others
+  // (a merge steps through its conflicts with F8 too).
+  for (const int id : {IDM_NEXT_CHANGE, IDM_PREVIOUS_CHANGE, IDM_OTHER_VERSION}) window_.action(id)->setEnabled(on);
 }
 
 void CompareCommands::step(bool forward) {

@@ -61,6 +61,8 @@ class CompareCommands : public QObject {
   void attach(Overview* overview);
 
  private:
+  // Next Change, Previous Change and Other Version: on only while comparing.
+  void enable_keys(bool on);
   void ask_and_compare();
   void step(bool forward);
   void toggle_other();

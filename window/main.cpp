@@ -1,6 +1,6 @@
 // The editor's entry: the command line is read, the main window runs its
 // start-up inside its constructor, the loop runs until the window closes,
-// and the exit code is 0.
+// and the exit code is 0 (for --merge, whether the merge was resolved).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEvent>
@@ -17,6 +17,7 @@
 #include "qt_platform/qt_platform.h"
 #include "keeping/recovery_hooks.h"
 #include "keeping/recovery_signals.h"
+#include "window/merge_resolution.h"
 #include "window/start_arguments.h"
 
 namespace {
@@ -94,6 +95,20 @@ int main(int argc, char** argv) {
   if (compare) start_file = QFileInfo(compare->document).absoluteFilePath().toStdString();
   else if (!parser.positionalArguments().isEmpty())
     start_file = QFileInfo(parser.positionalArguments().front()).absoluteFilePath().toStdString();
+  // A merge starts on OURS (read already, so it opens without a question);
+  // the merge then takes the document's place.
+  std::optional<MergeInputs> merge;
+  if (const auto m = merge_arguments(parser)) {
+    std::string why;
+    const auto full = [](const QString& path) { return QFileInfo(path).absoluteFilePath().toStdString(); };
+    if (!(merge = read_merge_inputs(full(m->base), full(m->ours), full(m->theirs), full(m->out), why))) {
+      const StartAnswer failed{2, true, QString::fromStdString("zelm-ed: " + why + "\n")};
+      if (printed_answers_are_seen()) std::fputs(failed.text.toUtf8().constData(), stderr);
+      else show_start_answer(failed);
+      return 2;
+    }
+    start_file = merge->ours_path;
+  }
 
   platform::install(&platform::qt_backend());
   // The one place the editor looks at the system around it. A comparison
@@ -102,6 +117,8 @@ int main(int argc, char** argv) {
   Environment env = Environment::of_system();
   if (compare) env.program_dir.clear();
   MainWindow window(env, start_file);
+  std::optional<MergeResolution> resolution;
+  if (merge) resolution.emplace(window, std::move(*merge));
   // A logout or a closed terminal ends the editor after its recovery copy.
   EndingSignals ending(window.recovery());
   CloseAfterFirstPaint start_check(&window);
@@ -116,5 +133,6 @@ int main(int argc, char** argv) {
   // window is there; not in the start-up check, which no one answers.
   if (!check_start) window.recovery().offer_leftovers();
   app.exec();
+  if (resolution) return resolution->exit_status();
   return check_start && !start_check.painted ? 1 : 0;
 }

@@ -367,6 +367,7 @@ void MainWindow::open_dropped_file(const std::string& path) {
 void MainWindow::shutdown_editor() {
   if (shut_down_) return;
   shut_down_ = true;
+  emit shuttingDown();
   if (flags_dialog_) flags_dialog_->close();
   if (overview_window_) overview_window_->close();
   const ToolSettings tools{selections_.tool, static_cast<int>(selections_.mirror)};

@@ -134,6 +134,10 @@ class MainWindow : public QMainWindow {
   // test's or a benchmark's window, whose user settings are not the user's.
   void mark_shut_down() { shut_down_ = true; }
 
+ signals:
+  // The window closes for good: what goes with its boards can still read them.
+  void shuttingDown();
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

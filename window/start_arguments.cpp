@@ -18,11 +18,20 @@ void describe_arguments(QCommandLineParser& parser) {
   parser.addVersionOption();
   parser.addPositionalArgument("FILE", "The board set file (.zbd) to open.", "[FILE]");
   parser.addOption({"compare", "Opens A compared with B (B is only read), as git difftool asks: --compare A B.", "A"});
+  parser.addOption({"merge", "Resolves a three-way merge: BASE OURS THEIRS in place of FILE, the merged set saved "
+                             "to OUT; the exit status is 0 only once every conflict is resolved and OUT saved."});
+  parser.addOption({"o", "The merged file that --merge saves.", "OUT"});
 }
 
 std::optional<CompareStart> compare_start(const QCommandLineParser& parser) {
   if (!parser.isSet("compare") || parser.positionalArguments().size() != 1) return std::nullopt;
   return CompareStart{parser.value("compare"), parser.positionalArguments().front()};
+}
+
+std::optional<MergeArguments> merge_arguments(const QCommandLineParser& parser) {
+  if (!parser.isSet("merge")) return std::nullopt;
+  const QStringList files = parser.positionalArguments();
+  return MergeArguments{files.value(0), files.value(1), files.value(2), parser.value("o")};
 }
 
 // The options that QApplication takes for itself (and removes) once it is
@@ -80,11 +89,17 @@ std::optional<StartAnswer> answer_arguments(const QStringList& typed) {
       text.replace(QLatin1String("<executable_name>"), args.first());
     return text;
   };
-  if (!parser.parse(args) || parser.positionalArguments().size() > 1 ||
-      (parser.isSet("compare") && parser.positionalArguments().size() != 1)) {
-    const QString error = !parser.errorText().isEmpty() ? parser.errorText()
-                          : parser.isSet("compare")    ? "--compare takes two files: --compare A B."
-                                                       : "Only one file can be opened.";
+  const bool parsed = parser.parse(args);
+  const bool merge = parsed && parser.isSet("merge");
+  const bool compare = parsed && parser.isSet("compare");
+  const qsizetype files = parser.positionalArguments().size();
+  if (!parsed || (merge && compare) || (!merge && !compare && files > 1) || (compare && files != 1) ||
+      (merge && (files != 3 || !parser.isSet("o"))) || (!merge && parser.isSet("o"))) {
+    const QString error = !parser.errorText().isEmpty()  ? parser.errorText()
+                          : merge && compare             ? "--compare and --merge cannot be given together."
+                          : compare                      ? "--compare takes two files: --compare A B."
+                          : merge || parser.isSet("o")   ? "--merge takes BASE OURS THEIRS and -o OUT."
+                                                         : "Only one file can be opened.";
     return StartAnswer{2, true, error + "\n\n" + usage_text()};
   }
   if (parser.isSet("version"))

@@ -1,6 +1,6 @@
 #pragma once
 // The editor's command line, judged before anything needs a display:
-// zelm-ed [FILE], with --help, --help-all, --version and Qt's own options.
+// zelm-ed [FILE] or zelm-ed --merge BASE OURS THEIRS -o OUT, with --help, --help-all, --version and Qt's own options.
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
@@ -8,6 +8,11 @@
 
 // The editor's own arguments and options.
 void describe_arguments(QCommandLineParser& parser);
+// --merge BASE OURS THEIRS -o OUT, once the arguments were judged.
+struct MergeArguments {
+  QString base, ours, theirs, out;
+};
+std::optional<MergeArguments> merge_arguments(const QCommandLineParser& parser);
 // Qt's own options, accepted unseen (QApplication takes them later).
 void accept_qt_options(QCommandLineParser& parser);
 
