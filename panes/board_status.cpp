@@ -43,15 +43,36 @@ void BoardStatus::update_status() {
 
 void BoardStatus::update_selected() {
   const int n = doc_.board_selection().count();
-  if (n > 1) selected_->setText(QStringLiteral("%1 boards selected").arg(n));
-  // The two original parts keep their whole texts: the part shows only in
-  // the room they leave (a few pixels between parts, as the bar spaces them).
+  selected_->setText(n > 1 ? QStringLiteral("%1 boards selected").arg(n) : QString());
+  fit_parts();
+}
+
+void BoardStatus::add_part(QLabel* part) {
+  bar_->addPermanentWidget(part);
+  added_.push_back(part);
+  connect(part, &QObject::destroyed, this, [this, part] { std::erase(added_, part); });
+  fit_parts();
+}
+
+void BoardStatus::fit_parts() {
+  // The two original parts keep their whole texts: a part of ours (one with
+  // something to say) shows only in the room they leave, the first ones
+  // first (a few pixels between parts, as the bar spaces them).
   constexpr int between = 12;
-  const int room = bar_->contentsRect().width() - part0_->width() - part1_->sizeHint().width() - 2 * between;
-  selected_->setVisible(n > 1 && selected_->sizeHint().width() <= room);
+  int room = bar_->contentsRect().width() - part0_->width() - part1_->sizeHint().width() - between;
+  std::vector<QLabel*> parts{selected_};
+  parts.insert(parts.end(), added_.begin(), added_.end());
+  for (QLabel* part : parts) {
+    const int needs = part->sizeHint().width() + between;
+    const bool shown = !part->text().isEmpty() && needs <= room;
+    if (shown) room -= needs;
+    if (part->isVisibleTo(bar_) != shown) part->setVisible(shown);
+  }
 }
 
 bool BoardStatus::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == bar_ && event->type() == QEvent::Resize) update_selected();
+  // A new width of the bar, or a part's new text (its new size asks the bar
+  // to lay out again), may give a part room or take it.
+  if (watched == bar_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) fit_parts();
   return QObject::eventFilter(watched, event);
 }

@@ -460,3 +460,28 @@ TEST(CompareArguments, TakeTwoFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The comparison's part of the status bar never takes room from the two
+// original parts: at 100% the window is too narrow for it (the overview's
+// legend says where you are), at 300% it shows.
+TEST_F(CompareViewTest, TheStatusPartLeavesTheOriginalPartsWhole) {
+  load_fresh(doc(), numbered_boards(6), 2);
+  std::vector<Board> other = numbered_boards(6);
+  other[2].cell(5) = 3;
+  BoardBlocks blocks;
+  for (const Board& b : other) blocks.push_back(block_of_board(b));
+  for (const int zoom : {IDM_ZOOM_100, IDM_ZOOM_300}) {
+    SCOPED_TRACE(zoom);
+    w->dispatch(zoom);
+    compare().compare_with(blocks, QStringLiteral("other.zbd"), SetComparison::Order::other_then_document);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(status().isEmpty());
+    EXPECT_GE(w->status_part1()->width(), w->status_part1()->sizeHint().width());
+    EXPECT_EQ(compare().status_part()->isVisibleTo(w.get()), zoom == IDM_ZOOM_300);
+    compare().end();
+  }
+}
+
+}  // namespace

@@ -183,7 +183,7 @@ void CompareCommands::compare_with(BoardBlocks other, const QString& name, SetCo
   });
   status_ = new QLabel(window_.statusBar());
   status_->setObjectName(QStringLiteral("compare_status"));
-  window_.statusBar()->addPermanentWidget(status_);
+  window_.add_status_part(status_);
   window_.action(IDM_COMPARE_WITH)->setText(QString::fromUtf8(menu_item(IDM_COMPARE_WITH)->comparing_text));
   place_.reset();
   other_shown_ = false;

@@ -121,6 +121,8 @@ class MainWindow : public QMainWindow {
   PalettePicker* palette_picker() const { return palette_picker_; }
   QLabel* status_part0() const { return board_status_->part0(); }
   QLabel* status_part1() const { return board_status_->part1(); }
+  // A status bar part of our own, shown where the original parts leave room.
+  void add_status_part(QLabel* part) { board_status_->add_part(part); }
   ToolStatus* status_tool() const { return status_tool_; }
   ClipboardWatch* clipboard_watch() const { return clipboard_watch_; }
   FileWatch* file_watch() const { return file_watch_; }

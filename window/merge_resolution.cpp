@@ -66,7 +66,7 @@ MergeResolution::MergeResolution(MainWindow& window, MergeInputs inputs) : windo
 
   status_ = new QLabel(window.statusBar());
   status_->setObjectName("merge_status");
-  window.statusBar()->addPermanentWidget(status_);
+  window.add_status_part(status_);
 
   Document& doc = window.document();
   connect(session_.get(), &MergeSession::conflictsChanged, this, [this] {
