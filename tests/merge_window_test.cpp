@@ -181,7 +181,9 @@ TEST_F(MergeWindowTest, HoldsWhatZelmToolMergeWritesAndListsItsConflicts) {
     MergeResult listed{blocks_of(doc().boards()), {}};
     for (int id = 0; id < s.conflict_count(); ++id)
       for (const MergeConflict& m : s.conflict(id).items) listed.conflicts.push_back(m);
-    const std::string report = file_bytes(folder / "tool.out").value_or("none");
+    // The tool's text lines end as the system's do ("\r\n" on Windows).
+    std::string report = file_bytes(folder / "tool.out").value_or("none");
+    std::erase(report, '\r');
     EXPECT_EQ(status, listed.conflicts.empty() ? 0 : 1);
     if (!listed.conflicts.empty()) {
       ++with_conflicts;
