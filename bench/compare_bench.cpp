@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/window_bench_main.h"
+
 #include "board/board_set.h"
 #include "commands/environment.h"
 #include "compare/set_source.h"
@@ -122,36 +124,12 @@ BENCHMARK(BM_NextChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  platform::ScriptedBackend script;
-  platform::ScriptedBackend::Scope scope(script);
-  QTemporaryDir folder;
-  const Environment env = Environment::in_folder(folder.path());
-  bench_env = &env;
-
-  benchmark::Initialize(&argc, argv);
-  struct Reporter : benchmark::ConsoleReporter {
-    double next_prev = 0;
-    void ReportRuns(const std::vector<Run>& runs) override {
-      ConsoleReporter::ReportRuns(runs);
-      for (const Run& r : runs) {
-        const std::string name = r.run_name.function_name;
-        const double ms = r.GetAdjustedRealTime();
-        if (name == "BM_NextPrev") {
-          next_prev = ms;
-          std::printf("Next + Prev: %.3f ms (the floor)\n", ms);
-        } else if (name == "BM_CompareToMarksShown") {
-          std::printf("comparison of two sets of %d boards to its marks shown: %.1f ms (target: at most 300 ms); %.0f x Next + Prev\n",
-                      big_set, ms, next_prev > 0 ? ms / next_prev : 0.0);
-        } else if (name == "BM_NextChange") {
-          std::printf("next change on %d boards: %.2f ms (target: at most 16 ms); %.1f x Next + Prev\n", big_set, ms,
-                      next_prev > 0 ? ms / next_prev : 0.0);
-        }
-      }
-    }
-  } reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return run_window_benchmarks(argc, argv, bench_env, [](const std::string& name, double ms, double floor) {
+    if (name == "BM_CompareToMarksShown")
+      std::printf("comparison of two sets of %d boards to its marks shown: %.1f ms (target: at most 300 ms); %.0f x Next + Prev\n",
+                  big_set, ms, times_floor(ms, floor));
+    else if (name == "BM_NextChange")
+      std::printf("next change on %d boards: %.2f ms (target: at most 16 ms); %.1f x Next + Prev\n", big_set, ms,
+                  times_floor(ms, floor));
+  });
 }

@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/window_bench_main.h"
+
 #include "board/board_set.h"
 #include "commands/document_commands.h"
 #include "commands/environment.h"
@@ -199,37 +201,13 @@ BENCHMARK(BM_ImportFileToPicker)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  platform::ScriptedBackend script;
-  platform::ScriptedBackend::Scope scope(script);
-  QTemporaryDir folder;
-  const Environment env = Environment::in_folder(folder.path());
-  bench_env = &env;
-
-  benchmark::Initialize(&argc, argv);
-  struct Reporter : benchmark::ConsoleReporter {
-    double next_prev = 0;
-    void ReportRuns(const std::vector<Run>& runs) override {
-      ConsoleReporter::ReportRuns(runs);
-      for (const Run& r : runs) {
-        const std::string name = r.run_name.function_name;
-        const double ms = r.GetAdjustedRealTime();
-        if (name == "BM_NextPrev") {
-          next_prev = ms;
-          std::printf("Next + Prev: %.3f ms (the floor)\n", ms);
-        } else if (name == "BM_ImportPickerOpen") {
-          std::printf("import picker open on %d boards: %.2f ms (target: at most 100 ms)\n", big_set, ms);
-        } else if (name == "BM_ImportFileToPicker") {
-          std::printf("import of a file of %d boards, read to the picker's first frame: %.2f ms\n", big_set, ms);
-        } else {
-          std::printf("%s on %d boards: %.2f ms (target: at most 50 ms); %.1f x Next + Prev\n", name.c_str() + 3,
-                      selected_boards, ms, next_prev > 0 ? ms / next_prev : 0.0);
-        }
-      }
-    }
-  } reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return run_window_benchmarks(argc, argv, bench_env, [](const std::string& name, double ms, double floor) {
+    if (name == "BM_ImportPickerOpen")
+      std::printf("import picker open on %d boards: %.2f ms (target: at most 100 ms)\n", big_set, ms);
+    else if (name == "BM_ImportFileToPicker")
+      std::printf("import of a file of %d boards, read to the picker's first frame: %.2f ms\n", big_set, ms);
+    else
+      std::printf("%s on %d boards: %.2f ms (target: at most 50 ms); %.1f x Next + Prev\n", name.c_str() + 3,
+                  selected_boards, ms, times_floor(ms, floor));
+  });
 }
